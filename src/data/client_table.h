@@ -1,0 +1,176 @@
+#pragma once
+
+#include "data/column_store.h"
+#include "data/data_packet.h"
+#include "data/table_error.h"
+#include "data/table_field.h"
+
+#include <QObject>
+#include <QVariantList>
+
+#include <functional>
+#include <vector>
+
+namespace krb {
+
+// An in-memory table of declared, typed fields with a current row: the main tables,
+// every screen's working tables and every query result.
+//
+// Rows are stored column by column (ColumnStore); the table keeps the live rows'
+// storage positions in index order, so deleting and re-sorting never move the values
+// themselves. A row being edited or appended lives in a buffer until Post.
+//
+// Changes are announced through signals so bound controls and grid models can follow;
+// between DisableControls and EnableControls they are held back and announced once.
+class ClientTable : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    struct Bookmark
+    {
+        uint32_t row = UINT32_MAX;
+        quint64 generation = 0;
+    };
+    using FilterFn = std::function<bool(const ClientTable&)>;
+
+    explicit ClientTable(QObject* parent = nullptr);
+    ClientTable(const QString& name, const FieldDefs& fields, QObject* parent = nullptr);
+    ~ClientTable() override;
+
+    const QString& Name() const { return m_name; }
+    void SetName(const QString& name) { m_name = name; }
+
+    // The declared fields: what CreateDataSet creates and what a loaded file must hold.
+    void SetDeclaredFields(const FieldDefs& fields) { m_declared = fields; }
+    const FieldDefs& DeclaredFields() const { return m_declared; }
+
+    void CreateDataSet();
+    void EmptyDataSet();
+    void Close();
+    bool Active() const { return m_state != State::Inactive; }
+    State TableState() const { return m_state; }
+    bool IsEditing() const { return m_state == State::Edit || m_state == State::Insert; }
+
+    // Replaces fields and rows with the file's. Raises TableError (Kind::File) when the
+    // file is missing, unreadable, damaged, or holds fields other than the declared
+    // ones; the table is then left as it was.
+    void LoadFromFile(const QString& path);
+    // Writes all rows in index order, replacing the file atomically; raises TableError
+    // (Kind::File) when it cannot, leaving the previous file in place.
+    void SaveToFile(const QString& path);
+
+    // All rows (filtered or not) in index order.
+    DataPacket GetData();
+    void SetData(const DataPacket& packet);
+
+    int RecordCount() const;
+    int RecNo() const;  // 1-based position in the visible rows; 0 when there are none
+    void SetRecNo(int recNo);
+    bool IsEmpty() const { return RecordCount() == 0; }
+
+    // Field names separated by ";" (a trailing ";" is ignored); empty: insertion order.
+    void SetIndexFieldNames(const QString& names);
+    const QString& IndexFieldNames() const { return m_indexNames; }
+
+    // Exact, case-sensitive match on one field or on several ("a;b", one value each).
+    bool Locate(const QString& names, const QVariantList& values);
+    bool Locate(const QString& name, const QVariant& value)
+    {
+        return Locate(name, QVariantList{value});
+    }
+
+    void First();
+    void Next();
+    void Prior();
+    void Last();
+    bool Eof() const { return m_eof; }
+    bool Bof() const { return m_bof; }
+
+    void Append();
+    void Edit();
+    void Post();
+    void Cancel();
+    void Delete();
+
+    Field FieldByName(const QString& name);  // raises TableError when absent
+    Field FindField(const QString& name);    // invalid Field when absent
+    int FieldCount() const { return Active() ? m_store.fieldCount() : 0; }
+    Field Fields(int index);
+    const FieldDefs& ActiveFields() const { return m_store.fields(); }
+
+    Bookmark GetBookmark() const;
+    bool GotoBookmark(const Bookmark& bookmark);
+
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const { return m_disableCount > 0; }
+
+    void SetOnFilterRecord(FilterFn filter);
+    void SetFiltered(bool filtered);
+    bool Filtered() const { return m_filtered; }
+
+    // Direct read access for the queries and the file codec: the stored columns and
+    // the storage positions of the live rows in index order.
+    const ColumnStore& Store() const { return m_store; }
+    const std::vector<uint32_t>& Order() const { return m_order; }
+    // Storage position of the current row; UINT32_MAX when there is none.
+    uint32_t CurrentRow() const;
+
+signals:
+    void structureChanged();
+    void dataChanged();
+    void currentChanged();
+    void stateChanged();
+    void fieldChanged(int fieldIndex);
+
+private:
+    friend class Field;
+
+    // Field access, used by Field.
+    const FieldDef& def(int field) const { return m_store.fields()[field]; }
+    CellValue read(int field) const;
+    void write(int field, CellValue value);
+
+    void requireActive() const;
+    void requireEditing() const;
+    void checkBrowse();  // posts a pending row
+    void replaceStore(ColumnStore store, bool keepIndex);
+    void rebuildOrder();
+    void rebuildView();
+    const std::vector<uint32_t>& view() const { return m_filtered ? m_view : m_order; }
+    bool passesFilter(uint32_t row) const;
+    size_t sortedPosition(uint32_t row) const;  // where row belongs in m_order
+    int compareIndexed(uint32_t a, uint32_t b) const;
+    void commitBuffer();
+    void setPos(int pos);
+    void notifyData();
+    void notifyCurrent();
+    void notifyStructure();
+
+    QString m_name;
+    FieldDefs m_declared;
+    ColumnStore m_store;
+    std::vector<uint32_t> m_order;
+    std::vector<uint32_t> m_view;
+    int m_pos = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+    State m_state = State::Inactive;
+    std::vector<CellValue> m_buffer;
+    uint32_t m_editRow = UINT32_MAX;  // storage position being edited
+    int m_posBeforeInsert = -1;
+    QString m_indexNames;
+    std::vector<int> m_indexFields;
+    bool m_filtered = false;
+    FilterFn m_filter;
+    uint32_t m_filterRow = UINT32_MAX;  // row shown to the filter callback
+    int m_disableCount = 0;
+    bool m_pendingData = false;
+    bool m_pendingCurrent = false;
+    bool m_pendingStructure = false;
+    quint64 m_generation = 1;
+};
+
+}  // namespace krb

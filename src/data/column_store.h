@@ -1,0 +1,127 @@
+#pragma once
+
+#include "data/field_def.h"
+#include "data/string_pool.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace krb {
+
+// One value of any field type, used for edit buffers and comparisons. Text holds
+// the string, Integer/Currency/DateTime the integer (currency raw, date-time as
+// milliseconds of wall-clock time), Float the double.
+struct CellValue
+{
+    bool null = true;
+    int64_t i = 0;
+    double f = 0;
+    QString s;
+
+    static CellValue ofText(QString t) { CellValue v; v.null = false; v.s = std::move(t); return v; }
+    static CellValue ofInt(int64_t x) { CellValue v; v.null = false; v.i = x; return v; }
+    static CellValue ofFloat(double x) { CellValue v; v.null = false; v.f = x; return v; }
+};
+
+// Wall-clock date-times are stored as milliseconds counted from the Julian day 0,
+// free of any time zone.
+int64_t dateTimeToMillis(const QDateTime& dt);
+QDateTime millisToDateTime(int64_t ms);
+
+// The values of one field for every stored row.
+class Column
+{
+public:
+    explicit Column(FieldType type = FieldType::Text) : m_type(type) {}
+
+    FieldType type() const { return m_type; }
+    bool isNull(uint32_t row) const { return (m_nulls[row >> 6] >> (row & 63)) & 1u; }
+    void setNull(uint32_t row, bool null)
+    {
+        const uint64_t bit = uint64_t(1) << (row & 63);
+        if (null) m_nulls[row >> 6] |= bit; else m_nulls[row >> 6] &= ~bit;
+    }
+
+    void resize(uint32_t rows);  // new rows are null
+    // After the file codec filled the vectors directly.
+    void setLoadedRowCount(uint32_t rows) { m_rows = rows; }
+    void reserve(uint32_t rows);
+    void clear();
+
+    CellValue get(uint32_t row) const;
+    void set(uint32_t row, const CellValue& v);
+
+    // Raw access for the file codec, the queries and sorting.
+    std::vector<uint32_t>& ids() { return m_ids; }
+    const std::vector<uint32_t>& ids() const { return m_ids; }
+    std::vector<int32_t>& ints() { return m_i32; }
+    const std::vector<int32_t>& ints() const { return m_i32; }
+    std::vector<int64_t>& longs() { return m_i64; }
+    const std::vector<int64_t>& longs() const { return m_i64; }
+    std::vector<double>& doubles() { return m_f64; }
+    const std::vector<double>& doubles() const { return m_f64; }
+    std::vector<uint64_t>& nullBits() { return m_nulls; }
+    const std::vector<uint64_t>& nullBits() const { return m_nulls; }
+    StringPool& pool() { return m_pool; }
+    const StringPool& pool() const { return m_pool; }
+
+    const QString& text(uint32_t row) const { return m_pool.at(m_ids[row]); }
+
+    // Three-way comparison of two rows; nulls first.
+    int compareRows(uint32_t a, uint32_t b) const;
+    // Three-way comparison of a row with a value of this column's type.
+    int compareWith(uint32_t row, const CellValue& v) const;
+
+    size_t memoryBytes() const;
+
+private:
+    FieldType m_type;
+    std::vector<uint32_t> m_ids;  // Text
+    std::vector<int32_t> m_i32;   // Integer
+    std::vector<int64_t> m_i64;   // Currency, DateTime
+    std::vector<double> m_f64;    // Float
+    std::vector<uint64_t> m_nulls;
+    uint32_t m_rows = 0;
+    StringPool m_pool;
+};
+
+// Rows of a declared field list, stored column by column.
+class ColumnStore
+{
+public:
+    ColumnStore() = default;
+    explicit ColumnStore(const FieldDefs& fields) { reset(fields); }
+
+    void reset(const FieldDefs& fields);
+    // Replaces the field definitions by ones of the same layout (names, types, sizes),
+    // keeping the rows: used to carry declared ranges onto loaded data.
+    void adoptFieldDefs(const FieldDefs& fields);
+    void clearRows();
+    void reserve(uint32_t rows);
+    uint32_t appendRow();  // all values null; returns the new row's index
+    void resizeRows(uint32_t rows);
+    void resizeRowsAfterLoad(uint32_t rows);
+
+    const FieldDefs& fields() const { return m_fields; }
+    int fieldCount() const { return int(m_fields.size()); }
+    int fieldIndex(const QString& name) const;  // -1 when absent
+    uint32_t rowCount() const { return m_rows; }
+
+    Column& column(int i) { return m_columns[size_t(i)]; }
+    const Column& column(int i) const { return m_columns[size_t(i)]; }
+
+    // A copy holding only the given rows, in the given order.
+    ColumnStore extract(const std::vector<uint32_t>& rows) const;
+
+    size_t memoryBytes() const;
+
+private:
+    FieldDefs m_fields;
+    std::vector<Column> m_columns;
+    uint32_t m_rows = 0;
+};
+
+}  // namespace krb

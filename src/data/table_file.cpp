@@ -1,0 +1,377 @@
+#include "data/table_file.h"
+
+#include "data/table_error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <zlib.h>
+
+#include <bit>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+static_assert(std::endian::native == std::endian::little,
+              "the table file codec copies little-endian integers directly");
+
+namespace krb {
+
+namespace {
+
+constexpr char kMagic[8] = {'K', 'R', 'B', 'T', 'A', 'B', 'L', 'E'};
+constexpr uint32_t kVersion = 1;
+
+[[noreturn]] void fail(const QString& name, const QString& why)
+{
+    throw TableError(TableError::Kind::File, QStringLiteral("%1: %2").arg(name, why));
+}
+
+class Writer
+{
+public:
+    void bytes(const void* p, size_t n) { m_out.append(static_cast<const char*>(p), qsizetype(n)); }
+    template <typename T> void put(T v) { bytes(&v, sizeof v); }
+    void text(const QString& s)
+    {
+        const QByteArray u = s.toUtf8();
+        put<uint32_t>(uint32_t(u.size()));
+        bytes(u.constData(), size_t(u.size()));
+    }
+    QByteArray& data() { return m_out; }
+
+private:
+    QByteArray m_out;
+};
+
+class Reader
+{
+public:
+    Reader(const char* p, size_t n, const QString& name) : m_p(p), m_end(p + n), m_name(name) {}
+    const char* take(size_t n)
+    {
+        if (size_t(m_end - m_p) < n) fail(m_name, QStringLiteral("ファイルが途中で切れています。"));
+        const char* at = m_p;
+        m_p += n;
+        return at;
+    }
+    template <typename T> T get()
+    {
+        T v;
+        std::memcpy(&v, take(sizeof v), sizeof v);
+        return v;
+    }
+    QString text()
+    {
+        const uint32_t n = get<uint32_t>();
+        const char* p = take(n);
+        return QString::fromUtf8(p, qsizetype(n));
+    }
+    bool atEnd() const { return m_p == m_end; }
+
+private:
+    const char* m_p;
+    const char* m_end;
+    QString m_name;
+};
+
+// Integers are stored as offsets from the column's minimum in the narrowest width.
+uint8_t widthFor(uint64_t span)
+{
+    if (span <= 0xFF) return 1;
+    if (span <= 0xFFFF) return 2;
+    if (span <= 0xFFFFFFFFull) return 4;
+    return 8;
+}
+
+template <typename Get>
+void putPacked(Writer& w, size_t n, Get value)
+{
+    int64_t lo = 0, hi = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const int64_t v = value(i);
+        if (i == 0 || v < lo) lo = v;
+        if (i == 0 || v > hi) hi = v;
+    }
+    const uint8_t width = widthFor(uint64_t(hi) - uint64_t(lo));
+    w.put<int64_t>(lo);
+    w.put<uint8_t>(width);
+    QByteArray& out = w.data();
+    const qsizetype start = out.size();
+    out.resize(start + qsizetype(n * width));
+    char* p = out.data() + start;
+    for (size_t i = 0; i < n; ++i, p += width) {
+        const uint64_t off = uint64_t(value(i)) - uint64_t(lo);
+        std::memcpy(p, &off, width);
+    }
+}
+
+template <typename T>
+void getPacked(Reader& r, size_t n, std::vector<T>& out)
+{
+    const int64_t lo = r.get<int64_t>();
+    const uint8_t width = r.get<uint8_t>();
+    if (width != 1 && width != 2 && width != 4 && width != 8) throw std::invalid_argument("width");
+    const char* p = r.take(n * width);
+    out.resize(n);
+    switch (width) {
+    case 1: for (size_t i = 0; i < n; ++i) out[i] = T(lo + int64_t(uint8_t(p[i]))); break;
+    case 2:
+        for (size_t i = 0; i < n; ++i) {
+            uint16_t v;
+            std::memcpy(&v, p + 2 * i, 2);
+            out[i] = T(lo + int64_t(v));
+        }
+        break;
+    case 4:
+        for (size_t i = 0; i < n; ++i) {
+            uint32_t v;
+            std::memcpy(&v, p + 4 * i, 4);
+            out[i] = T(uint64_t(lo) + v);
+        }
+        break;
+    default:
+        for (size_t i = 0; i < n; ++i) {
+            uint64_t v;
+            std::memcpy(&v, p + 8 * i, 8);
+            out[i] = T(uint64_t(lo) + v);
+        }
+    }
+}
+
+void encodeColumn(Writer& w, const Column& col, const std::vector<uint32_t>& rows)
+{
+    const size_t n = rows.size();
+    bool anyNull = false;
+    for (uint32_t r : rows)
+        if (col.isNull(r)) { anyNull = true; break; }
+    w.put<uint8_t>(anyNull ? 1 : 0);
+    if (anyNull) {
+        std::vector<uint64_t> bits((n + 63) / 64, 0);
+        for (size_t i = 0; i < n; ++i)
+            if (col.isNull(rows[i])) bits[i >> 6] |= uint64_t(1) << (i & 63);
+        w.bytes(bits.data(), bits.size() * 8);
+    }
+    switch (col.type()) {
+    case FieldType::Text: {
+        // Only the texts in use, numbered in order of first use.
+        std::vector<uint32_t> remap(col.pool().size(), UINT32_MAX);
+        std::vector<uint32_t> used{0};
+        remap[0] = 0;
+        std::vector<uint32_t> ids(n);
+        for (size_t i = 0; i < n; ++i) {
+            const uint32_t id = col.isNull(rows[i]) ? 0 : col.ids()[rows[i]];
+            if (remap[id] == UINT32_MAX) {
+                remap[id] = uint32_t(used.size());
+                used.push_back(id);
+            }
+            ids[i] = remap[id];
+        }
+        w.put<uint32_t>(uint32_t(used.size()));
+        for (uint32_t id : used) w.put<uint32_t>(uint32_t(col.pool().at(id).size()));
+        for (uint32_t id : used) {
+            const QString& s = col.pool().at(id);
+            w.bytes(s.constData(), size_t(s.size()) * 2);
+        }
+        putPacked(w, n, [&](size_t i) { return int64_t(ids[i]); });
+        break;
+    }
+    case FieldType::Integer:
+        putPacked(w, n, [&](size_t i) { return int64_t(col.ints()[rows[i]]); });
+        break;
+    case FieldType::DateTime:
+    case FieldType::Currency:
+        putPacked(w, n, [&](size_t i) { return col.longs()[rows[i]]; });
+        break;
+    case FieldType::Float:
+        for (uint32_t r : rows) w.put<double>(col.doubles()[r]);
+        break;
+    }
+}
+
+void decodeColumn(Reader& r, Column& col, uint32_t n, const QString& name)
+{
+    const uint8_t anyNull = r.get<uint8_t>();
+    if (anyNull > 1) fail(name, QStringLiteral("ファイルが壊れています。"));
+    std::vector<uint64_t>& bits = col.nullBits();
+    const size_t words = (size_t(n) + 63) / 64;
+    if (anyNull) {
+        const char* p = r.take(words * 8);
+        bits.resize(words);
+        std::memcpy(bits.data(), p, words * 8);
+    } else {
+        bits.assign(words, 0);
+    }
+    switch (col.type()) {
+    case FieldType::Text: {
+        const uint32_t count = r.get<uint32_t>();
+        if (count == 0) fail(name, QStringLiteral("ファイルが壊れています。"));
+        std::vector<uint32_t> lengths(count);
+        std::memcpy(lengths.data(), r.take(size_t(count) * 4), size_t(count) * 4);
+        StringPool& pool = col.pool();
+        pool.clear();
+        for (uint32_t i = 0; i < count; ++i) {
+            const char* p = r.take(size_t(lengths[i]) * 2);
+            if (i == 0) {
+                if (lengths[0] != 0) fail(name, QStringLiteral("ファイルが壊れています。"));
+                continue;
+            }
+            QString s(qsizetype(lengths[i]), Qt::Uninitialized);
+            std::memcpy(s.data(), p, size_t(lengths[i]) * 2);
+            pool.appendUnchecked(std::move(s));
+        }
+        getPacked(r, n, col.ids());
+        for (uint32_t id : col.ids())
+            if (id >= count) fail(name, QStringLiteral("ファイルが壊れています。"));
+        break;
+    }
+    case FieldType::Integer: getPacked(r, n, col.ints()); break;
+    case FieldType::DateTime:
+    case FieldType::Currency: getPacked(r, n, col.longs()); break;
+    case FieldType::Float: {
+        const char* p = r.take(size_t(n) * 8);
+        col.doubles().resize(n);
+        std::memcpy(col.doubles().data(), p, size_t(n) * 8);
+        break;
+    }
+    }
+}
+
+bool syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+QByteArray encodeTable(const ColumnStore& store, const std::vector<uint32_t>& rows,
+                       const QString& indexNames)
+{
+    Writer w;
+    w.bytes(kMagic, sizeof kMagic);
+    w.put<uint32_t>(kVersion);
+    w.put<uint32_t>(uint32_t(store.fieldCount()));
+    for (const FieldDef& f : store.fields()) {
+        w.text(f.name);
+        w.put<uint8_t>(uint8_t(f.type));
+        w.put<int32_t>(f.size);
+    }
+    w.text(indexNames);
+    w.put<uint64_t>(rows.size());
+    for (int c = 0; c < store.fieldCount(); ++c) encodeColumn(w, store.column(c), rows);
+    QByteArray& out = w.data();
+    const uLong crc = crc32_z(0L, reinterpret_cast<const Bytef*>(out.constData()), size_t(out.size()));
+    w.put<uint32_t>(uint32_t(crc));
+    return out;
+}
+
+ColumnStore decodeTable(const QByteArray& bytes, const QString& name)
+{
+    const QString damaged = QStringLiteral("テーブルファイルではないか、壊れています。");
+    if (bytes.size() < qsizetype(sizeof kMagic + 8)
+        || std::memcmp(bytes.constData(), kMagic, sizeof kMagic) != 0)
+        fail(name, damaged);
+    const size_t body = size_t(bytes.size()) - 4;
+    uint32_t stored;
+    std::memcpy(&stored, bytes.constData() + body, 4);
+    const uLong crc = crc32_z(0L, reinterpret_cast<const Bytef*>(bytes.constData()), body);
+    if (uint32_t(crc) != stored) fail(name, damaged);
+
+    try {
+        Reader r(bytes.constData() + sizeof kMagic, body - sizeof kMagic, name);
+        if (r.get<uint32_t>() != kVersion) fail(name, QStringLiteral("対応していない版です。"));
+        const uint32_t fieldCount = r.get<uint32_t>();
+        if (fieldCount > 4096) fail(name, damaged);
+        FieldDefs fields;
+        for (uint32_t i = 0; i < fieldCount; ++i) {
+            FieldDef f;
+            f.name = r.text();
+            const uint8_t type = r.get<uint8_t>();
+            if (type < uint8_t(FieldType::Text) || type > uint8_t(FieldType::Float)) fail(name, damaged);
+            f.type = FieldType(type);
+            f.size = r.get<int32_t>();
+            fields << f;
+        }
+        r.text();  // the index the rows were written in; the caller sets its own
+        const uint64_t rows = r.get<uint64_t>();
+        if (rows > uint64_t(bytes.size())) fail(name, damaged);  // at least a byte a row
+        ColumnStore store(fields);
+        for (uint32_t c = 0; c < fieldCount; ++c) decodeColumn(r, store.column(int(c)), uint32_t(rows), name);
+        if (!r.atEnd()) fail(name, damaged);
+        store.resizeRowsAfterLoad(uint32_t(rows));
+        return store;
+    } catch (const std::invalid_argument&) {
+        fail(name, damaged);
+    } catch (const std::bad_alloc&) {
+        fail(name, damaged);
+    }
+}
+
+ColumnStore readTableFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists()) fail(path, QStringLiteral("ファイルがありません。"));
+    if (!file.open(QIODevice::ReadOnly)) fail(path, QStringLiteral("ファイルを読めません。"));
+    const qint64 size = file.size();
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 got = file.read(bytes.data() + done, size - done);
+        if (got <= 0) fail(path, QStringLiteral("ファイルを読めません。"));
+        done += got;
+    }
+    return decodeTable(bytes, path);
+}
+
+void writeTableFile(const QString& path, const ColumnStore& store,
+                    const std::vector<uint32_t>& rows, const QString& indexNames)
+{
+    const QByteArray bytes = encodeTable(store, rows, indexNames);
+    const QString tmp = path + QStringLiteral(".tmp");
+    const QString bak = path + QStringLiteral(".bak");
+    const QByteArray tmpName = QFile::encodeName(tmp);
+    const QByteArray pathName = QFile::encodeName(path);
+    const QByteArray bakName = QFile::encodeName(bak);
+
+    const int fd = ::open(tmpName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) fail(path, QStringLiteral("一時ファイルを作れません: %1").arg(QString::fromLocal8Bit(strerror(errno))));
+    size_t done = 0;
+    bool ok = true;
+    while (done < size_t(bytes.size())) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size()) - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        done += size_t(n);
+    }
+    const int err = errno;
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (!ok) {
+        ::unlink(tmpName.constData());
+        fail(path, QStringLiteral("書き込みに失敗しました: %1").arg(QString::fromLocal8Bit(strerror(err))));
+    }
+    // Keep the previous generation as .bak: a hard link where possible, else a copy.
+    if (QFileInfo::exists(path)) {
+        ::unlink(bakName.constData());
+        if (::link(pathName.constData(), bakName.constData()) != 0 && !QFile::copy(path, bak)) {
+            ::unlink(tmpName.constData());
+            fail(path, QStringLiteral("前の世代を残せません。"));
+        }
+    }
+    if (::rename(tmpName.constData(), pathName.constData()) != 0) {
+        const int e = errno;
+        ::unlink(tmpName.constData());
+        fail(path, QStringLiteral("置き換えに失敗しました: %1").arg(QString::fromLocal8Bit(strerror(e))));
+    }
+    syncFolder(QFileInfo(path).absolutePath());
+}
+
+}  // namespace krb

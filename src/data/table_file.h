@@ -1,0 +1,31 @@
+#pragma once
+
+#include "data/column_store.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace krb {
+
+// The table file: a column-wise snapshot of one table with a CRC-32 over all of it.
+// The layout is described in docs/table-file-format.md.
+
+// Reads a whole table file. Raises TableError (Kind::File) for a missing or unreadable
+// file and for anything that is not an intact table file; never changes the file.
+ColumnStore readTableFile(const QString& path);
+
+// Writes rows (storage positions of store, in that order) to path: first into
+// "<path>.tmp", synced; the previous file is kept as "<path>.bak"; then the new file is
+// renamed into place and the folder synced. Raises TableError (Kind::File) on failure,
+// leaving the previous file as it was.
+void writeTableFile(const QString& path, const ColumnStore& store,
+                    const std::vector<uint32_t>& rows, const QString& indexNames);
+
+// The file's bytes for the given rows (what writeTableFile writes).
+QByteArray encodeTable(const ColumnStore& store, const std::vector<uint32_t>& rows,
+                       const QString& indexNames);
+// Decodes bytes written by encodeTable; raises TableError (Kind::File) on any damage.
+ColumnStore decodeTable(const QByteArray& bytes, const QString& nameForMessages);
+
+}  // namespace krb

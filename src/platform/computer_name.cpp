@@ -1,0 +1,12 @@
+#include "platform/computer_name.h"
+
+#include <QSysInfo>
+
+namespace krb {
+
+QString computerName()
+{
+    return QSysInfo::machineHostName().trimmed();
+}
+
+}  // namespace krb

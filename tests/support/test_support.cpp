@@ -1,0 +1,25 @@
+#include "test_support.h"
+
+namespace krb::test {
+
+void fillTable(ClientTable& table, const QList<QStringList>& rows)
+{
+    if (!table.Active()) table.CreateDataSet();
+    for (const QStringList& row : rows) {
+        table.Append();
+        for (qsizetype i = 0; i < row.size(); ++i)
+            if (!row[i].isEmpty()) table.Fields(int(i)).SetAsString(row[i]);
+        table.Post();
+    }
+}
+
+QStringList columnValues(ClientTable& table, const QString& field)
+{
+    QStringList out;
+    const auto mark = table.GetBookmark();
+    for (table.First(); !table.Eof(); table.Next()) out << table.FieldByName(field).AsString();
+    table.GotoBookmark(mark);
+    return out;
+}
+
+}  // namespace krb::test
