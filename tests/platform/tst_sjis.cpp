@@ -1,0 +1,70 @@
+#include "platform/sjis.h"
+
+#include <QtTest>
+
+class TstSjis : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void byteLength_data();
+    void byteLength();
+    void cut_data();
+    void cut();
+    void roundTripsWindowsCharacters();
+};
+
+void TstSjis::byteLength_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("bytes");
+    QTest::newRow("ascii") << "ABC 12" << 6;
+    QTest::newRow("kanji") << QString::fromUtf8("山田") << 4;
+    QTest::newRow("half-width katakana") << QString::fromUtf8("ﾔﾏﾀﾞ") << 4;
+    QTest::newRow("full-width space") << QString::fromUtf8("山　田") << 6;
+    QTest::newRow("mixed") << QString::fromUtf8("A山ｱ") << 4;
+    QTest::newRow("empty") << "" << 0;
+}
+
+void TstSjis::byteLength()
+{
+    QFETCH(QString, text);
+    QFETCH(int, bytes);
+    QCOMPARE(krb::sjisByteLength(text), bytes);
+}
+
+void TstSjis::cut_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("ascii to 8") << "ABCDEFGHIJ" << 8 << "ABCDEFGH";
+    QTest::newRow("kanji to 8") << QString::fromUtf8("東京美術倶楽部") << 8
+                                << QString::fromUtf8("東京美術");
+    QTest::newRow("no split of a double-byte character")
+        << QString::fromUtf8("abc東京") << 4 << "abc";
+    QTest::newRow("half-width katakana one byte each")
+        << QString::fromUtf8("ｶﾙﾈﾀﾞ商会") << 6 << QString::fromUtf8("ｶﾙﾈﾀﾞ");
+    QTest::newRow("fits") << QString::fromUtf8("山田") << 10 << QString::fromUtf8("山田");
+    QTest::newRow("size zero") << "abc" << 0 << "";
+}
+
+void TstSjis::cut()
+{
+    QFETCH(QString, text);
+    QFETCH(int, size);
+    QFETCH(QString, expected);
+    QCOMPARE(krb::cutToSjisBytes(text, size), expected);
+}
+
+void TstSjis::roundTripsWindowsCharacters()
+{
+    // Characters that strict Shift_JIS lacks but the Windows code page has.
+    const QString text = QString::fromUtf8("①～－髙㈱ｱ山");
+    const QByteArray bytes = krb::toSjis(text);
+    QCOMPARE(bytes.size(), qsizetype(krb::sjisByteLength(text)));
+    QCOMPARE(krb::fromSjis(bytes), text);
+}
+
+QTEST_APPLESS_MAIN(TstSjis)
+#include "tst_sjis.moc"
