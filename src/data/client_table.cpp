@@ -90,6 +90,7 @@ void ClientTable::replaceStore(ColumnStore store, bool keepIndex)
     const bool sameFields = sameLayout(store.fields(), m_store.fields()) && Active();
     if (m_state == State::Edit || m_state == State::Insert) m_buffer.clear();
     m_store = std::move(store);
+    m_pending.clear();
     m_state = State::Browse;
     m_editRow = UINT32_MAX;
     ++m_generation;
@@ -128,9 +129,10 @@ void ClientTable::Close()
 {
     m_store = ColumnStore();
     m_order.clear();
+    m_pending.clear();
     m_view.clear();
     m_buffer.clear();
-    m_pos = -1;
+    setPos(-1);
     m_eof = m_bof = true;
     m_state = State::Inactive;
     ++m_generation;
@@ -155,14 +157,14 @@ void ClientTable::SaveToFile(const QString& path)
 {
     requireActive();
     checkBrowse();
-    writeTableFile(path, m_store, m_order, m_indexNames);
+    writeTableFile(path, m_store, Order(), m_indexNames);
 }
 
 DataPacket ClientTable::GetData()
 {
     requireActive();
     checkBrowse();
-    return DataPacket(m_store.extract(m_order));
+    return DataPacket(m_store.extract(Order()));
 }
 
 void ClientTable::SetData(const DataPacket& packet)
@@ -244,6 +246,7 @@ void ClientTable::SetIndexFieldNames(const QString& names)
                              QStringLiteral("フィールド '%1' が見つかりません").arg(n));
         fields.push_back(i);
     }
+    flushPending();
     const uint32_t current = CurrentRow();
     m_indexNames = names;
     m_indexFields = std::move(fields);
@@ -297,6 +300,7 @@ bool ClientTable::passesFilter(uint32_t row) const
 
 void ClientTable::rebuildView()
 {
+    flushPending();
     m_view.clear();
     if (!m_filtered) return;
     for (uint32_t r : m_order)
@@ -324,16 +328,59 @@ void ClientTable::SetFiltered(bool filtered)
 
 void ClientTable::setPos(int pos)
 {
+    const auto& v = view();
     m_pos = pos;
+    m_posValid = true;
+    m_cur = pos >= 0 && size_t(pos) < v.size() ? v[size_t(pos)] : UINT32_MAX;
     m_eof = m_bof = pos < 0;
+}
+
+void ClientTable::flushPending() const
+{
+    if (m_pending.empty()) return;
+    auto* self = const_cast<ClientTable*>(this);
+    std::vector<uint32_t> pending;
+    pending.swap(self->m_pending);
+    // Storage positions grow with each append, so a stable sort keeps entry order
+    // among equal keys; each pending row goes after the stored rows with its key.
+    std::stable_sort(pending.begin(), pending.end(),
+                     [this](uint32_t a, uint32_t b) { return compareIndexed(a, b) < 0; });
+    std::vector<size_t> at(pending.size());
+    for (size_t j = 0; j < pending.size(); ++j) at[j] = sortedPosition(pending[j]);
+    const size_t n = m_order.size();
+    m_order.resize(n + pending.size());
+    size_t end = n;
+    for (size_t j = pending.size(); j-- > 0;) {
+        std::copy_backward(m_order.begin() + qsizetype(at[j]), m_order.begin() + qsizetype(end),
+                           m_order.begin() + qsizetype(end + j + 1));
+        m_order[at[j] + j] = pending[j];
+        end = at[j];
+    }
+    m_posValid = false;
+}
+
+void ClientTable::ensurePos() const
+{
+    flushPending();
+    if (m_posValid) return;
+    const auto& v = m_filtered ? m_view : m_order;
+    if (m_cur == UINT32_MAX) {
+        m_pos = -1;
+    } else {
+        auto from = v.begin();
+        if (!m_indexFields.empty() && !m_filtered)
+            from = std::partition_point(v.begin(), v.end(),
+                                        [&](uint32_t r) { return compareIndexed(r, m_cur) < 0; });
+        const auto it = std::find(from, v.end(), m_cur);
+        m_pos = it == v.end() ? -1 : int(it - v.begin());
+    }
+    m_posValid = true;
 }
 
 uint32_t ClientTable::CurrentRow() const
 {
     if (m_filterRow != UINT32_MAX) return m_filterRow;
-    const auto& v = view();
-    if (m_pos < 0 || size_t(m_pos) >= v.size()) return UINT32_MAX;
-    return v[size_t(m_pos)];
+    return m_cur;
 }
 
 int ClientTable::RecordCount() const
@@ -344,7 +391,8 @@ int ClientTable::RecordCount() const
 
 int ClientTable::RecNo() const
 {
-    if (m_state == State::Insert) return m_pos + 1 > 0 ? m_pos + 1 : 0;
+    if (m_state == State::Insert) return 0;
+    ensurePos();
     return m_pos + 1;
 }
 
@@ -380,9 +428,9 @@ void ClientTable::Next()
     requireActive();
     checkBrowse();
     m_bof = false;
+    ensurePos();
     if (m_pos + 1 < int(view().size())) {
-        ++m_pos;
-        m_eof = false;
+        setPos(m_pos + 1);
         notifyCurrent();
     } else {
         m_eof = true;
@@ -394,9 +442,9 @@ void ClientTable::Prior()
     requireActive();
     checkBrowse();
     m_eof = false;
+    ensurePos();
     if (m_pos > 0) {
-        --m_pos;
-        m_bof = false;
+        setPos(m_pos - 1);
         notifyCurrent();
     } else {
         m_bof = true;
@@ -510,7 +558,7 @@ void ClientTable::Append()
 {
     requireActive();
     checkBrowse();
-    m_posBeforeInsert = m_pos;
+    m_curBeforeInsert = m_cur;
     m_buffer.assign(size_t(m_store.fieldCount()), CellValue{});
     m_state = State::Insert;
     m_editRow = UINT32_MAX;
@@ -546,15 +594,25 @@ size_t ClientTable::sortedPosition(uint32_t row) const
 void ClientTable::commitBuffer()
 {
     const bool inserting = m_state == State::Insert;
+    ensurePos();
     const uint32_t row = inserting ? m_store.appendRow() : m_editRow;
     for (int f = 0; f < m_store.fieldCount(); ++f) m_store.column(f).set(row, m_buffer[size_t(f)]);
 
+    if (inserting && !m_indexFields.empty() && !m_filtered) {
+        m_pending.push_back(row);
+        m_cur = row;
+        m_posValid = false;
+        m_eof = m_bof = false;
+        return;
+    }
     size_t at;
     if (inserting) {
         at = sortedPosition(row);
         m_order.insert(m_order.begin() + qsizetype(at), row);
     } else {
-        at = size_t(std::find(m_order.begin(), m_order.end(), row) - m_order.begin());
+        at = !m_filtered && m_pos >= 0 && m_order[size_t(m_pos)] == row
+                 ? size_t(m_pos)
+                 : size_t(std::find(m_order.begin(), m_order.end(), row) - m_order.begin());
         Q_ASSERT(at < m_order.size());
         const bool inPlace = m_indexFields.empty()
             || ((at == 0 || compareIndexed(m_order[at - 1], row) <= 0)
@@ -594,7 +652,13 @@ void ClientTable::Cancel()
     m_buffer.clear();
     m_editRow = UINT32_MAX;
     m_state = State::Browse;
-    if (inserting) setPos(view().empty() ? -1 : std::max(0, m_posBeforeInsert));
+    if (inserting) {
+        m_cur = m_curBeforeInsert;
+        m_posValid = false;
+        ensurePos();
+        if (m_pos < 0) setPos(view().empty() ? -1 : 0);
+        m_eof = m_bof = m_pos < 0;
+    }
     emit stateChanged();
     notifyCurrent();
 }
@@ -607,8 +671,9 @@ void ClientTable::Delete()
         return;
     }
     if (m_state == State::Edit) Cancel();
-    const uint32_t row = CurrentRow();
-    if (row == UINT32_MAX) return;
+    ensurePos();
+    const uint32_t row = m_cur;
+    if (row == UINT32_MAX || m_pos < 0) return;
     if (m_filtered) {
         m_order.erase(std::find(m_order.begin(), m_order.end(), row));
         m_view.erase(m_view.begin() + m_pos);
@@ -619,8 +684,10 @@ void ClientTable::Delete()
     if (n == 0) {
         setPos(-1);
     } else if (m_pos >= n) {
-        m_pos = n - 1;
+        setPos(n - 1);
         m_eof = true;
+    } else {
+        setPos(m_pos);
     }
     notifyData();
     notifyCurrent();

@@ -114,7 +114,14 @@ public:
     // Direct read access for the queries and the file codec: the stored columns and
     // the storage positions of the live rows in index order.
     const ColumnStore& Store() const { return m_store; }
-    const std::vector<uint32_t>& Order() const { return m_order; }
+    const std::vector<uint32_t>& Order() const
+    {
+        flushPending();
+        return m_order;
+    }
+    // Storage positions of the rows a filter lets through (all rows when unfiltered),
+    // in index order: what navigation and grids see.
+    const std::vector<uint32_t>& VisibleRows() const { return view(); }
     // Storage position of the current row; UINT32_MAX when there is none.
     uint32_t CurrentRow() const;
 
@@ -139,7 +146,13 @@ private:
     void replaceStore(ColumnStore store, bool keepIndex);
     void rebuildOrder();
     void rebuildView();
-    const std::vector<uint32_t>& view() const { return m_filtered ? m_view : m_order; }
+    const std::vector<uint32_t>& view() const
+    {
+        flushPending();
+        return m_filtered ? m_view : m_order;
+    }
+    void flushPending() const;
+    void ensurePos() const;
     bool passesFilter(uint32_t row) const;
     size_t sortedPosition(uint32_t row) const;  // where row belongs in m_order
     int compareIndexed(uint32_t a, uint32_t b) const;
@@ -152,15 +165,21 @@ private:
     QString m_name;
     FieldDefs m_declared;
     ColumnStore m_store;
-    std::vector<uint32_t> m_order;
+    // Live rows in index order. Rows appended to an indexed table wait in m_pending and
+    // are merged in one pass when the order is next needed, so a burst of appends to a
+    // large table does not move the whole order once per row.
+    mutable std::vector<uint32_t> m_order;
+    mutable std::vector<uint32_t> m_pending;
     std::vector<uint32_t> m_view;
-    int m_pos = -1;
+    uint32_t m_cur = UINT32_MAX;   // storage position of the current row
+    mutable int m_pos = -1;        // its place in view(), valid when m_posValid
+    mutable bool m_posValid = true;
     bool m_eof = true;
     bool m_bof = true;
     State m_state = State::Inactive;
     std::vector<CellValue> m_buffer;
     uint32_t m_editRow = UINT32_MAX;  // storage position being edited
-    int m_posBeforeInsert = -1;
+    uint32_t m_curBeforeInsert = UINT32_MAX;
     QString m_indexNames;
     std::vector<int> m_indexFields;
     bool m_filtered = false;

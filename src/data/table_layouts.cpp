@@ -123,6 +123,12 @@ TableLayout szei()
     return {QStringLiteral("cdsSZEI"), QString(), QString(), fields};
 }
 
+TableLayout errors()
+{
+    return {QStringLiteral("cdsError"), QString(), QString(),
+            {F::text(QStringLiteral("ERRORCD"), 10), F::text(QStringLiteral("ERRORMSG"), 512)}};
+}
+
 QList<TableLayout> tableFiles()
 {
     return {kaiin(), tanto(), syohin(), zeiritsu(), saiban(), keisan()};

@@ -28,6 +28,7 @@ TableLayout saiban();    // 採番データ.CDS
 TableLayout keisan();    // 計算書データ.CDS
 TableLayout krb();       // cdsKRB, usage log, never saved
 TableLayout szei();      // cdsSZEI, rates in force, never saved
+TableLayout errors();    // cdsError: ERRORCD, ERRORMSG
 
 // The six files in loading order: members, staff, products, rates, numbering, statements.
 QList<TableLayout> tableFiles();

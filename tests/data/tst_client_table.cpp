@@ -293,7 +293,7 @@ void TstClientTable::locate_data()
     QTest::addColumn<QVariantList>("values");
     QTest::addColumn<QString>("foundName");  // empty: not found
     const QVariantList b1{QStringLiteral("B"), QStringLiteral("1")};
-    for (const QString index : {QString(), QStringLiteral("code;name"), QStringLiteral("name")}) {
+    for (const QString& index : {QString(), QStringLiteral("code;name"), QStringLiteral("name")}) {
         const QByteArray tag = index.isEmpty() ? "no index" : index.toUtf8();
         QTest::addRow("%s two fields", tag.constData()) << index << "code;name" << b1 << "B1";
         QTest::addRow("%s reversed fields", tag.constData())

@@ -1,0 +1,78 @@
+#include "shell/error_table.h"
+
+namespace krb {
+
+namespace {
+
+const QString kCode = QStringLiteral("ERRORCD");
+const QString kMessage = QStringLiteral("ERRORMSG");
+
+// Leading and trailing blanks and control characters go; full-width spaces stay.
+QString trimBlanks(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin].unicode() <= 0x20) ++begin;
+    while (end > begin && text[end - 1].unicode() <= 0x20) --end;
+    return text.mid(begin, end - begin);
+}
+
+}  // namespace
+
+FieldDefs errorTableFields()
+{
+    return {FieldDef::text(kCode, 10), FieldDef::text(kMessage, 512)};
+}
+
+TdmlComERR::TdmlComERR() : cdsError(QStringLiteral("cdsError"), errorTableFields())
+{
+    cdsError.CreateDataSet();
+}
+
+void AddError(ClientTable& table, const QString& code, const QString& message)
+{
+    table.Append();
+    table.FieldByName(kCode).SetAsString(code);
+    table.FieldByName(kMessage).SetAsString(message);
+    table.Post();
+}
+
+QString noErrorMessageText()
+{
+    return QStringLiteral("エラーメッセージ内容がセットされていない。");
+}
+
+QString ClassifyErrors(ClientTable& table, QString* message)
+{
+    QString errorClass;
+    QString text;
+    if (table.Active()) {
+        const Field code = table.FieldByName(kCode);
+        const Field msg = table.FieldByName(kMessage);
+        for (table.First(); !table.Eof(); table.Next()) {
+            const QString prefix = trimBlanks(code.AsString()).left(3).toUpper();
+            text = trimBlanks(msg.AsString());
+            if (prefix == QLatin1String("ORA")) {
+                errorClass = QStringLiteral("3");
+                break;
+            }
+            if (prefix == QLatin1String("SYS")) {
+                errorClass = QStringLiteral("2");
+                break;
+            }
+            errorClass = QStringLiteral("1");
+            if (msg.AsString() != text) {
+                table.Edit();
+                msg.SetAsString(text);
+                table.Post();
+            }
+        }
+        if (table.RecordCount() > 0) table.First();
+    }
+    if (errorClass.isEmpty()) text = noErrorMessageText();
+    else if (errorClass == QLatin1String("1")) text.clear();
+    if (message) *message = text;
+    return errorClass;
+}
+
+}  // namespace krb

@@ -1,0 +1,165 @@
+#include "tools/tool_commands.h"
+
+#include "data/client_table.h"
+#include "data/table_layouts.h"
+#include "tools/demo_data.h"
+#include "tools/table_csv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+
+namespace krb {
+
+namespace {
+
+void say(QIODevice& device, const QString& text)
+{
+    device.write((text + u'\n').toUtf8());
+}
+
+int badUsage(QIODevice& err, const QString& problem)
+{
+    say(err, QStringLiteral("krbtool: ") + problem);
+    err.write(ToolCommands::usage().toUtf8());
+    return ToolCommands::BadUsage;
+}
+
+int fail(QIODevice& err, const QString& command, const QString& message)
+{
+    say(err, QStringLiteral("krbtool %1: %2").arg(command, message));
+    return ToolCommands::Failure;
+}
+
+int dumpCommand(const QStringList& args, QIODevice& out, QIODevice& err)
+{
+    if (args.size() != 1) return badUsage(err, QStringLiteral("dump には表ファイルを一つ指定します"));
+    ClientTable table;
+    try {
+        TableCsv::loadTableFile(table, args[0]);
+        TableCsv::write(table, out);
+    } catch (const TableError& e) {
+        return fail(err, QStringLiteral("dump"), e.message());
+    }
+    return ToolCommands::Success;
+}
+
+int importCommand(const QStringList& args, QIODevice& out, QIODevice& err)
+{
+    if (args.size() != 2)
+        return badUsage(err, QStringLiteral("import には表ファイルと CSV ファイルを指定します"));
+    QFile csvFile(args[1]);
+    if (!csvFile.open(QIODevice::ReadOnly)) {
+        return fail(err, QStringLiteral("import"),
+                    QStringLiteral("%1 を読めません: %2").arg(args[1], csvFile.errorString()));
+    }
+    const TableCsv::ImportResult result = TableCsv::importFile(args[0], csvFile.readAll());
+    if (!result.ok()) {
+        return fail(err, QStringLiteral("import"),
+                    QStringLiteral("%1: %2（表は変更していません）").arg(args[1], result.error));
+    }
+    say(out, QStringLiteral("%1: %2 行を追加しました").arg(args[0]).arg(result.rows));
+    return ToolCommands::Success;
+}
+
+int checkCommand(const QStringList& args, QIODevice& out, QIODevice& err)
+{
+    if (args.size() != 1) return badUsage(err, QStringLiteral("check にはフォルダを一つ指定します"));
+    const QDir dir(args[0]);
+    bool allGood = true;
+    for (const TableLayout& layout : layouts::tableFiles()) {
+        const QString path = dir.filePath(layout.fileName);
+        if (!QFileInfo::exists(path)) {
+            say(out, QStringLiteral("%1: MISSING ファイルがありません").arg(layout.fileName));
+            allGood = false;
+            continue;
+        }
+        ClientTable table(layout.tableName, layout.fields);
+        try {
+            table.LoadFromFile(path);
+            table.SetIndexFieldNames(layout.indexNames);
+            say(out, QStringLiteral("%1: OK %2 行").arg(layout.fileName).arg(table.RecordCount()));
+        } catch (const TableError& e) {
+            say(out, QStringLiteral("%1: REFUSED %2").arg(layout.fileName, e.message()));
+            allGood = false;
+        }
+    }
+    if (!allGood) {
+        say(err, QStringLiteral("krbtool check: %1 に読めない表ファイルがあります").arg(args[0]));
+        return ToolCommands::Failure;
+    }
+    return ToolCommands::Success;
+}
+
+int demoCommand(const QStringList& args, QIODevice& out, QIODevice& err)
+{
+    bool force = false;
+    QStringList folders;
+    for (const QString& a : args) {
+        if (a == QLatin1String("--force")) force = true;
+        else if (a.startsWith(u'-')) return badUsage(err, QStringLiteral("知らないオプション ") + a);
+        else folders << a;
+    }
+    if (folders.size() != 1) return badUsage(err, QStringLiteral("demo にはフォルダを一つ指定します"));
+    const QString folder = folders.front();
+    const QString command = QStringLiteral("demo");
+
+    if (!QDir().mkpath(folder))
+        return fail(err, command, QStringLiteral("フォルダ %1 を作れません").arg(folder));
+    const QStringList existing = DemoData::existingFiles(folder);
+    if (!existing.isEmpty() && !force) {
+        return fail(err, command,
+                    QStringLiteral("表ファイルがすでにあります（--force で置き換えます）: %1")
+                        .arg(existing.join(QStringLiteral(", "))));
+    }
+    try {
+        for (const DemoData::WrittenFile& f : DemoData::write(folder, QDate::currentDate()))
+            say(out, QStringLiteral("%1: %2 行").arg(f.path).arg(f.rows));
+    } catch (const TableError& e) {
+        return fail(err, command, e.message());
+    }
+    return ToolCommands::Success;
+}
+
+}  // namespace
+
+const QList<ToolCommands::Command>& ToolCommands::commands()
+{
+    static const QList<Command> table = {
+        {QStringLiteral("dump"), QStringLiteral("FILE"),
+         QStringLiteral("表ファイルを CSV（UTF-8）で標準出力に書きます"), dumpCommand},
+        {QStringLiteral("import"), QStringLiteral("FILE CSV"),
+         QStringLiteral("CSV の行を表ファイルに追加します（すべての行が正しいときだけ）"),
+         importCommand},
+        {QStringLiteral("check"), QStringLiteral("FOLDER"),
+         QStringLiteral("フォルダの六つの表ファイルが読めるか調べます"), checkCommand},
+        {QStringLiteral("demo"), QStringLiteral("[--force] FOLDER"),
+         QStringLiteral("フォルダに見本データの表ファイルを書きます"), demoCommand},
+    };
+    return table;
+}
+
+QString ToolCommands::usage()
+{
+    QString text = QStringLiteral("使い方:\n");
+    for (const Command& c : commands()) {
+        text += QStringLiteral("  krbtool %1 %2\n      %3\n").arg(c.name, c.arguments, c.summary);
+    }
+    return text;
+}
+
+int ToolCommands::run(const QStringList& args, QIODevice& out, QIODevice& err)
+{
+    if (args.isEmpty()) return badUsage(err, QStringLiteral("コマンドがありません"));
+    if (args.front() == QLatin1String("--help") || args.front() == QLatin1String("-h")) {
+        out.write(usage().toUtf8());
+        return Success;
+    }
+    for (const Command& c : commands()) {
+        if (c.name == args.front()) return c.run(args.mid(1), out, err);
+    }
+    return badUsage(err, QStringLiteral("知らないコマンド ") + args.front());
+}
+
+}  // namespace krb

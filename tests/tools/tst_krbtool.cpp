@@ -1,0 +1,649 @@
+#include "data/client_table.h"
+#include "data/currency.h"
+#include "data/table_layouts.h"
+#include "tools/csv_codec.h"
+#include "tools/demo_data.h"
+#include "tools/table_csv.h"
+#include "tools/tool_commands.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace krb;
+
+namespace {
+
+const QDate kDemoDay(2024, 5, 20);
+
+struct ToolRun
+{
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+ToolRun runTool(const QStringList& args)
+{
+    QByteArray out;
+    QByteArray err;
+    QBuffer outDevice(&out);
+    QBuffer errDevice(&err);
+    outDevice.open(QIODevice::WriteOnly);
+    errDevice.open(QIODevice::WriteOnly);
+    ToolRun run;
+    run.code = ToolCommands::run(args, outDevice, errDevice);
+    run.out = QString::fromUtf8(out);
+    run.err = QString::fromUtf8(err);
+    return run;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray dumpFile(const QString& path)
+{
+    ClientTable table;
+    TableCsv::loadTableFile(table, path);
+    return TableCsv::toCsv(table);
+}
+
+// Every row in the table's order, as field name → text.
+QList<QHash<QString, QString>> rowsOf(ClientTable& table)
+{
+    QList<QHash<QString, QString>> rows;
+    for (table.First(); !table.Eof(); table.Next()) {
+        QHash<QString, QString> row;
+        for (int i = 0; i < table.FieldCount(); ++i)
+            row.insert(table.Fields(i).FieldName(), table.Fields(i).AsString());
+        rows << row;
+    }
+    return rows;
+}
+
+QHash<QString, QHash<QString, QString>> byKey(ClientTable& table, const QString& key)
+{
+    QHash<QString, QHash<QString, QString>> map;
+    for (const auto& row : rowsOf(table)) map.insert(row.value(key), row);
+    return map;
+}
+
+}  // namespace
+
+class TestKrbtool : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void csvRead_data();
+    void csvRead();
+    void csvWrite_data();
+    void csvWrite();
+
+    void demoIsConsistent_data();
+    void demoIsConsistent();
+    void dumpImportRoundTrip_data();
+    void dumpImportRoundTrip();
+    void dumpOfUnknownFileName();
+    void importAppendsRows();
+    void importCreatesMissingFile();
+    void importRefusals_data();
+    void importRefusals();
+
+    void demoThenCheck();
+    void checkReportsBadFiles();
+    void commandLineErrors_data();
+    void commandLineErrors();
+    void endToEnd();
+
+private:
+    QString demoFile(const QString& fileName) const { return m_demo.filePath(fileName); }
+    QString copyOfDemo(const QString& fileName, const QTemporaryDir& into) const;
+
+    QTemporaryDir m_demo;
+};
+
+void TestKrbtool::initTestCase()
+{
+    QVERIFY(m_demo.isValid());
+    const auto written = DemoData::write(m_demo.path(), kDemoDay);
+    QCOMPARE(written.size(), 6);
+}
+
+QString TestKrbtool::copyOfDemo(const QString& fileName, const QTemporaryDir& into) const
+{
+    const QString path = into.filePath(fileName);
+    QFile::copy(demoFile(fileName), path);
+    return path;
+}
+
+// ---- CSV codec ---------------------------------------------------------------------------
+
+void TestKrbtool::csvRead_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QList<QStringList>>("records");
+    QTest::addColumn<QList<int>>("lines");  // start line of each record
+    QTest::addColumn<int>("errorLine");     // 0: read whole
+
+    using L = QList<QStringList>;
+    QTest::newRow("plain LF") << QByteArray("a,b,c\n1,2,3\n")
+                              << L{{"a", "b", "c"}, {"1", "2", "3"}} << QList<int>{1, 2} << 0;
+    QTest::newRow("CRLF, no final line end")
+        << QByteArray("a,b\r\n1,2\r\n3,4") << L{{"a", "b"}, {"1", "2"}, {"3", "4"}}
+        << QList<int>{1, 2, 3} << 0;
+    QTest::newRow("comma and doubled quotes in quotes")
+        << QByteArray("a,b\r\n\"x,y\",\"say \"\"hi\"\"\"\r\n")
+        << L{{"a", "b"}, {"x,y", "say \"hi\""}} << QList<int>{1, 2} << 0;
+    QTest::newRow("quoted field over lines")
+        << QByteArray("a,b\n\"line1\nline2\",z\n\"p\r\nq\",w\r\nlast,row\n")
+        << L{{"a", "b"}, {"line1\nline2", "z"}, {"p\r\nq", "w"}, {"last", "row"}}
+        << QList<int>{1, 2, 4, 6} << 0;
+    QTest::newRow("empty fields, quoted and not")
+        << QByteArray("a,b,c\n,,\n\"\",x,\n") << L{{"a", "b", "c"}, {"", "", ""}, {"", "x", ""}}
+        << QList<int>{1, 2, 3} << 0;
+    QTest::newRow("BOM, Japanese, blanks kept")
+        << QByteArray("\xEF\xBB\xBF会員名,略称\n 山田商店 ,山田\n")
+        << L{{"会員名", "略称"}, {" 山田商店 ", "山田"}} << QList<int>{1, 2} << 0;
+    QTest::newRow("blank lines skipped") << QByteArray("\na,b\n\n1,2\r\n\r\n")
+                                         << L{{"a", "b"}, {"1", "2"}} << QList<int>{2, 4} << 0;
+    QTest::newRow("one column of an empty value") << QByteArray("a\n\"\"\nx\n")
+                                                  << L{{"a"}, {""}, {"x"}}
+                                                  << QList<int>{1, 2, 3} << 0;
+    QTest::newRow("empty input") << QByteArray() << L{} << QList<int>{} << 0;
+
+    QTest::newRow("unterminated quote: its opening line")
+        << QByteArray("a,b\n1,2\n\"open,3\n4,5\n") << L{} << QList<int>{} << 3;
+    QTest::newRow("quote inside unquoted field") << QByteArray("a,b\n1,x\"y\n") << L{}
+                                                 << QList<int>{} << 2;
+    QTest::newRow("text after closing quote") << QByteArray("a,b\n1,2\n\"x\"y,1\n") << L{}
+                                              << QList<int>{} << 3;
+    QTest::newRow("short row after a multi-line field")
+        << QByteArray("a,b\n\"1\n2\",3\n4\n") << L{} << QList<int>{} << 4;
+    QTest::newRow("long row") << QByteArray("a,b\r\n1,2,3\r\n") << L{} << QList<int>{} << 2;
+    QTest::newRow("CR without LF") << QByteArray("a,b\n1,2\r3,4\n") << L{} << QList<int>{}
+                                   << 2;
+    QTest::newRow("Shift_JIS bytes") << QByteArray("a,b\n1,2\n\x8E\x52\x93\x63,x\n") << L{}
+                                     << QList<int>{} << 3;
+}
+
+void TestKrbtool::csvRead()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QList<QStringList>, records);
+    QFETCH(QList<int>, lines);
+    QFETCH(int, errorLine);
+
+    const CsvCodec::ReadResult r = CsvCodec::read(input);
+    if (errorLine > 0) {
+        QVERIFY(!r.ok());
+        QCOMPARE(r.errorLine, errorLine);
+        QVERIFY2(r.error.startsWith(QStringLiteral("%1 行目").arg(errorLine)), qPrintable(r.error));
+        return;
+    }
+    QVERIFY2(r.ok(), qPrintable(r.error));
+    QCOMPARE(r.records.size(), records.size());
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        QCOMPARE(r.records[i].fields, records[i]);
+        QCOMPARE(r.records[i].line, lines[i]);
+    }
+}
+
+void TestKrbtool::csvWrite_data()
+{
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QString>("written");
+
+    QTest::newRow("plain") << QStringList{"6500", "536.7", "山田"} << "6500,536.7,山田";
+    QTest::newRow("comma") << QStringList{"a,b", "c"} << "\"a,b\",c";
+    QTest::newRow("quote doubled") << QStringList{"say \"hi\""} << "\"say \"\"hi\"\"\"";
+    QTest::newRow("line ends") << QStringList{"p\nq", "r\r\ns", "t\ru"}
+                               << "\"p\nq\",\"r\r\ns\",\"t\ru\"";
+    QTest::newRow("empty values") << QStringList{"", "x", ""} << ",x,";
+    QTest::newRow("lone empty value") << QStringList{""} << "\"\"";
+    QTest::newRow("blanks not quoted") << QStringList{" a ", "全角　空白"} << " a ,全角　空白";
+}
+
+void TestKrbtool::csvWrite()
+{
+    QFETCH(QStringList, fields);
+    QFETCH(QString, written);
+
+    QCOMPARE(CsvCodec::encodeRecord(fields), written);
+    const QByteArray line = CsvCodec::encodeLine(fields);
+    QVERIFY(line.endsWith("\r\n"));
+    const CsvCodec::ReadResult back = CsvCodec::read(line + line);
+    QVERIFY2(back.ok(), qPrintable(back.error));
+    QCOMPARE(back.records.size(), 2);
+    QCOMPARE(back.records[1].fields, fields);
+}
+
+// ---- demo data ---------------------------------------------------------------------------
+
+void TestKrbtool::demoIsConsistent_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::newRow("2024") << kDemoDay;
+    QTest::newRow("days before the usual rate start") << QDate(2020, 1, 5);
+    QTest::newRow("after the usual rate end") << QDate(2100, 3, 1);
+}
+
+void TestKrbtool::demoIsConsistent()
+{
+    QFETCH(QDate, today);
+    const auto tables = DemoData::build(today);
+    QCOMPARE(tables.size(), size_t(6));
+    ClientTable& kaiin = *tables[0];
+    ClientTable& tanto = *tables[1];
+    ClientTable& syohin = *tables[2];
+    ClientTable& zeikn = *tables[3];
+    ClientTable& saiban = *tables[4];
+    ClientTable& keisan = *tables[5];
+
+    const auto members = byKey(kaiin, QStringLiteral("会員コード"));
+    const auto staff = byKey(tanto, QStringLiteral("担当者コード"));
+    const auto products = byKey(syohin, QStringLiteral("商品コード"));
+    QCOMPARE(members.size(), 30);
+    QVERIFY(members.contains(QStringLiteral("00000001")));
+    QVERIFY(members.contains(QStringLiteral("00000030")));
+    QCOMPARE(staff.size(), 3);
+    QVERIFY(staff.contains(QStringLiteral("0001")));
+    QCOMPARE(products.size(), 20);
+    QVERIFY(products.contains(QStringLiteral("000001")));
+    QCOMPARE(members.value(QStringLiteral("00000001")).value(QStringLiteral("会員名略称")),
+             QStringLiteral("山田"));
+    QCOMPARE(members.value(QStringLiteral("00000001")).value(QStringLiteral("レコード削除フラグ")),
+             QStringLiteral("0"));
+
+    int owned = 0;
+    for (const auto& p : products) {
+        const QString owner = p.value(QStringLiteral("会員コード"));
+        QVERIFY(p.value(QStringLiteral("入庫数")).toInt() >= p.value(QStringLiteral("出庫数")).toInt());
+        QVERIFY(!p.value(QStringLiteral("商品名カタカナ")).isEmpty());
+        if (owner.isEmpty()) {
+            QVERIFY(p.value(QStringLiteral("会員名略称")).isEmpty());
+            continue;
+        }
+        ++owned;
+        QVERIFY(members.contains(owner));
+        QCOMPARE(p.value(QStringLiteral("会員名略称")),
+                 members[owner].value(QStringLiteral("会員名略称")));
+    }
+    QVERIFY(owned > 0 && owned < products.size());
+
+    QCOMPARE(zeikn.RecordCount(), 1);
+    zeikn.First();
+    const QString todayText = today.toString(QStringLiteral("yyyy/MM/dd"));
+    const QString rateFrom = zeikn.FieldByName(QStringLiteral("開始日")).AsString();
+    const QString rateTo = zeikn.FieldByName(QStringLiteral("終了日")).AsString();
+    QCOMPARE(zeikn.FieldByName(QStringLiteral("使用フラグ")).AsString(), QStringLiteral("1"));
+    QVERIFY(rateFrom <= todayText && todayText <= rateTo);
+    const Currency rate = *Currency::parse(zeikn.FieldByName(QStringLiteral("消費税率")).AsString());
+
+    QSet<QString> dates;
+    QSet<QString> slipNumbers;
+    QString highest;
+    const QRegularExpression lineNo(QStringLiteral("^[1-5](0[1-9]|1[0-9]|2[0-5])$"));
+    const QRegularExpression sixDigits(QStringLiteral("^[0-9]{6}$"));
+    const auto lines = rowsOf(keisan);
+    QVERIFY(lines.size() >= 10);
+    for (const auto& l : lines) {
+        const QString date = l.value(QStringLiteral("伝票日付"));
+        dates.insert(date);
+        QVERIFY(date < todayText && date >= rateFrom);
+        QCOMPARE(l.value(QStringLiteral("主催名")), DemoData::organizerName());
+        QCOMPARE(l.value(QStringLiteral("明細区分")), QStringLiteral("K"));
+        QVERIFY(lineNo.match(l.value(QStringLiteral("明細行番"))).hasMatch());
+        const QString slip = l.value(QStringLiteral("伝票番号"));
+        QVERIFY(sixDigits.match(slip).hasMatch());
+        slipNumbers.insert(slip);
+        highest = qMax(highest, slip);
+
+        const QString seller = l.value(QStringLiteral("会員コード"));
+        const QString buyer = l.value(QStringLiteral("売買先コード"));
+        QVERIFY(members.contains(seller) && members.contains(buyer));
+        QVERIFY(seller != buyer);
+        QCOMPARE(l.value(QStringLiteral("会員名")), members[seller].value(QStringLiteral("会員名")));
+        QCOMPARE(l.value(QStringLiteral("売買先略称")),
+                 members[buyer].value(QStringLiteral("会員名略称")));
+        const QString staffCode = l.value(QStringLiteral("担当者コード"));
+        QCOMPARE(l.value(QStringLiteral("担当者名略称")),
+                 staff.value(staffCode).value(QStringLiteral("担当者名略称")));
+        const QString product = l.value(QStringLiteral("商品コード"));
+        if (!product.isEmpty()) {
+            QCOMPARE(l.value(QStringLiteral("商品名")),
+                     products.value(product).value(QStringLiteral("商品名")));
+            const QString owner = products[product].value(QStringLiteral("会員コード"));
+            QVERIFY(owner.isEmpty() || owner == seller);
+        }
+        QVERIFY(!l.value(QStringLiteral("商品名")).isEmpty());
+
+        const Currency quantity = *Currency::parse(l.value(QStringLiteral("数量")));
+        const Currency price = *Currency::parse(l.value(QStringLiteral("単価")));
+        const Currency amount = *Currency::parse(l.value(QStringLiteral("金額")));
+        QCOMPARE(amount, price.multipliedBy(quantity));
+        QCOMPARE(*Currency::parse(l.value(QStringLiteral("消費税額"))),
+                 amount.multipliedBy(rate.dividedBy(100)));
+        QVERIFY(l.value(QStringLiteral("売上合計")).isEmpty());
+        QCOMPARE(l.value(QStringLiteral("レコード削除フラグ")), QStringLiteral("0"));
+        QVERIFY(!l.value(QStringLiteral("更新日時")).isEmpty());
+        QCOMPARE(l.value(QStringLiteral("更新担当者コード")), DemoData::userCode());
+    }
+    QCOMPARE(dates.size(), 2);
+    QVERIFY(slipNumbers.size() >= 4);
+    QVERIFY(slipNumbers.contains(QStringLiteral("000001")));
+
+    QCOMPARE(saiban.RecordCount(), 1);
+    saiban.First();
+    QCOMPARE(saiban.FieldByName(QStringLiteral("区分")).AsString(), QStringLiteral("1"));
+    QCOMPARE(saiban.FieldByName(QStringLiteral("番号")).AsString(), highest);
+}
+
+// ---- dump and import ---------------------------------------------------------------------
+
+void TestKrbtool::dumpImportRoundTrip_data()
+{
+    QTest::addColumn<QString>("fileName");
+    for (const TableLayout& l : layouts::tableFiles())
+        QTest::newRow(qPrintable(l.tableName)) << l.fileName;
+}
+
+void TestKrbtool::dumpImportRoundTrip()
+{
+    QFETCH(QString, fileName);
+    ClientTable original;
+    TableCsv::loadTableFile(original, demoFile(fileName));
+    const QByteArray csv = TableCsv::toCsv(original);
+
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(fileName);
+    const TableCsv::ImportResult r = TableCsv::importFile(copy, csv);
+    QVERIFY2(r.ok(), qPrintable(r.error));
+    QVERIFY(r.rows > 0);
+    QCOMPARE(r.rows, original.RecordCount());
+
+    ClientTable again;
+    TableCsv::loadTableFile(again, copy);
+    QCOMPARE(again.RecordCount(), original.RecordCount());
+    QCOMPARE(rowsOf(again), rowsOf(original));
+    QCOMPARE(TableCsv::toCsv(again), csv);
+}
+
+void TestKrbtool::dumpOfUnknownFileName()
+{
+    QTemporaryDir dir;
+    const QString renamed = dir.filePath(QStringLiteral("控え.CDS"));
+    QVERIFY(QFile::copy(demoFile(QStringLiteral("会員マスタ.CDS")), renamed));
+    const ToolRun run = runTool({QStringLiteral("dump"), renamed});
+    QCOMPARE(run.code, 0);
+    QCOMPARE(run.out.toUtf8(), dumpFile(demoFile(QStringLiteral("会員マスタ.CDS"))));
+}
+
+void TestKrbtool::importAppendsRows()
+{
+    QTemporaryDir dir;
+    const QString members = copyOfDemo(QStringLiteral("会員マスタ.CDS"), dir);
+    const QByteArray memberCsv =
+        "会員名略称,会員コード,会員名\r\n"
+        "ABCDEFGHIJ,00000031,\"大野商店, 本店\"\r\n"
+        "大野,00000032,\r\n";
+    const TableCsv::ImportResult r = TableCsv::importFile(members, memberCsv);
+    QVERIFY2(r.ok(), qPrintable(r.error));
+    QCOMPARE(r.rows, 2);
+
+    ClientTable kaiin;
+    TableCsv::loadTableFile(kaiin, members);
+    QCOMPARE(kaiin.RecordCount(), 32);
+    QVERIFY(kaiin.Locate(QStringLiteral("会員コード"), QStringLiteral("00000031")));
+    QCOMPARE(kaiin.FieldByName(QStringLiteral("会員名")).AsString(), QStringLiteral("大野商店, 本店"));
+    QCOMPARE(kaiin.FieldByName(QStringLiteral("会員名略称")).AsString(), QStringLiteral("ABCDEFGHIJ"));
+    QVERIFY(kaiin.FieldByName(QStringLiteral("更新日時")).IsNull());
+    QVERIFY(kaiin.FieldByName(QStringLiteral("レコード削除フラグ")).IsNull());
+    QVERIFY(kaiin.Locate(QStringLiteral("会員コード"), QStringLiteral("00000032")));
+    QVERIFY(kaiin.FieldByName(QStringLiteral("会員名")).IsNull());
+
+    const QString statements = copyOfDemo(QStringLiteral("計算書データ.CDS"), dir);
+    const QByteArray slipCsv =
+        "伝票番号,主催名,金額,消費税額,更新日時,_GYONO\n"
+        "000099,テスト交換会,\"10,734\",536.7,2024/05/01 09:30:00,7\n";
+    const TableCsv::ImportResult s = TableCsv::importFile(statements, slipCsv);
+    QVERIFY2(s.ok(), qPrintable(s.error));
+    ClientTable keisan;
+    TableCsv::loadTableFile(keisan, statements);
+    QVERIFY(keisan.Locate(QStringLiteral("伝票番号"), QStringLiteral("000099")));
+    QCOMPARE(keisan.FieldByName(QStringLiteral("金額")).AsCurrency(), Currency::fromInt(10734));
+    QCOMPARE(keisan.FieldByName(QStringLiteral("消費税額")).AsString(), QStringLiteral("536.7"));
+    QCOMPARE(keisan.FieldByName(QStringLiteral("更新日時")).AsDateTime(),
+             QDateTime(QDate(2024, 5, 1), QTime(9, 30)));
+    QCOMPARE(keisan.FieldByName(QStringLiteral("_GYONO")).AsInteger(), 7);
+    QVERIFY(keisan.FieldByName(QStringLiteral("数量")).IsNull());
+}
+
+void TestKrbtool::importCreatesMissingFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("担当者マスタ.CDS"));
+    const TableCsv::ImportResult r =
+        TableCsv::importFile(path, "担当者コード,担当者名\n0002,乙\n0001,甲\n");
+    QVERIFY2(r.ok(), qPrintable(r.error));
+    ClientTable tanto(QString(), layouts::tanto().fields);
+    tanto.LoadFromFile(path);  // loads with the declared layout
+    QCOMPARE(tanto.RecordCount(), 2);
+
+    const QString unknown = dir.filePath(QStringLiteral("不明.CDS"));
+    const TableCsv::ImportResult u = TableCsv::importFile(unknown, "a\n1\n");
+    QVERIFY(!u.ok());
+    QVERIFY(!QFile::exists(unknown));
+}
+
+void TestKrbtool::importRefusals_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("field");  // empty: the CSV itself is malformed
+
+    const QString kaiin = QStringLiteral("会員マスタ.CDS");
+    const QString keisan = QStringLiteral("計算書データ.CDS");
+    QTest::newRow("unknown field") << kaiin << QByteArray("会員コード,電話番号\n00000099,03\n")
+                                   << 1 << "電話番号";
+    QTest::newRow("field named twice") << kaiin << QByteArray("会員名,会員名\nx,y\n") << 1
+                                       << "会員名";
+    QTest::newRow("currency not a number, after a good row")
+        << keisan << QByteArray("伝票番号,金額\n000099,100\n000099,abc\n") << 3 << "金額";
+    QTest::newRow("text longer than its field")
+        << kaiin << QByteArray("会員コード,会員名略称\n00000099,長すぎる略称です\n") << 2
+        << "会員名略称";
+    QTest::newRow("one byte too many, half-width")
+        << kaiin << QByteArray("会員コード,会員名略称\n00000099,ABCDEFGHIJK\n") << 2
+        << "会員名略称";
+    QTest::newRow("no such date")
+        << keisan << QByteArray("伝票番号,更新日時\n000099,2024/13/45 10:00:00\n") << 2
+        << "更新日時";
+    QTest::newRow("integer field") << kaiin
+                                   << QByteArray("会員コード,レコード削除フラグ\n00000099,x\n")
+                                   << 2 << "レコード削除フラグ";
+    QTest::newRow("line counted over a multi-line value")
+        << kaiin
+        << QByteArray("会員コード,会員名,会員名略称\n00000099,\"複数\n行\",x\n00000100,y,ＡＢＣＤＥＦ\n")
+        << 4 << "会員名略称";
+    QTest::newRow("malformed CSV") << kaiin << QByteArray("会員コード,会員名\n00000099,\"山田\n")
+                                   << 2 << "";
+    QTest::newRow("no header") << kaiin << QByteArray("") << 0 << "";
+}
+
+void TestKrbtool::importRefusals()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, csv);
+    QFETCH(int, line);
+    QFETCH(QString, field);
+
+    QTemporaryDir dir;
+    const QString table = copyOfDemo(fileName, dir);
+    const QByteArray before = fileBytes(table);
+    QVERIFY(!before.isEmpty());
+    const QString csvPath = dir.filePath(QStringLiteral("in.csv"));
+    writeFile(csvPath, csv);
+
+    const ToolRun run = runTool({QStringLiteral("import"), table, csvPath});
+    QCOMPARE(run.code, int(ToolCommands::Failure));
+    if (line > 0) {
+        QVERIFY2(run.err.contains(QStringLiteral("%1 行目").arg(line)), qPrintable(run.err));
+    }
+    if (!field.isEmpty()) QVERIFY2(run.err.contains(field), qPrintable(run.err));
+    QCOMPARE(fileBytes(table), before);
+    QVERIFY(!QFile::exists(table + QStringLiteral(".bak")));
+}
+
+// ---- commands ----------------------------------------------------------------------------
+
+void TestKrbtool::demoThenCheck()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("新しい/データ"));
+    const ToolRun demo = runTool({QStringLiteral("demo"), folder});
+    QCOMPARE(demo.code, 0);
+    QCOMPARE(demo.out.count(u'\n'), 6);
+
+    const ToolRun check = runTool({QStringLiteral("check"), folder});
+    QCOMPARE(check.code, 0);
+    const QStringList lines = check.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 6);
+    for (const QString& l : lines) QVERIFY2(l.contains(QStringLiteral(": OK ")), qPrintable(l));
+    QVERIFY(lines[0].startsWith(QStringLiteral("会員マスタ.CDS: OK 30 行")));
+
+    const QString members = QDir(folder).filePath(QStringLiteral("会員マスタ.CDS"));
+    const QByteArray before = fileBytes(members);
+    const ToolRun again = runTool({QStringLiteral("demo"), folder});
+    QCOMPARE(again.code, int(ToolCommands::Failure));
+    QVERIFY(again.err.contains(QStringLiteral("--force")));
+    QCOMPARE(fileBytes(members), before);
+    QVERIFY(!QFile::exists(members + QStringLiteral(".bak")));
+
+    const ToolRun forced = runTool({QStringLiteral("demo"), QStringLiteral("--force"), folder});
+    QCOMPARE(forced.code, 0);
+    QVERIFY(QFile::exists(members + QStringLiteral(".bak")));
+}
+
+void TestKrbtool::checkReportsBadFiles()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    DemoData::write(dir.path(), kDemoDay);
+    QVERIFY(QFile::remove(dir.filePath(QStringLiteral("担当者マスタ.CDS"))));
+
+    const QString products = dir.filePath(QStringLiteral("商品マスタ.CDS"));
+    QByteArray damaged = fileBytes(products);
+    damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x55);
+    writeFile(products, damaged);
+
+    // A well-formed file of another layout under the rate table's name.
+    QVERIFY(QFile::remove(dir.filePath(QStringLiteral("消費税マスタ.CDS"))));
+    QVERIFY(QFile::copy(dir.filePath(QStringLiteral("採番データ.CDS")),
+                        dir.filePath(QStringLiteral("消費税マスタ.CDS"))));
+
+    const ToolRun run = runTool({QStringLiteral("check"), dir.path()});
+    QCOMPARE(run.code, int(ToolCommands::Failure));
+    QVERIFY(!run.err.isEmpty());
+    const QHash<QString, QString> expected = {
+        {QStringLiteral("会員マスタ.CDS"), QStringLiteral("OK")},
+        {QStringLiteral("担当者マスタ.CDS"), QStringLiteral("MISSING")},
+        {QStringLiteral("商品マスタ.CDS"), QStringLiteral("REFUSED")},
+        {QStringLiteral("消費税マスタ.CDS"), QStringLiteral("REFUSED")},
+        {QStringLiteral("採番データ.CDS"), QStringLiteral("OK")},
+        {QStringLiteral("計算書データ.CDS"), QStringLiteral("OK")},
+    };
+    const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 6);
+    for (const QString& l : lines) {
+        const QString file = l.section(QStringLiteral(": "), 0, 0);
+        const QString status = l.section(QStringLiteral(": "), 1).section(u' ', 0, 0);
+        QVERIFY2(expected.contains(file), qPrintable(l));
+        QCOMPARE(status, expected.value(file));
+    }
+}
+
+void TestKrbtool::commandLineErrors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code");
+
+    QTest::newRow("no command") << QStringList{} << int(ToolCommands::BadUsage);
+    QTest::newRow("unknown command") << QStringList{"restore", "x"} << int(ToolCommands::BadUsage);
+    QTest::newRow("dump without file") << QStringList{"dump"} << int(ToolCommands::BadUsage);
+    QTest::newRow("import, one argument") << QStringList{"import", "a.CDS"}
+                                          << int(ToolCommands::BadUsage);
+    QTest::newRow("demo, unknown option") << QStringList{"demo", "--fast", "d"}
+                                          << int(ToolCommands::BadUsage);
+    QTest::newRow("dump of a missing file") << QStringList{"dump", "/nonexistent/会員マスタ.CDS"}
+                                            << int(ToolCommands::Failure);
+    QTest::newRow("import of a missing CSV")
+        << QStringList{"import", "/nonexistent/会員マスタ.CDS", "/nonexistent/in.csv"}
+        << int(ToolCommands::Failure);
+    QTest::newRow("check of a missing folder") << QStringList{"check", "/nonexistent/folder"}
+                                               << int(ToolCommands::Failure);
+}
+
+void TestKrbtool::commandLineErrors()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    const ToolRun run = runTool(args);
+    QCOMPARE(run.code, code);
+    QVERIFY(!run.err.isEmpty());
+    if (code == ToolCommands::BadUsage) QVERIFY(run.err.contains(QStringLiteral("使い方")));
+}
+
+void TestKrbtool::endToEnd()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("demo"));
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));  // output stays UTF-8 anyway
+    tool.setProcessEnvironment(env);
+    const auto runProgram = [&](const QStringList& args) {
+        tool.start(QStringLiteral(KRBTOOL_PATH), args);
+        return tool.waitForFinished(-1) && tool.exitStatus() == QProcess::NormalExit;
+    };
+
+    QVERIFY(runProgram({QStringLiteral("demo"), folder}));
+    QCOMPARE(tool.exitCode(), 0);
+    QVERIFY(runProgram({QStringLiteral("check"), folder}));
+    QCOMPARE(tool.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(tool.readAllStandardOutput()).count(QStringLiteral(": OK ")), 6);
+
+    const QString statements = QDir(folder).filePath(QStringLiteral("計算書データ.CDS"));
+    QVERIFY(runProgram({QStringLiteral("dump"), statements}));
+    QCOMPARE(tool.exitCode(), 0);
+    const QByteArray out = tool.readAllStandardOutput();
+    QVERIFY(out.startsWith("消費税額,伝票日付,会員コード,伝票番号,"));
+    QVERIFY(out.contains(DemoData::organizerName().toUtf8()));
+    QCOMPARE(out, dumpFile(statements));
+
+    QVERIFY(runProgram({}));
+    QCOMPARE(tool.exitCode(), int(ToolCommands::BadUsage));
+    const QString usage = QString::fromUtf8(tool.readAllStandardError());
+    QVERIFY(usage.contains(QStringLiteral("krbtool dump")));
+}
+
+QTEST_GUILESS_MAIN(TestKrbtool)
+#include "tst_krbtool.moc"
