@@ -90,6 +90,7 @@ void ClientTable::replaceStore(ColumnStore store, bool keepIndex)
     const bool sameFields = sameLayout(store.fields(), m_store.fields()) && Active();
     if (m_state == State::Edit || m_state == State::Insert) m_buffer.clear();
     m_store = std::move(store);
+    ++m_changeCount;
     m_pending.clear();
     m_state = State::Browse;
     m_editRow = UINT32_MAX;
@@ -247,12 +248,24 @@ void ClientTable::SetIndexFieldNames(const QString& names)
         fields.push_back(i);
     }
     flushPending();
+    if (!fields.empty() && fields.size() <= m_indexFields.size()
+        && std::equal(fields.begin(), fields.end(), m_indexFields.begin())) {
+        // Already in this order, and finer: keep it.
+        m_indexNames = names;
+        return;
+    }
     const uint32_t current = CurrentRow();
     m_indexNames = names;
     m_indexFields = std::move(fields);
     // Re-sort the live rows (which may have gaps after deletions) from storage order.
-    std::vector<uint32_t> live = m_order;
-    std::sort(live.begin(), live.end());
+    std::vector<uint32_t> live;
+    live.reserve(m_order.size());
+    {
+        std::vector<bool> isLive(m_store.rowCount(), false);
+        for (uint32_t r : m_order) isLive[r] = true;
+        for (uint32_t r = 0; r < m_store.rowCount(); ++r)
+            if (isLive[r]) live.push_back(r);
+    }
     if (!m_indexFields.empty()) {
         bool sorted = true;
         for (size_t i = 1; i < live.size() && sorted; ++i)
@@ -280,6 +293,13 @@ void ClientTable::SetIndexFieldNames(const QString& names)
     setPos(it == v.end() ? (v.empty() ? -1 : 0) : int(it - v.begin()));
     notifyData();
     notifyCurrent();
+}
+
+QStringList ClientTable::OrderFieldNames() const
+{
+    QStringList names;
+    for (int f : m_indexFields) names << m_store.fields()[f].name;
+    return names;
 }
 
 bool ClientTable::passesFilter(uint32_t row) const
@@ -594,7 +614,7 @@ size_t ClientTable::sortedPosition(uint32_t row) const
 void ClientTable::commitBuffer()
 {
     const bool inserting = m_state == State::Insert;
-    ensurePos();
+    if (!inserting) ensurePos();
     const uint32_t row = inserting ? m_store.appendRow() : m_editRow;
     for (int f = 0; f < m_store.fieldCount(); ++f) m_store.column(f).set(row, m_buffer[size_t(f)]);
 
@@ -637,6 +657,7 @@ void ClientTable::Post()
 {
     if (!IsEditing()) return;
     commitBuffer();
+    ++m_changeCount;
     m_buffer.clear();
     m_editRow = UINT32_MAX;
     m_state = State::Browse;
@@ -674,6 +695,7 @@ void ClientTable::Delete()
     ensurePos();
     const uint32_t row = m_cur;
     if (row == UINT32_MAX || m_pos < 0) return;
+    ++m_changeCount;
     if (m_filtered) {
         m_order.erase(std::find(m_order.begin(), m_order.end(), row));
         m_view.erase(m_view.begin() + m_pos);

@@ -73,6 +73,10 @@ public:
     // Field names separated by ";" (a trailing ";" is ignored); empty: insertion order.
     void SetIndexFieldNames(const QString& names);
     const QString& IndexFieldNames() const { return m_indexNames; }
+    // The fields the rows are actually ordered by. Setting an index that is a leading
+    // part of the current one keeps the finer order (rows with equal leading fields stay
+    // ordered by the rest), so this may name more fields than IndexFieldNames.
+    QStringList OrderFieldNames() const;
 
     // Exact, case-sensitive match on one field or on several ("a;b", one value each).
     bool Locate(const QString& names, const QVariantList& values);
@@ -119,6 +123,10 @@ public:
         flushPending();
         return m_order;
     }
+    // Grows with every change of the rows (post, delete, empty, load, SetData), so a
+    // caller can tell whether a table changed since it last looked.
+    quint64 ChangeCount() const { return m_changeCount; }
+
     // Storage positions of the rows a filter lets through (all rows when unfiltered),
     // in index order: what navigation and grids see.
     const std::vector<uint32_t>& VisibleRows() const { return view(); }
@@ -190,6 +198,7 @@ private:
     bool m_pendingCurrent = false;
     bool m_pendingStructure = false;
     quint64 m_generation = 1;
+    quint64 m_changeCount = 0;
 };
 
 }  // namespace krb

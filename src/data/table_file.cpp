@@ -301,6 +301,8 @@ ColumnStore decodeTable(const QByteArray& bytes, const QString& name)
         const uint64_t rows = r.get<uint64_t>();
         if (rows > uint64_t(bytes.size())) fail(name, damaged);  // at least a byte a row
         ColumnStore store(fields);
+        // Room for the rows a session adds, so the first append does not copy every column.
+        store.reserve(uint32_t(rows + rows / 16 + 64));
         for (uint32_t c = 0; c < fieldCount; ++c) decodeColumn(r, store.column(int(c)), uint32_t(rows), name);
         if (!r.atEnd()) fail(name, damaged);
         store.resizeRowsAfterLoad(uint32_t(rows));

@@ -129,6 +129,66 @@ TableLayout errors()
             {F::text(QStringLiteral("ERRORCD"), 10), F::text(QStringLiteral("ERRORMSG"), 512)}};
 }
 
+TableLayout organizerList()
+{
+    return {QStringLiteral("cdsShusai"), QString(), QString(),
+            {F::text(QStringLiteral("主催名"), 50), F::text(QStringLiteral("最小伝票日付"), 10),
+             F::text(QStringLiteral("最大伝票日付"), 10)}};
+}
+
+TableLayout queryConditions()
+{
+    return {QStringLiteral("cdsSearch"), QString(), QString(),
+            {F::text(QStringLiteral("主催名"), 50), F::text(QStringLiteral("開始日付"), 10),
+             F::text(QStringLiteral("終了日付"), 10), F::text(QStringLiteral("伝票日付"), 10),
+             F::text(QStringLiteral("伝票番号"), 6), F::text(QStringLiteral("会員名略称"), 10),
+             F::text(QStringLiteral("略称"), 10)}};
+}
+
+TableLayout slipMemberList()
+{
+    return {QStringLiteral("cdsList"), QString(), QString(),
+            {F::text(QStringLiteral("主催名"), 50), F::text(QStringLiteral("伝票日付"), 10),
+             F::text(QStringLiteral("伝票番号"), 6), F::text(QStringLiteral("略称"), 10),
+             F::text(QStringLiteral("コード"), 8), F::text(QStringLiteral("名称"), 50)}};
+}
+
+namespace {
+
+TableLayout dailyTotals(const char* name, const char* code, const char* fullName, const char* abbr)
+{
+    return {QString::fromUtf8(name), QString(), QString(),
+            {F::text(QStringLiteral("主催名"), 50), F::text(QStringLiteral("伝票日付"), 10),
+             F::text(QStringLiteral("担当者コード"), 4), F::text(QStringLiteral("担当者名"), 50),
+             F::text(QString::fromUtf8(code), 8), F::text(QString::fromUtf8(fullName), 50),
+             F::text(QString::fromUtf8(abbr), 10), F::currency(QStringLiteral("総合計")),
+             F::currency(QStringLiteral("総税額"))}};
+}
+
+}  // namespace
+
+TableLayout dailySalesTotals()
+{
+    return dailyTotals("cdsUriage", "会員コード", "会員名", "会員名略称");
+}
+
+TableLayout dailyPurchaseTotals()
+{
+    return dailyTotals("cdsKaiage", "売買先コード", "売買先名", "売買先略称");
+}
+
+TableLayout periodMemberTotals()
+{
+    return {QStringLiteral("cdsKikan"), QString(), QString(),
+            {F::text(QStringLiteral("主催名"), 50), F::text(QStringLiteral("担当者コード"), 4),
+             F::text(QStringLiteral("担当者名"), 50), F::text(QStringLiteral("会員名略称"), 10),
+             F::text(QStringLiteral("会員コード"), 8), F::text(QStringLiteral("会員名"), 50),
+             F::text(QStringLiteral("最小日付"), 10), F::text(QStringLiteral("最大日付"), 10),
+             F::currency(QStringLiteral("総合計")), F::currency(QStringLiteral("総税額")),
+             F::text(QStringLiteral("売買最小日付"), 10), F::text(QStringLiteral("売買最大日付"), 10),
+             F::currency(QStringLiteral("売買総合計")), F::currency(QStringLiteral("売買総税額"))}};
+}
+
 QList<TableLayout> tableFiles()
 {
     return {kaiin(), tanto(), syohin(), zeiritsu(), saiban(), keisan()};

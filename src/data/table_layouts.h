@@ -30,6 +30,14 @@ TableLayout krb();       // cdsKRB, usage log, never saved
 TableLayout szei();      // cdsSZEI, rates in force, never saved
 TableLayout errors();    // cdsError: ERRORCD, ERRORMSG
 
+// Request and result tables of the data service that callers build themselves.
+TableLayout organizerList();        // 主催名, 最小伝票日付, 最大伝票日付
+TableLayout queryConditions();      // every condition column the statement queries read
+TableLayout slipMemberList();       // slip list and member list results
+TableLayout dailySalesTotals();     // daily totals per seller
+TableLayout dailyPurchaseTotals();  // daily totals per buyer
+TableLayout periodMemberTotals();   // totals per member over a period
+
 // The six files in loading order: members, staff, products, rates, numbering, statements.
 QList<TableLayout> tableFiles();
 // The same six in the order they are saved at exit.

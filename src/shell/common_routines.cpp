@@ -2,6 +2,7 @@
 
 #include "platform/computer_name.h"
 #include "platform/profile_file.h"
+#include "platform/text_trim.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -11,16 +12,6 @@ namespace krb {
 namespace {
 
 const QString kIniDefault = QStringLiteral("USERERROR");
-
-// Trimming drops spaces and control characters only; a full-width space is text.
-QString trimBlanks(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].unicode() <= 0x20) ++begin;
-    while (end > begin && text[end - 1].unicode() <= 0x20) --end;
-    return text.mid(begin, end - begin);
-}
 
 // A date part: one or more ASCII digits, nothing else (no sign, no blanks).
 std::optional<int> datePart(QStringView text)

@@ -1,21 +1,13 @@
 #include "shell/error_table.h"
 
+#include "platform/text_trim.h"
+
 namespace krb {
 
 namespace {
 
 const QString kCode = QStringLiteral("ERRORCD");
 const QString kMessage = QStringLiteral("ERRORMSG");
-
-// Leading and trailing blanks and control characters go; full-width spaces stay.
-QString trimBlanks(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].unicode() <= 0x20) ++begin;
-    while (end > begin && text[end - 1].unicode() <= 0x20) --end;
-    return text.mid(begin, end - begin);
-}
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "data/client_table.h"
 #include "data/table_layouts.h"
+#include "tools/call_command.h"
 #include "tools/demo_data.h"
 #include "tools/table_csv.h"
 
@@ -32,7 +33,7 @@ int fail(QIODevice& err, const QString& command, const QString& message)
     return ToolCommands::Failure;
 }
 
-int dumpCommand(const QStringList& args, QIODevice& out, QIODevice& err)
+int dumpCommand(const QStringList& args, QIODevice& /*in*/, QIODevice& out, QIODevice& err)
 {
     if (args.size() != 1) return badUsage(err, QStringLiteral("dump には表ファイルを一つ指定します"));
     ClientTable table;
@@ -45,7 +46,7 @@ int dumpCommand(const QStringList& args, QIODevice& out, QIODevice& err)
     return ToolCommands::Success;
 }
 
-int importCommand(const QStringList& args, QIODevice& out, QIODevice& err)
+int importCommand(const QStringList& args, QIODevice& /*in*/, QIODevice& out, QIODevice& err)
 {
     if (args.size() != 2)
         return badUsage(err, QStringLiteral("import には表ファイルと CSV ファイルを指定します"));
@@ -63,7 +64,7 @@ int importCommand(const QStringList& args, QIODevice& out, QIODevice& err)
     return ToolCommands::Success;
 }
 
-int checkCommand(const QStringList& args, QIODevice& out, QIODevice& err)
+int checkCommand(const QStringList& args, QIODevice& /*in*/, QIODevice& out, QIODevice& err)
 {
     if (args.size() != 1) return badUsage(err, QStringLiteral("check にはフォルダを一つ指定します"));
     const QDir dir(args[0]);
@@ -92,7 +93,7 @@ int checkCommand(const QStringList& args, QIODevice& out, QIODevice& err)
     return ToolCommands::Success;
 }
 
-int demoCommand(const QStringList& args, QIODevice& out, QIODevice& err)
+int demoCommand(const QStringList& args, QIODevice& /*in*/, QIODevice& out, QIODevice& err)
 {
     bool force = false;
     QStringList folders;
@@ -136,6 +137,10 @@ const QList<ToolCommands::Command>& ToolCommands::commands()
          QStringLiteral("フォルダの六つの表ファイルが読めるか調べます"), checkCommand},
         {QStringLiteral("demo"), QStringLiteral("[--force] FOLDER"),
          QStringLiteral("フォルダに見本データの表ファイルを書きます"), demoCommand},
+        {QStringLiteral("call"), QStringLiteral("PROGRAM_ID OPCODE --data FOLDER [--user CODE]"),
+         QStringLiteral("標準入力の CSV 行を入力としてデータ処理を一つ実行し、戻り値と結果を CSV で"
+                        "書きます（表を変える処理なら表ファイルを保存します）"),
+         callCommand},
     };
     return table;
 }
@@ -149,7 +154,7 @@ QString ToolCommands::usage()
     return text;
 }
 
-int ToolCommands::run(const QStringList& args, QIODevice& out, QIODevice& err)
+int ToolCommands::run(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err)
 {
     if (args.isEmpty()) return badUsage(err, QStringLiteral("コマンドがありません"));
     if (args.front() == QLatin1String("--help") || args.front() == QLatin1String("-h")) {
@@ -157,7 +162,7 @@ int ToolCommands::run(const QStringList& args, QIODevice& out, QIODevice& err)
         return Success;
     }
     for (const Command& c : commands()) {
-        if (c.name == args.front()) return c.run(args.mid(1), out, err);
+        if (c.name == args.front()) return c.run(args.mid(1), in, out, err);
     }
     return badUsage(err, QStringLiteral("知らないコマンド ") + args.front());
 }

@@ -8,14 +8,15 @@ class QIODevice;
 
 namespace krb {
 
-// The commands of krbtool, as one table of name → handler. Handlers write UTF-8 to the
-// given devices and return the process exit code; adding a command is adding a row.
+// The commands of krbtool, as one table of name → handler. Handlers read from in and write
+// UTF-8 to the given devices and return the process exit code; adding a command is adding a row.
 class ToolCommands
 {
 public:
     enum ExitCode { Success = 0, Failure = 1, BadUsage = 2 };
 
-    using Handler = int (*)(const QStringList& args, QIODevice& out, QIODevice& err);
+    using Handler = int (*)(const QStringList& args, QIODevice& in, QIODevice& out,
+                            QIODevice& err);
     struct Command
     {
         QString name;
@@ -27,8 +28,9 @@ public:
     static const QList<Command>& commands();
     static QString usage();
 
-    // args: the command name and its arguments (without the program name).
-    static int run(const QStringList& args, QIODevice& out, QIODevice& err);
+    // args: the command name and its arguments (without the program name); in is the
+    // standard input (read only by commands that take rows from it).
+    static int run(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err);
 };
 
 }  // namespace krb

@@ -27,16 +27,18 @@ struct ToolRun
     QString err;
 };
 
-ToolRun runTool(const QStringList& args)
+ToolRun runTool(const QStringList& args, QByteArray input = {})
 {
     QByteArray out;
     QByteArray err;
+    QBuffer inDevice(&input);
+    inDevice.open(QIODevice::ReadOnly);
     QBuffer outDevice(&out);
     QBuffer errDevice(&err);
     outDevice.open(QIODevice::WriteOnly);
     errDevice.open(QIODevice::WriteOnly);
     ToolRun run;
-    run.code = ToolCommands::run(args, outDevice, errDevice);
+    run.code = ToolCommands::run(args, inDevice, outDevice, errDevice);
     run.out = QString::fromUtf8(out);
     run.err = QString::fromUtf8(err);
     return run;
@@ -113,7 +115,14 @@ private slots:
     void commandLineErrors();
     void endToEnd();
 
+    void callRegistersAMemberAndSavesOnlyWhatChanged();
+    void callQueryPrintsEveryResultTable();
+    void callRefusals_data();
+    void callRefusals();
+
 private:
+    // A copy of the whole demo folder, with the bytes of every file before the call.
+    QHash<QString, QByteArray> copyDemoFolder(const QTemporaryDir& into) const;
     QString demoFile(const QString& fileName) const { return m_demo.filePath(fileName); }
     QString copyOfDemo(const QString& fileName, const QTemporaryDir& into) const;
 
@@ -643,6 +652,111 @@ void TestKrbtool::endToEnd()
     QCOMPARE(tool.exitCode(), int(ToolCommands::BadUsage));
     const QString usage = QString::fromUtf8(tool.readAllStandardError());
     QVERIFY(usage.contains(QStringLiteral("krbtool dump")));
+}
+
+// ---- call ------------------------------------------------------------------------------
+
+QHash<QString, QByteArray> TestKrbtool::copyDemoFolder(const QTemporaryDir& into) const
+{
+    QHash<QString, QByteArray> bytes;
+    for (const TableLayout& l : layouts::tableFiles())
+        bytes.insert(l.fileName, fileBytes(copyOfDemo(l.fileName, into)));
+    return bytes;
+}
+
+void TestKrbtool::callRegistersAMemberAndSavesOnlyWhatChanged()
+{
+    QTemporaryDir dir;
+    const auto before = copyDemoFolder(dir);
+    const QStringList args = {QStringLiteral("call"), QStringLiteral("GTN1100"),
+                              QStringLiteral("0120"), QStringLiteral("--data"), dir.path()};
+    const ToolRun run = runTool(args, QStringLiteral("会員名略称\r\n新顔美術\r\n").toUtf8());
+    QCOMPARE(run.code, 0);
+    const QStringList lines = run.out.split(QStringLiteral("\r\n"));
+    QCOMPARE(lines[0], QStringLiteral("1"));
+    QCOMPARE(lines[1], QString());
+    QVERIFY(lines[2].startsWith(QStringLiteral("会員コード,会員名,会員名略称,")));
+    QVERIFY2(lines[3].startsWith(QStringLiteral("00000031,新顔美術,新顔美術,0,")), qPrintable(lines[3]));
+    QVERIFY(lines[3].contains(QStringLiteral("ZENKEN,SERVER")));
+
+    const QString members = dir.filePath(QStringLiteral("会員マスタ.CDS"));
+    ClientTable kaiin;
+    TableCsv::loadTableFile(kaiin, members);
+    QCOMPARE(kaiin.RecordCount(), 31);
+    QVERIFY(QFile::exists(members + QStringLiteral(".bak")));
+    for (const TableLayout& l : layouts::tableFiles()) {
+        if (l.fileName == QStringLiteral("会員マスタ.CDS")) continue;
+        QCOMPARE(fileBytes(dir.filePath(l.fileName)), before.value(l.fileName));
+    }
+    // Found again the second time: nothing is registered or saved.
+    const QByteArray saved = fileBytes(members);
+    const ToolRun again = runTool(args, QStringLiteral("会員名略称\n新顔美術\n").toUtf8());
+    QCOMPARE(again.out.section(QStringLiteral("\r\n"), 0, 0), QStringLiteral("1"));
+    QCOMPARE(fileBytes(members), saved);
+}
+
+void TestKrbtool::callQueryPrintsEveryResultTable()
+{
+    QTemporaryDir dir;
+    const auto before = copyDemoFolder(dir);
+    const QString day = kDemoDay.addDays(-7).toString(QStringLiteral("yyyy/MM/dd"));
+    const QByteArray conditions =
+        QStringLiteral("主催名,伝票日付\n%1,%2\n").arg(DemoData::organizerName(), day).toUtf8();
+    const ToolRun run = runTool({QStringLiteral("call"), QStringLiteral("GTN1000"),
+                                 QStringLiteral("1530"), QStringLiteral("--data"), dir.path()},
+                                conditions);
+    QCOMPARE(run.code, 0);
+    const QStringList blocks = run.out.split(QStringLiteral("\r\n\r\n"));
+    QCOMPARE(blocks.size(), 3);  // the integer, the sales totals, the purchase totals
+    const int rc = blocks[0].toInt();
+    QVERIFY(rc > 0);
+    QVERIFY(blocks[1].startsWith(QStringLiteral("主催名,伝票日付,担当者コード,担当者名,会員コード,")));
+    QVERIFY(blocks[2].startsWith(QStringLiteral("主催名,伝票日付,担当者コード,担当者名,売買先コード,")));
+    const auto dataLines = [](const QString& block) {
+        return int(block.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size()) - 1;
+    };
+    QCOMPARE(dataLines(blocks[1]) + dataLines(blocks[2]), rc);
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QCOMPARE(fileBytes(dir.filePath(it.key())), it.value());
+}
+
+void TestKrbtool::callRefusals_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("message");
+    const QStringList update = {QStringLiteral("GTN1100"), QStringLiteral("0200")};
+    QTest::newRow("malformed line") << update << QByteArray("会員コード,会員名\n\"x,y\n")
+                                    << QStringLiteral("2 行目");
+    QTest::newRow("unknown field") << update << QByteArray("会員コード,色\n1,赤\n")
+                                   << QStringLiteral("色");
+    QTest::newRow("value that does not fit") << update
+                                             << QByteArray("会員コード,_GYONO\n1,abc\n")
+                                             << QStringLiteral("_GYONO");
+    QTest::newRow("unknown request") << QStringList{QStringLiteral("GTN1100"), QStringLiteral("0999")}
+                                     << QByteArray() << QStringLiteral("0999");
+    QTest::newRow("rows for a request without input")
+        << QStringList{QStringLiteral("GTN1900"), QStringLiteral("1910")}
+        << QByteArray("会員コード\n1\n") << QStringLiteral("入力行");
+}
+
+void TestKrbtool::callRefusals()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const auto before = copyDemoFolder(dir);
+    const ToolRun run = runTool(QStringList{QStringLiteral("call")} << args << QStringLiteral("--data")
+                                                                    << dir.path(),
+                                input);
+    QVERIFY(run.code != 0);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QVERIFY(run.out.isEmpty());
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        QCOMPARE(fileBytes(dir.filePath(it.key())), it.value());
+        QVERIFY(!QFile::exists(dir.filePath(it.key()) + QStringLiteral(".bak")));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestKrbtool)

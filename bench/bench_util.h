@@ -1,0 +1,81 @@
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+namespace krb::bench {
+
+class Stopwatch
+{
+public:
+    Stopwatch() : m_start(std::chrono::steady_clock::now()) {}
+    double ms() const
+    {
+        const auto d = std::chrono::steady_clock::now() - m_start;
+        return std::chrono::duration<double, std::milli>(d).count();
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_start;
+};
+
+// CPU time of the whole process (every thread), user and system: steadier than the
+// wall clock when other work shares the machine, but blind to waiting for the disk.
+class CpuStopwatch
+{
+public:
+    CpuStopwatch() : m_start(now()) {}
+    double ms() const { return now() - m_start; }
+
+private:
+    static double now()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
+    }
+    double m_start;
+};
+
+// Times of repeated runs of one operation.
+class Runs
+{
+public:
+    void add(double ms) { m_ms.push_back(ms); }
+    double best() const { return *std::min_element(m_ms.begin(), m_ms.end()); }
+    double median() const
+    {
+        std::vector<double> s = m_ms;
+        std::sort(s.begin(), s.end());
+        return s[s.size() / 2];
+    }
+
+private:
+    std::vector<double> m_ms;
+};
+
+// A "Vm...:" figure of /proc/self/status in kB (VmRSS, VmHWM); -1 when unreadable.
+inline int64_t procStatusKb(const char* key)
+{
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    int64_t kb = -1;
+    const size_t n = std::strlen(key);
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::strncmp(line, key, n) == 0 && line[n] == ':') {
+            kb = std::strtoll(line + n + 1, nullptr, 10);
+            break;
+        }
+    }
+    std::fclose(f);
+    return kb;
+}
+
+}  // namespace krb::bench

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "data/data_service.h"
+#include "data/operation_context.h"
+
+#include <QDateTime>
+
+#include <functional>
+
+namespace krb {
+
+class MainTables;
+
+// The data service on the program's own tables: dispatches each (program ID,
+// operation code) to the in-program operation. An unknown pair or a failure that
+// escapes an operation gives service::kErrors with one "SYS" error row; nothing here
+// throws.
+class LocalDataService : public DataService
+{
+public:
+    explicit LocalDataService(MainTables& tables);
+
+    void setOperator(const Operator& op) { m_operator = op; }
+    const Operator& op() const { return m_operator; }
+    // The clock the operations stamp rows with (tests fix it).
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+
+    int call(const QString& programId, const QString& operationCode, const DataPacket& input,
+             QList<DataPacket>& results, DataPacket& errors) override;
+
+    // Whether the request changes tables (an update or a clear), so a command-line
+    // caller knows to save afterwards; false for unknown requests.
+    static bool changesTables(const QString& programId, const QString& operationCode);
+    // Whether the pair is known.
+    static bool knows(const QString& programId, const QString& operationCode);
+
+private:
+    MainTables& m_tables;
+    Operator m_operator;
+    std::function<QDateTime()> m_clock;
+};
+
+// An error packet with one row.
+DataPacket errorPacket(const QString& code, const QString& message);
+
+}  // namespace krb

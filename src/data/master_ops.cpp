@@ -1,0 +1,352 @@
+#include "data/master_ops.h"
+
+#include "data/client_table.h"
+#include "data/data_service.h"
+#include "data/main_tables.h"
+#include "data/work_rows.h"
+#include "platform/sjis.h"
+#include "platform/text_trim.h"
+
+#include <QSet>
+
+#include <functional>
+#include <vector>
+
+namespace krb::ops {
+
+namespace {
+
+constexpr int kMemberCodeBytes = 8;
+
+const QString kMemberCode = QStringLiteral("会員コード");
+const QString kMemberName = QStringLiteral("会員名");
+const QString kMemberAbbr = QStringLiteral("会員名略称");
+const QString kDeletedFlag = QStringLiteral("レコード削除フラグ");
+const QString kCreatedAt = QStringLiteral("登録日時");
+const QString kCreatedBy = QStringLiteral("登録担当者コード");
+const QString kCreatedOn = QStringLiteral("登録コンピュータ名");
+const QString kUpdatedAt = QStringLiteral("更新日時");
+const QString kUpdatedBy = QStringLiteral("更新担当者コード");
+const QString kUpdatedOn = QStringLiteral("更新コンピュータ名");
+const QString kDeleteKb = QStringLiteral("_DELETEKB");
+const QString kInsertKb = QStringLiteral("_INSERTKB");
+const QString kUpdateKb = QStringLiteral("_UPDATEKB");
+
+const FieldDefs& layoutOf(const ClientTable& table)
+{
+    return table.Active() ? table.ActiveFields() : table.DeclaredFields();
+}
+
+// Text of a stored row without moving the table's cursor; null reads as empty.
+class ColumnReader
+{
+public:
+    ColumnReader(const ClientTable& table, const QString& field)
+        : m_column(&table.Store().column(fieldIndex(table, field)))
+    {
+    }
+
+    QString operator()(uint32_t row) const
+    {
+        return m_column->isNull(row) ? QString() : m_column->text(row);
+    }
+
+private:
+    static int fieldIndex(const ClientTable& table, const QString& field)
+    {
+        const int i = table.Store().fieldIndex(field);
+        if (i < 0 || table.Store().fields()[i].type != FieldType::Text)
+            throw TableError(TableError::Kind::NoSuchField,
+                             QStringLiteral("%1: 文字項目 '%2' がありません").arg(table.Name(), field));
+        return i;
+    }
+
+    const Column* m_column;
+};
+
+// A condition of the first input row; a field the input does not carry is no condition.
+QString inputText(ClientTable& input, const QString& field)
+{
+    const Field f = input.FindField(field);
+    return f.isValid() ? f.AsString() : QString();
+}
+
+DataPacket rowsOf(const ClientTable& table, const std::vector<uint32_t>& rows)
+{
+    return DataPacket(table.Store().extract(rows));
+}
+
+// Runs a lookup; any failure leaves one empty result in the table's layout and gives 0.
+int lookup(ClientTable& table, QList<DataPacket>& results,
+           const std::function<std::vector<uint32_t>()>& select)
+{
+    results.clear();
+    try {
+        const std::vector<uint32_t> rows = select();
+        results.append(rowsOf(table, rows));
+        return int(rows.size());
+    } catch (const std::exception&) {
+        results.clear();
+        results.append(DataPacket(ColumnStore(layoutOf(table))));
+        return 0;
+    }
+}
+
+int wholeTable(ClientTable& table, QList<DataPacket>& results)
+{
+    results.clear();
+    results.append(table.GetData());
+    return results.first().rowCount();
+}
+
+int clearTable(ClientTable& table)
+{
+    table.EmptyDataSet();
+    return 0;
+}
+
+void clearFlags(ClientTable& table)
+{
+    for (const QString& flag : {kDeleteKb, kInsertKb, kUpdateKb}) table.FieldByName(flag).Clear();
+    table.FieldByName(kDeletedFlag).SetAsString(QStringLiteral("0"));
+}
+
+enum class AbbreviationRule { Free, Unique };
+
+// Applies a marked working list to a copy of the table and puts the copy in place only
+// when every row went through, so a refused or failing commit leaves the table as it was.
+int applyMarkedList(OperationContext& ctx, ClientTable& table, const QString& key,
+                    AbbreviationRule abbreviations, const DataPacket& input)
+{
+    ClientTable list;
+    list.SetData(input);
+    ClientTable work(table.Name(), table.DeclaredFields());
+    work.SetData(table.GetData());
+    work.SetIndexFieldNames(table.IndexFieldNames());
+    const QString now = dateTimeText(ctx.now);
+
+    for (list.First(); !list.Eof(); list.Next()) {
+        if (FlagSet(list, kUpdateKb)) {
+            if (!work.Locate(key, list.FieldByName(key).AsString())) continue;
+            CopyRow(list, work, true);
+            work.Edit();
+            clearFlags(work);
+            work.Post();
+        } else if (FlagSet(list, kDeleteKb)) {
+            if (work.Locate(key, list.FieldByName(key).AsString())) work.Delete();
+        } else if (FlagSet(list, kInsertKb)) {
+            if (abbreviations == AbbreviationRule::Unique
+                && work.Locate(kMemberAbbr, list.FieldByName(kMemberAbbr).AsString()))
+                return service::kErrors;
+            CopyRow(list, work, false);
+            work.Edit();
+            work.FieldByName(kUpdatedAt).SetAsString(now);
+            work.FieldByName(kUpdatedBy).SetAsString(ctx.op.userCd);
+            work.FieldByName(kUpdatedOn).SetAsString(ctx.op.pcName);
+            clearFlags(work);
+            work.Post();
+        }
+    }
+    table.SetData(work.GetData());
+    return 0;
+}
+
+}  // namespace
+
+std::optional<QString> NextKaiinCode(const QString& maxCode)
+{
+    qsizetype split = maxCode.size();
+    while (split > 0 && maxCode[split - 1] >= u'0' && maxCode[split - 1] <= u'9') --split;
+    const QString prefix = maxCode.left(split);
+
+    // Counting on the digits themselves keeps any width of run exact.
+    QString number = maxCode.mid(split);
+    qsizetype i = number.size() - 1;
+    for (; i >= 0; --i) {
+        if (number[i] != u'9') {
+            number[i] = QChar(number[i].unicode() + 1);
+            break;
+        }
+        number[i] = u'0';
+    }
+    if (i < 0) number.prepend(u'1');
+
+    // The code field holds 8 CP932 bytes; widening by bytes keeps a double-byte prefix whole.
+    const int bytes = sjisByteLength(QString(prefix + number));
+    if (bytes > kMemberCodeBytes) return std::nullopt;
+    return prefix + QString(kMemberCodeBytes - bytes, u'0') + number;
+}
+
+int GetKaiinMaster(OperationContext& ctx, const DataPacket&, QList<DataPacket>& results)
+{
+    return wholeTable(ctx.tables.cdsMainKaiin, results);
+}
+
+int FindKaiin(OperationContext& ctx, const DataPacket& input, QList<DataPacket>& results)
+{
+    ClientTable& members = ctx.tables.cdsMainKaiin;
+    return lookup(members, results, [&] {
+        ClientTable in;
+        in.SetData(input);
+        const QString abbr = trimBlanks(inputText(in, kMemberAbbr));
+        std::vector<uint32_t> rows;
+        if (abbr.isEmpty()) return rows;
+        const ColumnReader memberAbbr(members, kMemberAbbr);
+        for (uint32_t r : members.Order()) {
+            if (trimBlanks(memberAbbr(r)) == abbr) {
+                rows.push_back(r);
+                break;
+            }
+        }
+        return rows;
+    });
+}
+
+int FindOrAddKaiin(OperationContext& ctx, const DataPacket& input, QList<DataPacket>& results)
+{
+    ClientTable& members = ctx.tables.cdsMainKaiin;
+    return lookup(members, results, [&] {
+        ClientTable in;
+        in.SetData(input);
+        const QString abbr = trimBlanks(inputText(in, kMemberAbbr));
+        const ColumnReader code(members, kMemberCode);
+        const ColumnReader name(members, kMemberName);
+        const ColumnReader memberAbbr(members, kMemberAbbr);
+        std::vector<uint32_t> rows;
+        QString maxCode;
+        QSet<QString> codes;
+        for (uint32_t r : members.Order()) {
+            if (!abbr.isEmpty()
+                && (trimBlanks(memberAbbr(r)) == abbr || trimBlanks(name(r)) == abbr))
+                rows.push_back(r);
+            const QString c = code(r);
+            if (c > maxCode) maxCode = c;
+            codes.insert(c);
+        }
+        if (!rows.empty() || abbr.isEmpty()) return rows;
+
+        // A prefixed code can number below a code already taken (AB99 gives AB000100).
+        std::optional<QString> next = NextKaiinCode(maxCode);
+        while (next && codes.contains(*next)) next = NextKaiinCode(*next);
+        if (!next) return rows;
+
+        members.Append();
+        try {
+            members.FieldByName(kMemberCode).SetAsString(*next);
+            members.FieldByName(kMemberName).SetAsString(abbr);
+            members.FieldByName(kMemberAbbr).SetAsString(abbr);
+            members.FieldByName(kDeletedFlag).SetAsString(QStringLiteral("0"));
+            members.FieldByName(kCreatedAt).SetAsDateTime(ctx.now);
+            members.FieldByName(kUpdatedAt).SetAsDateTime(ctx.now);
+            for (const QString& f : {kCreatedBy, kUpdatedBy})
+                members.FieldByName(f).SetAsString(QStringLiteral("ZENKEN"));
+            for (const QString& f : {kCreatedOn, kUpdatedOn})
+                members.FieldByName(f).SetAsString(QStringLiteral("SERVER"));
+            members.Post();
+        } catch (...) {
+            members.Cancel();
+            throw;
+        }
+        rows.push_back(members.CurrentRow());
+        return rows;
+    });
+}
+
+int UpdateKaiin(OperationContext& ctx, const DataPacket& input, QList<DataPacket>&)
+{
+    return applyMarkedList(ctx, ctx.tables.cdsMainKaiin, kMemberCode, AbbreviationRule::Unique,
+                           input);
+}
+
+int GetTantoMaster(OperationContext& ctx, const DataPacket&, QList<DataPacket>& results)
+{
+    return wholeTable(ctx.tables.cdsMainTanto, results);
+}
+
+int UpdateTanto(OperationContext& ctx, const DataPacket& input, QList<DataPacket>&)
+{
+    return applyMarkedList(ctx, ctx.tables.cdsMainTanto, QStringLiteral("担当者コード"),
+                           AbbreviationRule::Free, input);
+}
+
+int FindSyohin(OperationContext& ctx, const DataPacket& input, QList<DataPacket>& results)
+{
+    ClientTable& products = ctx.tables.cdsMainSyohn;
+    return lookup(products, results, [&] {
+        ClientTable in;
+        in.SetData(input);
+        const QString code = inputText(in, QStringLiteral("商品コード"));
+        const QString name = inputText(in, QStringLiteral("商品名"));
+        const QString abbr = trimBlanks(inputText(in, kMemberAbbr));
+        const ColumnReader productCode(products, QStringLiteral("商品コード"));
+        const ColumnReader productName(products, QStringLiteral("商品名"));
+        const ColumnReader memberAbbr(products, kMemberAbbr);
+        std::vector<uint32_t> rows;
+        for (uint32_t r : products.Order()) {
+            if (!code.isEmpty() && productCode(r) != code) continue;
+            if (!name.isEmpty() && productName(r) != name) continue;
+            if (!abbr.isEmpty()) {
+                const QString owner = trimBlanks(memberAbbr(r));
+                if (!owner.isEmpty() && owner != abbr) continue;
+            }
+            rows.push_back(r);
+        }
+        return rows;
+    });
+}
+
+int UpdateSyohin(OperationContext& ctx, const DataPacket& input, QList<DataPacket>&)
+{
+    return applyMarkedList(ctx, ctx.tables.cdsMainSyohn, QStringLiteral("商品コード"),
+                           AbbreviationRule::Free, input);
+}
+
+int GetZeiritsuMaster(OperationContext& ctx, const DataPacket&, QList<DataPacket>& results)
+{
+    return wholeTable(ctx.tables.cdsMainZeikn, results);
+}
+
+int UpdateZeiritsu(OperationContext& ctx, const DataPacket& input, QList<DataPacket>&)
+{
+    return applyMarkedList(ctx, ctx.tables.cdsMainZeikn, QStringLiteral("行番号"),
+                           AbbreviationRule::Free, input);
+}
+
+int GetZeiritsuInUse(OperationContext& ctx, const DataPacket&, QList<DataPacket>& results)
+{
+    ClientTable& rates = ctx.tables.cdsMainZeikn;
+    return lookup(rates, results, [&] {
+        const ColumnReader inUse(rates, QStringLiteral("使用フラグ"));
+        std::vector<uint32_t> rows;
+        for (uint32_t r : rates.Order())
+            if (inUse(r) == QStringLiteral("1")) rows.push_back(r);
+        return rows;
+    });
+}
+
+int ClearKaiin(OperationContext& ctx, const DataPacket&, QList<DataPacket>&)
+{
+    return clearTable(ctx.tables.cdsMainKaiin);
+}
+
+int ClearTanto(OperationContext& ctx, const DataPacket&, QList<DataPacket>&)
+{
+    return clearTable(ctx.tables.cdsMainTanto);
+}
+
+int ClearSyohin(OperationContext& ctx, const DataPacket&, QList<DataPacket>&)
+{
+    return clearTable(ctx.tables.cdsMainSyohn);
+}
+
+int ClearZeiritsu(OperationContext& ctx, const DataPacket&, QList<DataPacket>&)
+{
+    return clearTable(ctx.tables.cdsMainZeikn);
+}
+
+int ClearKeisansyo(OperationContext& ctx, const DataPacket&, QList<DataPacket>&)
+{
+    return clearTable(ctx.tables.cdsMainKeisan);
+}
+
+}  // namespace krb::ops

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "data/operation_context.h"
+
+#include <optional>
+
+namespace krb::ops {
+
+// Member, staff, product and rate tables. Each takes the input packet and fills
+// results[0] (a copy of the table's layout) where it returns rows.
+
+int GetKaiinMaster(OperationContext& ctx, const DataPacket& input, QList<DataPacket>& results);
+int FindKaiin(OperationContext& ctx, const DataPacket& input, QList<DataPacket>& results);
+int FindOrAddKaiin(OperationContext& ctx, const DataPacket& input, QList<DataPacket>& results);
+int UpdateKaiin(OperationContext& ctx, const DataPacket& input, QList<DataPacket>& results);
+
+int GetTantoMaster(OperationContext& ctx, const DataPacket& input, QList<DataPacket>& results);
+int UpdateTanto(OperationContext& ctx, const DataPacket& input, QList<DataPacket>& results);
+
+// GetSyohinMaster is FindSyohin with no conditions: one operation code serves both.
+int FindSyohin(OperationContext& ctx, const DataPacket& input, QList<DataPacket>& results);
+int UpdateSyohin(OperationContext& ctx, const DataPacket& input, QList<DataPacket>& results);
+
+int GetZeiritsuMaster(OperationContext& ctx, const DataPacket& input, QList<DataPacket>& results);
+int UpdateZeiritsu(OperationContext& ctx, const DataPacket& input, QList<DataPacket>& results);
+int GetZeiritsuInUse(OperationContext& ctx, const DataPacket& input, QList<DataPacket>& results);
+
+int ClearKaiin(OperationContext& ctx, const DataPacket& input, QList<DataPacket>& results);
+int ClearTanto(OperationContext& ctx, const DataPacket& input, QList<DataPacket>& results);
+int ClearSyohin(OperationContext& ctx, const DataPacket& input, QList<DataPacket>& results);
+int ClearZeiritsu(OperationContext& ctx, const DataPacket& input, QList<DataPacket>& results);
+int ClearKeisansyo(OperationContext& ctx, const DataPacket& input, QList<DataPacket>& results);
+
+// The next member code after maxCode: its trailing digits plus one, zero-filled to their
+// width, behind its non-digit prefix, widened with zeros to 8 characters; "00000001"
+// when maxCode is empty. std::nullopt when the next number no longer fits 8 characters.
+std::optional<QString> NextKaiinCode(const QString& maxCode);
+
+}  // namespace krb::ops

@@ -1,0 +1,142 @@
+#include "tools/call_command.h"
+
+#include "data/client_table.h"
+#include "data/local_data_service.h"
+#include "data/main_tables.h"
+#include "data/table_layouts.h"
+#include "shell/common_routines.h"
+#include "tools/table_csv.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QIODevice>
+
+namespace krb {
+
+namespace {
+
+void say(QIODevice& device, const QString& text)
+{
+    device.write((text + u'\n').toUtf8());
+}
+
+int fail(QIODevice& err, const QString& message, int code = 1)
+{
+    say(err, QStringLiteral("krbtool call: ") + message);
+    return code;
+}
+
+}  // namespace
+
+std::optional<RequestShape> requestShape(const QString& programId, const QString& code)
+{
+    if (!LocalDataService::knows(programId, code)) return std::nullopt;
+    const auto id = [&](const char* p, const char* c) {
+        return programId == QLatin1String(p) && code == QLatin1String(c);
+    };
+    if (programId == QLatin1String("GTN1100")) return RequestShape{layouts::kaiin().fields, {}};
+    if (programId == QLatin1String("GTN1200")) return RequestShape{layouts::tanto().fields, {}};
+    if (programId == QLatin1String("GTN1300")) return RequestShape{layouts::syohin().fields, {}};
+    if (programId == QLatin1String("GTN1400")) return RequestShape{layouts::zeiritsu().fields, {}};
+    if (programId == QLatin1String("GTN1900")) return RequestShape{};
+    if (id("GTN1000", "0110")) return RequestShape{layouts::organizerList().fields, {}};
+    if (id("GTN1000", "0090") || id("GTN1000", "0100") || id("GTN1000", "0200")
+        || id("GTN1000", "1510"))
+        return RequestShape{layouts::keisan().fields, {}};
+    const FieldDefs conditions = layouts::queryConditions().fields;
+    if (id("GTN1000", "1500") || id("GTN1000", "1501"))
+        return RequestShape{conditions, {layouts::slipMemberList().fields}};
+    if (id("GTN1000", "1530"))
+        return RequestShape{conditions,
+                            {layouts::dailySalesTotals().fields, layouts::dailyPurchaseTotals().fields}};
+    if (id("GTN1000", "1540")) return RequestShape{conditions, {layouts::periodMemberTotals().fields}};
+    return RequestShape{conditions, {}};  // 1520, 0120: statement-layout results
+}
+
+int callCommand(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err)
+{
+    QStringList positional;
+    QString folder;
+    QString user = QStringLiteral("000000");
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--data") && i + 1 < args.size()) folder = args[++i];
+        else if (args[i] == QLatin1String("--user") && i + 1 < args.size()) user = args[++i];
+        else positional << args[i];
+    }
+    if (positional.size() != 2 || folder.isEmpty())
+        return fail(err, QStringLiteral("使い方: krbtool call PROGRAM_ID OPCODE --data FOLDER "
+                                        "[--user CODE]"), 2);
+    const QString programId = positional[0];
+    const QString code = positional[1];
+    const auto shape = requestShape(programId, code);
+    if (!shape) return fail(err, QStringLiteral("未定義の処理要求です（%1 %2）").arg(programId, code));
+    if (!QFileInfo(folder).isDir()) return fail(err, QStringLiteral("%1 はフォルダではありません").arg(folder));
+
+    // The request's input rows: refused whole on any malformed line or value.
+    ClientTable input(QStringLiteral("cdsInput"), shape->input);
+    input.CreateDataSet();
+    const QByteArray csv = in.readAll();
+    if (!csv.trimmed().isEmpty()) {
+        if (shape->input.isEmpty())
+            return fail(err, QStringLiteral("この処理は入力行を取りません"));
+        const TableCsv::ImportResult r = TableCsv::append(input, csv);
+        if (!r.ok()) return fail(err, QStringLiteral("入力: %1（何も保存していません）").arg(r.error));
+    }
+
+    MainTables tables;
+    tables.createAll();
+    const QList<TableLayout> files = layouts::tableFiles();
+    QList<ClientTable*> fileTables = tables.fileTables();
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString path = QDir(folder).filePath(files[i].fileName);
+        if (!QFileInfo::exists(path)) {
+            say(err, QStringLiteral("krbtool call: %1 がないので空の表で始めます").arg(files[i].fileName));
+            continue;
+        }
+        try {
+            fileTables[i]->LoadFromFile(path);
+            fileTables[i]->SetIndexFieldNames(files[i].indexNames);
+        } catch (const TableError& e) {
+            return fail(err, e.message());
+        }
+    }
+    std::vector<quint64> before;
+    for (ClientTable* t : fileTables) before.push_back(t->ChangeCount());
+
+    LocalDataService service(tables);
+    service.setOperator({user, ReadPcName()});
+    QList<DataPacket> results;
+    for (const FieldDefs& layout : shape->results) {
+        ClientTable empty(QStringLiteral("cdsResult"), layout);
+        empty.CreateDataSet();
+        results << empty.GetData();
+    }
+    DataPacket errors;
+    const int rc = service.call(programId, code, input.GetData(), results, errors);
+
+    out.write(QString::number(rc).toUtf8() + "\r\n");
+    QList<DataPacket> tablesOut = results;
+    if (!errors.isEmpty()) tablesOut << errors;
+    for (const DataPacket& packet : tablesOut) {
+        ClientTable t;
+        t.SetData(packet);
+        out.write("\r\n");
+        TableCsv::write(t, out);
+    }
+
+    if (rc >= 0 && LocalDataService::changesTables(programId, code)) {
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            if (fileTables[i]->ChangeCount() == before[size_t(i)]) continue;
+            const QString path = QDir(folder).filePath(files[i].fileName);
+            try {
+                fileTables[i]->SaveToFile(path);
+            } catch (const TableError& e) {
+                return fail(err, e.message());
+            }
+        }
+    }
+    // The request ran; error rows mean it was refused.
+    return rc == service::kErrors ? 1 : 0;
+}
+
+}  // namespace krb
