@@ -106,6 +106,7 @@ void ClientTable::replaceStore(ColumnStore store, bool keepIndex)
         m_indexNames.clear();
     }
     rebuildOrder();
+    m_store.setOrderedBy({});  // only the order at loading is vouched for
     rebuildView();
     setPos(view().empty() ? -1 : 0);
     if (!sameFields) notifyStructure();
@@ -158,7 +159,7 @@ void ClientTable::SaveToFile(const QString& path)
 {
     requireActive();
     checkBrowse();
-    writeTableFile(path, m_store, Order(), m_indexNames);
+    writeTableFile(path, m_store, Order(), OrderFieldNames().join(u';'));
 }
 
 DataPacket ClientTable::GetData()
@@ -209,16 +210,31 @@ int ClientTable::compareIndexed(uint32_t a, uint32_t b) const
     return 0;
 }
 
+bool ClientTable::isSortedByIndex(const std::vector<uint32_t>& rows) const
+{
+    // Ranks turn each text comparison into an integer one.
+    for (size_t i = 1; i < rows.size(); ++i) {
+        for (int f : m_indexFields) {
+            const int r = m_store.column(f).compareRows(rows[i - 1], rows[i]);
+            if (r < 0) break;
+            if (r > 0) return false;
+        }
+    }
+    return true;
+}
+
 void ClientTable::rebuildOrder()
 {
     // Live rows in storage order: after a load or SetData every stored row is live.
     m_order.resize(m_store.rowCount());
     std::iota(m_order.begin(), m_order.end(), 0u);
     if (m_indexFields.empty()) return;
-    bool sorted = true;
-    for (size_t i = 1; i < m_order.size() && sorted; ++i)
-        sorted = compareIndexed(m_order[i - 1], m_order[i]) <= 0;
-    if (sorted) return;
+    // A file written in this order (or a finer one) needs no check.
+    const QStringList& known = m_store.orderedBy();
+    const QStringList wanted = OrderFieldNames();
+    if (wanted.size() <= known.size() && std::equal(wanted.begin(), wanted.end(), known.begin()))
+        return;
+    if (isSortedByIndex(m_order)) return;
     const bool allText = std::all_of(m_indexFields.begin(), m_indexFields.end(), [&](int f) {
         return m_store.fields()[f].type == FieldType::Text;
     });
@@ -267,10 +283,7 @@ void ClientTable::SetIndexFieldNames(const QString& names)
             if (isLive[r]) live.push_back(r);
     }
     if (!m_indexFields.empty()) {
-        bool sorted = true;
-        for (size_t i = 1; i < live.size() && sorted; ++i)
-            sorted = compareIndexed(live[i - 1], live[i]) <= 0;
-        if (!sorted) {
+        if (!isSortedByIndex(live)) {
             const bool allText = std::all_of(m_indexFields.begin(), m_indexFields.end(),
                 [&](int f) { return m_store.fields()[f].type == FieldType::Text; });
             if (allText) {

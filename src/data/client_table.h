@@ -164,6 +164,7 @@ private:
     bool passesFilter(uint32_t row) const;
     size_t sortedPosition(uint32_t row) const;  // where row belongs in m_order
     int compareIndexed(uint32_t a, uint32_t b) const;
+    bool isSortedByIndex(const std::vector<uint32_t>& rows) const;
     void commitBuffer();
     void setPos(int pos);
     void notifyData();

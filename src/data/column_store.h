@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <vector>
@@ -113,6 +114,11 @@ public:
     Column& column(int i) { return m_columns[size_t(i)]; }
     const Column& column(int i) const { return m_columns[size_t(i)]; }
 
+    // The fields the rows are known to be in order of (set when loaded from a file
+    // written in that order), so setting that index needs no check.
+    const QStringList& orderedBy() const { return m_orderedBy; }
+    void setOrderedBy(const QStringList& fields) { m_orderedBy = fields; }
+
     // A copy holding only the given rows, in the given order.
     ColumnStore extract(const std::vector<uint32_t>& rows) const;
 
@@ -120,6 +126,7 @@ public:
 
 private:
     FieldDefs m_fields;
+    QStringList m_orderedBy;
     std::vector<Column> m_columns;
     uint32_t m_rows = 0;
 };

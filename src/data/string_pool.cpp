@@ -8,51 +8,90 @@ namespace krb {
 StringPool::StringPool()
 {
     m_strings.emplace_back();
+    m_hashes.push_back(hashOf(QStringView()));
+}
+
+uint32_t StringPool::hashOf(QStringView text)
+{
+    // FNV-1a over the UTF-16 units, finished with a multiply so low bits mix well.
+    uint32_t h = 2166136261u;
+    for (const QChar c : text) {
+        h ^= c.unicode();
+        h *= 16777619u;
+    }
+    h ^= h >> 15;
+    h *= 0x2c1b3c6du;
+    h ^= h >> 12;
+    return h;
+}
+
+void StringPool::insertSlot(uint32_t id) const
+{
+    const size_t mask = m_slots.size() - 1;
+    size_t i = m_hashes[id] & mask;
+    while (m_slots[i] != 0) i = (i + 1) & mask;
+    m_slots[i] = id + 1;
 }
 
 void StringPool::ensureLookup() const
 {
-    if (m_lookupValid) return;
-    m_lookup.clear();
-    m_lookup.reserve(qsizetype(m_strings.size()));
-    for (uint32_t i = 0; i < m_strings.size(); ++i) m_lookup.insert(m_strings[i], i);
+    if (m_lookupValid && m_slots.size() >= m_strings.size() * 2) return;
+    size_t capacity = 16;
+    while (capacity < m_strings.size() * 2) capacity *= 2;
+    m_slots.assign(capacity, 0);
+    for (uint32_t id = 0; id < m_strings.size(); ++id) insertSlot(id);
     m_lookupValid = true;
+}
+
+std::optional<uint32_t> StringPool::find(QStringView text) const
+{
+    if (text.isEmpty()) return 0u;
+    ensureLookup();
+    const uint32_t h = hashOf(text);
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = h & mask; m_slots[i] != 0; i = (i + 1) & mask) {
+        const uint32_t id = m_slots[i] - 1;
+        if (m_hashes[id] == h && m_strings[id] == text) return id;
+    }
+    return std::nullopt;
 }
 
 uint32_t StringPool::intern(const QString& text)
 {
     if (text.isEmpty()) return 0;
-    ensureLookup();
-    const auto it = m_lookup.constFind(text);
-    if (it != m_lookup.cend()) return it.value();
+    if (const auto id = find(text)) return *id;
     const uint32_t id = uint32_t(m_strings.size());
     m_strings.push_back(text);
-    m_lookup.insert(text, id);
+    m_hashes.push_back(hashOf(text));
     m_ranksValid = false;
+    if (m_slots.size() < m_strings.size() * 2) ensureLookup();  // grows and reinserts
+    else insertSlot(id);
     return id;
-}
-
-std::optional<uint32_t> StringPool::find(const QString& text) const
-{
-    if (text.isEmpty()) return 0u;
-    ensureLookup();
-    const auto it = m_lookup.constFind(text);
-    if (it == m_lookup.cend()) return std::nullopt;
-    return it.value();
 }
 
 void StringPool::appendUnchecked(QString text)
 {
+    m_hashes.push_back(hashOf(text));
     m_strings.push_back(std::move(text));
     m_lookupValid = false;
     m_ranksValid = false;
 }
 
+bool StringPool::distinct() const
+{
+    ensureLookup();
+    for (uint32_t id = 0; id < m_strings.size(); ++id)
+        if (find(m_strings[id]) != id) return false;
+    return true;
+}
+
 void StringPool::clear()
 {
     m_strings.clear();
+    m_hashes.clear();
     m_strings.emplace_back();
-    m_lookup.clear();
+    m_hashes.push_back(hashOf(QStringView()));
+    m_slots.clear();
     m_lookupValid = false;
     m_ranksValid = false;
 }
@@ -65,7 +104,6 @@ const std::vector<uint32_t>& StringPool::ranks() const
     std::sort(ids.begin(), ids.end(),
               [this](uint32_t a, uint32_t b) { return m_strings[a] < m_strings[b]; });
     m_ranks.assign(m_strings.size(), 0);
-    // Equal texts (possible after appendUnchecked) share a rank.
     uint32_t rank = 0;
     for (size_t i = 0; i < ids.size(); ++i) {
         if (i > 0 && m_strings[ids[i]] != m_strings[ids[i - 1]]) ++rank;

@@ -8,6 +8,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <fcntl.h>
@@ -85,6 +86,15 @@ uint8_t widthFor(uint64_t span)
     return 8;
 }
 
+template <typename Word, typename Get>
+void packAs(char* p, size_t n, int64_t lo, Get value)
+{
+    for (size_t i = 0; i < n; ++i, p += sizeof(Word)) {
+        const Word off = Word(uint64_t(value(i)) - uint64_t(lo));
+        std::memcpy(p, &off, sizeof(Word));
+    }
+}
+
 template <typename Get>
 void putPacked(Writer& w, size_t n, Get value)
 {
@@ -101,9 +111,11 @@ void putPacked(Writer& w, size_t n, Get value)
     const qsizetype start = out.size();
     out.resize(start + qsizetype(n * width));
     char* p = out.data() + start;
-    for (size_t i = 0; i < n; ++i, p += width) {
-        const uint64_t off = uint64_t(value(i)) - uint64_t(lo);
-        std::memcpy(p, &off, width);
+    switch (width) {
+    case 1: packAs<uint8_t>(p, n, lo, value); break;
+    case 2: packAs<uint16_t>(p, n, lo, value); break;
+    case 4: packAs<uint32_t>(p, n, lo, value); break;
+    default: packAs<uint64_t>(p, n, lo, value); break;
     }
 }
 
@@ -143,9 +155,14 @@ void getPacked(Reader& r, size_t n, std::vector<T>& out)
 void encodeColumn(Writer& w, const Column& col, const std::vector<uint32_t>& rows)
 {
     const size_t n = rows.size();
-    bool anyNull = false;
-    for (uint32_t r : rows)
-        if (col.isNull(r)) { anyNull = true; break; }
+    // Most columns hold no null at all: one look at the bitmap words settles it.
+    bool anyNull = std::any_of(col.nullBits().begin(), col.nullBits().end(),
+                               [](uint64_t w) { return w != 0; });
+    if (anyNull) {
+        anyNull = false;
+        for (uint32_t r : rows)
+            if (col.isNull(r)) { anyNull = true; break; }
+    }
     w.put<uint8_t>(anyNull ? 1 : 0);
     if (anyNull) {
         std::vector<uint64_t> bits((n + 63) / 64, 0);
@@ -161,7 +178,7 @@ void encodeColumn(Writer& w, const Column& col, const std::vector<uint32_t>& row
         remap[0] = 0;
         std::vector<uint32_t> ids(n);
         for (size_t i = 0; i < n; ++i) {
-            const uint32_t id = col.isNull(rows[i]) ? 0 : col.ids()[rows[i]];
+            const uint32_t id = anyNull && col.isNull(rows[i]) ? 0 : col.ids()[rows[i]];
             if (remap[id] == UINT32_MAX) {
                 remap[id] = uint32_t(used.size());
                 used.push_back(id);
@@ -224,6 +241,8 @@ void decodeColumn(Reader& r, Column& col, uint32_t n, const QString& name)
         getPacked(r, n, col.ids());
         for (uint32_t id : col.ids())
             if (id >= count) fail(name, QStringLiteral("ファイルが壊れています。"));
+        // Equal texts must share one id: searches compare ids.
+        if (!pool.distinct()) fail(name, QStringLiteral("ファイルが壊れています。"));
         break;
     }
     case FieldType::Integer: getPacked(r, n, col.ints()); break;
@@ -253,6 +272,7 @@ QByteArray encodeTable(const ColumnStore& store, const std::vector<uint32_t>& ro
                        const QString& indexNames)
 {
     Writer w;
+    w.data().reserve(qsizetype(64 + rows.size() * size_t(store.fieldCount()) * 3));
     w.bytes(kMagic, sizeof kMagic);
     w.put<uint32_t>(kVersion);
     w.put<uint32_t>(uint32_t(store.fieldCount()));
@@ -272,18 +292,22 @@ QByteArray encodeTable(const ColumnStore& store, const std::vector<uint32_t>& ro
 
 ColumnStore decodeTable(const QByteArray& bytes, const QString& name)
 {
+    return decodeTable(bytes.constData(), size_t(bytes.size()), name);
+}
+
+ColumnStore decodeTable(const char* data, size_t size, const QString& name)
+{
     const QString damaged = QStringLiteral("テーブルファイルではないか、壊れています。");
-    if (bytes.size() < qsizetype(sizeof kMagic + 8)
-        || std::memcmp(bytes.constData(), kMagic, sizeof kMagic) != 0)
+    if (size < sizeof kMagic + 8 || std::memcmp(data, kMagic, sizeof kMagic) != 0)
         fail(name, damaged);
-    const size_t body = size_t(bytes.size()) - 4;
+    const size_t body = size - 4;
     uint32_t stored;
-    std::memcpy(&stored, bytes.constData() + body, 4);
-    const uLong crc = crc32_z(0L, reinterpret_cast<const Bytef*>(bytes.constData()), body);
+    std::memcpy(&stored, data + body, 4);
+    const uLong crc = crc32_z(0L, reinterpret_cast<const Bytef*>(data), body);
     if (uint32_t(crc) != stored) fail(name, damaged);
 
     try {
-        Reader r(bytes.constData() + sizeof kMagic, body - sizeof kMagic, name);
+        Reader r(data + sizeof kMagic, body - sizeof kMagic, name);
         if (r.get<uint32_t>() != kVersion) fail(name, QStringLiteral("対応していない版です。"));
         const uint32_t fieldCount = r.get<uint32_t>();
         if (fieldCount > 4096) fail(name, damaged);
@@ -297,15 +321,21 @@ ColumnStore decodeTable(const QByteArray& bytes, const QString& name)
             f.size = r.get<int32_t>();
             fields << f;
         }
-        r.text();  // the index the rows were written in; the caller sets its own
+        const QString orderedBy = r.text();
         const uint64_t rows = r.get<uint64_t>();
-        if (rows > uint64_t(bytes.size())) fail(name, damaged);  // at least a byte a row
+        if (rows > uint64_t(size)) fail(name, damaged);  // at least a byte a row
         ColumnStore store(fields);
         // Room for the rows a session adds, so the first append does not copy every column.
         store.reserve(uint32_t(rows + rows / 16 + 64));
         for (uint32_t c = 0; c < fieldCount; ++c) decodeColumn(r, store.column(int(c)), uint32_t(rows), name);
         if (!r.atEnd()) fail(name, damaged);
         store.resizeRowsAfterLoad(uint32_t(rows));
+        QStringList orderFields;
+        for (const QString& f : orderedBy.split(u';', Qt::SkipEmptyParts)) {
+            if (store.fieldIndex(f) < 0) fail(name, damaged);
+            orderFields << f;
+        }
+        store.setOrderedBy(orderFields);
         return store;
     } catch (const std::invalid_argument&) {
         fail(name, damaged);
@@ -320,6 +350,17 @@ ColumnStore readTableFile(const QString& path)
     if (!file.exists()) fail(path, QStringLiteral("ファイルがありません。"));
     if (!file.open(QIODevice::ReadOnly)) fail(path, QStringLiteral("ファイルを読めません。"));
     const qint64 size = file.size();
+    // Mapped rather than copied: the page cache is read in place.
+    if (size > 0) {
+        if (uchar* mapped = file.map(0, size)) {
+            struct Unmap {
+                QFile& f;
+                uchar* p;
+                ~Unmap() { f.unmap(p); }
+            } unmap{file, mapped};
+            return decodeTable(reinterpret_cast<const char*>(mapped), size_t(size), path);
+        }
+    }
     QByteArray bytes(qsizetype(size), Qt::Uninitialized);
     qint64 done = 0;
     while (done < size) {

@@ -19,13 +19,16 @@ ColumnStore readTableFile(const QString& path);
 // "<path>.tmp", synced; the previous file is kept as "<path>.bak"; then the new file is
 // renamed into place and the folder synced. Raises TableError (Kind::File) on failure,
 // leaving the previous file as it was.
+// orderedBy names the fields (";"-separated) the rows are in order of.
 void writeTableFile(const QString& path, const ColumnStore& store,
-                    const std::vector<uint32_t>& rows, const QString& indexNames);
+                    const std::vector<uint32_t>& rows, const QString& orderedBy);
 
 // The file's bytes for the given rows (what writeTableFile writes).
 QByteArray encodeTable(const ColumnStore& store, const std::vector<uint32_t>& rows,
                        const QString& indexNames);
 // Decodes bytes written by encodeTable; raises TableError (Kind::File) on any damage.
+// The store remembers the fields its rows were written in order of (orderedBy()).
 ColumnStore decodeTable(const QByteArray& bytes, const QString& nameForMessages);
+ColumnStore decodeTable(const char* data, size_t size, const QString& nameForMessages);
 
 }  // namespace krb

@@ -119,6 +119,8 @@ private slots:
     void callQueryPrintsEveryResultTable();
     void callRefusals_data();
     void callRefusals();
+    void callEveryRequest_data();
+    void callEveryRequest();
 
 private:
     // A copy of the whole demo folder, with the bytes of every file before the call.
@@ -757,6 +759,40 @@ void TestKrbtool::callRefusals()
         QCOMPARE(fileBytes(dir.filePath(it.key())), it.value());
         QVERIFY(!QFile::exists(dir.filePath(it.key()) + QStringLiteral(".bak")));
     }
+}
+
+void TestKrbtool::callEveryRequest_data()
+{
+    QTest::addColumn<QString>("programId");
+    QTest::addColumn<QString>("code");
+    const char* const requests[][2] = {
+        {"GTN1100", "0100"}, {"GTN1100", "0110"}, {"GTN1100", "0120"}, {"GTN1100", "0200"},
+        {"GTN1200", "0100"}, {"GTN1200", "0200"}, {"GTN1300", "0110"}, {"GTN1300", "0200"},
+        {"GTN1400", "0100"}, {"GTN1400", "0200"}, {"GTN1400", "0800"}, {"GTN1000", "0110"},
+        {"GTN1000", "0090"}, {"GTN1000", "0100"}, {"GTN1000", "0200"}, {"GTN1000", "1500"},
+        {"GTN1000", "1501"}, {"GTN1000", "1510"}, {"GTN1000", "1520"}, {"GTN1000", "0120"},
+        {"GTN1000", "1530"}, {"GTN1000", "1540"}, {"GTN1900", "1910"}, {"GTN1900", "1920"},
+        {"GTN1900", "1930"}, {"GTN1900", "1940"}, {"GTN1900", "1950"}, {"GTN1900", "1980"},
+    };
+    for (const auto& r : requests)
+        QTest::addRow("%s %s", r[0], r[1]) << QString::fromLatin1(r[0]) << QString::fromLatin1(r[1]);
+}
+
+void TestKrbtool::callEveryRequest()
+{
+    // Every request the program knows runs from the command line on the demo data with
+    // an empty input and answers with an integer, never with error rows.
+    QFETCH(QString, programId);
+    QFETCH(QString, code);
+    QTemporaryDir dir;
+    copyDemoFolder(dir);
+    const ToolRun run = runTool({QStringLiteral("call"), programId, code,
+                                 QStringLiteral("--data"), dir.path()});
+    QCOMPARE(run.code, 0);
+    bool isNumber = false;
+    const int rc = run.out.section(QStringLiteral("\r\n"), 0, 0).toInt(&isNumber);
+    QVERIFY2(isNumber, qPrintable(run.out.left(200)));
+    QVERIFY2(rc >= -1, qPrintable(QString::number(rc) + run.err));
 }
 
 QTEST_GUILESS_MAIN(TestKrbtool)
