@@ -105,8 +105,9 @@ void ClientTable::replaceStore(ColumnStore store, bool keepIndex)
     } else {
         m_indexNames.clear();
     }
+    m_knownOrder = m_store.orderedBy();
+    m_knownOrderAt = m_changeCount;
     rebuildOrder();
-    m_store.setOrderedBy({});  // only the order at loading is vouched for
     rebuildView();
     setPos(view().empty() ? -1 : 0);
     if (!sameFields) notifyStructure();
@@ -210,6 +211,15 @@ int ClientTable::compareIndexed(uint32_t a, uint32_t b) const
     return 0;
 }
 
+bool ClientTable::storageOrderIsIndexOrder() const
+{
+    // Rows loaded from a file keep the order the file vouches for until they change.
+    if (m_changeCount != m_knownOrderAt || m_indexFields.empty()) return false;
+    const QStringList wanted = OrderFieldNames();
+    return wanted.size() <= m_knownOrder.size()
+           && std::equal(wanted.begin(), wanted.end(), m_knownOrder.begin());
+}
+
 bool ClientTable::isSortedByIndex(const std::vector<uint32_t>& rows) const
 {
     // Ranks turn each text comparison into an integer one.
@@ -229,12 +239,7 @@ void ClientTable::rebuildOrder()
     m_order.resize(m_store.rowCount());
     std::iota(m_order.begin(), m_order.end(), 0u);
     if (m_indexFields.empty()) return;
-    // A file written in this order (or a finer one) needs no check.
-    const QStringList& known = m_store.orderedBy();
-    const QStringList wanted = OrderFieldNames();
-    if (wanted.size() <= known.size() && std::equal(wanted.begin(), wanted.end(), known.begin()))
-        return;
-    if (isSortedByIndex(m_order)) return;
+    if (storageOrderIsIndexOrder() || isSortedByIndex(m_order)) return;
     const bool allText = std::all_of(m_indexFields.begin(), m_indexFields.end(), [&](int f) {
         return m_store.fields()[f].type == FieldType::Text;
     });
@@ -283,7 +288,7 @@ void ClientTable::SetIndexFieldNames(const QString& names)
             if (isLive[r]) live.push_back(r);
     }
     if (!m_indexFields.empty()) {
-        if (!isSortedByIndex(live)) {
+        if (!storageOrderIsIndexOrder() && !isSortedByIndex(live)) {
             const bool allText = std::all_of(m_indexFields.begin(), m_indexFields.end(),
                 [&](int f) { return m_store.fields()[f].type == FieldType::Text; });
             if (allText) {

@@ -165,6 +165,7 @@ private:
     size_t sortedPosition(uint32_t row) const;  // where row belongs in m_order
     int compareIndexed(uint32_t a, uint32_t b) const;
     bool isSortedByIndex(const std::vector<uint32_t>& rows) const;
+    bool storageOrderIsIndexOrder() const;
     void commitBuffer();
     void setPos(int pos);
     void notifyData();
@@ -200,6 +201,8 @@ private:
     bool m_pendingStructure = false;
     quint64 m_generation = 1;
     quint64 m_changeCount = 0;
+    QStringList m_knownOrder;  // fields the stored rows were loaded in order of
+    quint64 m_knownOrderAt = 0;  // m_changeCount when they were loaded
 };
 
 }  // namespace krb

@@ -79,6 +79,7 @@ private slots:
     void failingSaveLeavesTheOldFileIntact_data();
     void failingSaveLeavesTheOldFileIntact();
     void statementIndexOrdersBySixFields();
+    void orderOfALoadedFileHoldsOnlyUntilRowsChange();
     void longOrganizerNameKeepsFiftyBytes();
 
 private:
@@ -282,6 +283,31 @@ void TstTableFile::statementIndexOrdersBySixFields()
     QCOMPARE(keys, QStringList({"A 2026/01/01 a 000001 J 103", "A 2026/01/01 a 000001 K 102",
                                 "A 2026/01/01 a 000002 K 101", "A 2026/01/01 b 000001 K 101",
                                 "A 2026/01/02 a 000001 K 101", "B 2026/01/01 a 000001 K 101"}));
+}
+
+void TstTableFile::orderOfALoadedFileHoldsOnlyUntilRowsChange()
+{
+    ClientTable t;
+    fillStatements(t);  // indexed; saved in index order
+    const QString path = m_dir.filePath(QStringLiteral("order.CDS"));
+    t.SaveToFile(path);
+    const QStringList saved = dumpRows(t);
+
+    ClientTable plain(QStringLiteral("p"), layouts::keisan().fields);
+    plain.LoadFromFile(path);
+    plain.SetIndexFieldNames(QStringLiteral("主催名"));
+    QCOMPARE(dumpRows(plain), saved);
+
+    // A row added before the index is set must still find its place.
+    ClientTable changed(QStringLiteral("c"), layouts::keisan().fields);
+    changed.LoadFromFile(path);
+    changed.Append();
+    changed.FieldByName(QStringLiteral("主催名")).SetAsString(QStringLiteral("あ"));
+    changed.Post();
+    changed.SetIndexFieldNames(layouts::keisan().indexNames);
+    changed.First();
+    QCOMPARE(changed.FieldByName(QStringLiteral("主催名")).AsString(), QStringLiteral("あ"));
+    QCOMPARE(changed.RecordCount(), 4);
 }
 
 void TstTableFile::longOrganizerNameKeepsFiftyBytes()
