@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <thread>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -23,6 +24,10 @@ namespace {
 
 constexpr char kMagic[8] = {'K', 'R', 'B', 'T', 'A', 'B', 'L', 'E'};
 constexpr uint32_t kVersion = 1;
+// Null flag of a column block.
+constexpr uint8_t kNoNull = 0;
+constexpr uint8_t kSomeNull = 1;  // a bitmap follows
+constexpr uint8_t kAllNull = 2;   // nothing follows
 
 [[noreturn]] void fail(const QString& name, const QString& why)
 {
@@ -163,13 +168,23 @@ void encodeColumn(Writer& w, const Column& col, const std::vector<uint32_t>& row
         for (uint32_t r : rows)
             if (col.isNull(r)) { anyNull = true; break; }
     }
-    w.put<uint8_t>(anyNull ? 1 : 0);
+    std::vector<uint64_t> bits;
+    size_t nulls = 0;
     if (anyNull) {
-        std::vector<uint64_t> bits((n + 63) / 64, 0);
-        for (size_t i = 0; i < n; ++i)
-            if (col.isNull(rows[i])) bits[i >> 6] |= uint64_t(1) << (i & 63);
-        w.bytes(bits.data(), bits.size() * 8);
+        bits.assign((n + 63) / 64, 0);
+        for (size_t i = 0; i < n; ++i) {
+            if (col.isNull(rows[i])) {
+                bits[i >> 6] |= uint64_t(1) << (i & 63);
+                ++nulls;
+            }
+        }
     }
+    if (n > 0 && nulls == n) {
+        w.put<uint8_t>(kAllNull);  // nothing else to store
+        return;
+    }
+    w.put<uint8_t>(anyNull ? kSomeNull : kNoNull);
+    if (anyNull) w.bytes(bits.data(), bits.size() * 8);
     switch (col.type()) {
     case FieldType::Text: {
         // Only the texts in use, numbered in order of first use.
@@ -210,10 +225,21 @@ void encodeColumn(Writer& w, const Column& col, const std::vector<uint32_t>& row
 void decodeColumn(Reader& r, Column& col, uint32_t n, const QString& name)
 {
     const uint8_t anyNull = r.get<uint8_t>();
-    if (anyNull > 1) fail(name, QStringLiteral("ファイルが壊れています。"));
+    if (anyNull > kAllNull) fail(name, QStringLiteral("ファイルが壊れています。"));
     std::vector<uint64_t>& bits = col.nullBits();
     const size_t words = (size_t(n) + 63) / 64;
-    if (anyNull) {
+    if (anyNull == kAllNull) {
+        bits.assign(words, ~uint64_t(0));
+        switch (col.type()) {
+        case FieldType::Text: col.ids().assign(n, 0); break;
+        case FieldType::Integer: col.ints().assign(n, 0); break;
+        case FieldType::DateTime:
+        case FieldType::Currency: col.longs().assign(n, 0); break;
+        case FieldType::Float: col.doubles().assign(n, 0); break;
+        }
+        return;
+    }
+    if (anyNull == kSomeNull) {
         const char* p = r.take(words * 8);
         bits.resize(words);
         std::memcpy(bits.data(), p, words * 8);
@@ -272,7 +298,6 @@ QByteArray encodeTable(const ColumnStore& store, const std::vector<uint32_t>& ro
                        const QString& indexNames)
 {
     Writer w;
-    w.data().reserve(qsizetype(64 + rows.size() * size_t(store.fieldCount()) * 3));
     w.bytes(kMagic, sizeof kMagic);
     w.put<uint32_t>(kVersion);
     w.put<uint32_t>(uint32_t(store.fieldCount()));
@@ -283,9 +308,39 @@ QByteArray encodeTable(const ColumnStore& store, const std::vector<uint32_t>& ro
     }
     w.text(indexNames);
     w.put<uint64_t>(rows.size());
-    for (int c = 0; c < store.fieldCount(); ++c) encodeColumn(w, store.column(c), rows);
+
+    // Columns are independent: two threads encode every other one, each with its
+    // checksum, and the pieces are joined in field order.
+    const int count = store.fieldCount();
+    std::vector<QByteArray> pieces(static_cast<size_t>(count));
+    std::vector<uLong> crcs(static_cast<size_t>(count));
+    const auto encodeFrom = [&](int first) {
+        for (int c = first; c < count; c += 2) {
+            Writer cw;
+            encodeColumn(cw, store.column(c), rows);
+            pieces[size_t(c)] = std::move(cw.data());
+            crcs[size_t(c)] = crc32_z(0L, reinterpret_cast<const Bytef*>(pieces[size_t(c)].constData()),
+                                      size_t(pieces[size_t(c)].size()));
+        }
+    };
+    if (rows.size() >= 4096 && count > 1) {
+        std::thread second(encodeFrom, 1);
+        encodeFrom(0);
+        second.join();
+    } else {
+        encodeFrom(0);
+        encodeFrom(1);
+    }
     QByteArray& out = w.data();
-    const uLong crc = crc32_z(0L, reinterpret_cast<const Bytef*>(out.constData()), size_t(out.size()));
+    uLong crc = crc32_z(0L, reinterpret_cast<const Bytef*>(out.constData()), size_t(out.size()));
+    qsizetype total = out.size() + 4;
+    for (const QByteArray& p : pieces) total += p.size();
+    out.reserve(total);
+    for (int c = 0; c < count; ++c) {
+        out.append(pieces[size_t(c)]);
+        crc = crc32_combine(crc, crcs[size_t(c)], z_off_t(pieces[size_t(c)].size()));
+        pieces[size_t(c)] = QByteArray();
+    }
     w.put<uint32_t>(uint32_t(crc));
     return out;
 }

@@ -73,6 +73,7 @@ private slots:
     void initTestCase();
     void writtenFileLoadsAgainIntoTheSameFields();
     void everyLayoutRoundTripsEmpty();
+    void largeTableRoundTrips();
     void damagedFilesAreRefusedAndLeftAlone_data();
     void damagedFilesAreRefusedAndLeftAlone();
     void saveKeepsThePreviousGenerationAsBak();
@@ -111,6 +112,29 @@ void TstTableFile::writtenFileLoadsAgainIntoTheSameFields()
     ClientTable any;
     any.LoadFromFile(path);
     QVERIFY(sameLayout(any.ActiveFields(), layouts::keisan().fields));
+}
+
+void TstTableFile::largeTableRoundTrips()
+{
+    // Large enough for the columns to be encoded on two threads.
+    ClientTable t(QStringLiteral("k"), layouts::keisan().fields);
+    t.CreateDataSet();
+    t.DisableControls();
+    for (int i = 0; i < 6000; ++i) {
+        t.Append();
+        t.FieldByName(QStringLiteral("主催名")).SetAsString(QStringLiteral("主催%1").arg(i % 7));
+        t.FieldByName(QStringLiteral("伝票番号")).SetAsString(QString::number(i).rightJustified(6, u'0'));
+        t.FieldByName(QStringLiteral("金額")).SetAsString(QString::number(i * 37 - 1000));
+        if (i % 3) t.FieldByName(QStringLiteral("消費税額")).SetAsString(QStringLiteral("0.5"));
+        t.FieldByName(QStringLiteral("_GYONO")).SetAsInteger(i);
+        t.Post();
+    }
+    t.EnableControls();
+    const QString path = m_dir.filePath(QStringLiteral("large.CDS"));
+    t.SaveToFile(path);
+    ClientTable back(QStringLiteral("k"), layouts::keisan().fields);
+    back.LoadFromFile(path);
+    QCOMPARE(dumpRows(back), dumpRows(t));
 }
 
 void TstTableFile::everyLayoutRoundTripsEmpty()
