@@ -175,7 +175,10 @@ void ClientTable::SetData(const DataPacket& packet)
     const ColumnStore& src = packet.store();
     std::vector<uint32_t> all(src.rowCount());
     std::iota(all.begin(), all.end(), 0u);
-    replaceStore(src.extract(all), true);
+    ColumnStore rows = src.extract(all);
+    // Room for rows added later, as after loading a file.
+    rows.reserve(uint32_t(all.size() + all.size() / 16 + 64));
+    replaceStore(std::move(rows), true);
 }
 
 void ClientTable::requireActive() const
