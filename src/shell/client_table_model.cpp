@@ -119,6 +119,36 @@ QString ClientTableModel::cellText(const ClientTable& table, int field, uint32_t
     return {};
 }
 
+QString ClientTableModel::formattedCellText(const ClientTable& table, int field,
+                                           uint32_t storedRow, const QString& format)
+{
+    const krb::Column& column = table.Store().column(field);
+    const FieldType type = column.type();
+    const bool numeric = type == FieldType::Integer || type == FieldType::Currency
+        || type == FieldType::Float;
+    if (format.isEmpty() || !numeric || column.isNull(storedRow))
+        return cellText(table, field, storedRow);
+    const CellValue v = column.get(storedRow);
+    const Currency value = type == FieldType::Currency ? Currency::fromRaw(v.i)
+        : type == FieldType::Integer                   ? Currency::fromInt(v.i)
+                                                       : Currency::fromDouble(v.f);
+    return format == QLatin1String("#") ? value.formatPlain() : value.formatThousands();
+}
+
+WorkRowStyle ClientTableModel::workRowStyle(int row) const
+{
+    WorkRowStyle style;
+    if (row < 0 || row >= rowCount()) return style;
+    const uint32_t stored = storedRow(row);
+    const auto flag = [&](const QString& name) {
+        const int field = m_table->Store().fieldIndex(name);
+        return field >= 0 && cellText(*m_table, field, stored) == QLatin1String("1");
+    };
+    style.deleted = flag(QStringLiteral("_DELETEKB"));
+    style.bold = flag(QStringLiteral("_INSERTKB")) || flag(QStringLiteral("_UPDATEKB"));
+    return style;
+}
+
 QVariant ClientTableModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
@@ -127,8 +157,11 @@ QVariant ClientTableModel::data(const QModelIndex& index, int role) const
     if (field < 0) return {};
     switch (role) {
     case Qt::DisplayRole:
-        return cellText(*m_table, field, storedRow(index.row()));
+        return formattedCellText(*m_table, field, storedRow(index.row()),
+                                 m_columns[index.column()].displayFormat);
     case Qt::TextAlignmentRole: {
+        const Qt::Alignment given = m_columns[index.column()].alignment;
+        if (given.toInt() != 0) return int(given);
         const FieldType type = m_table->Store().fields()[field].type;
         const bool numeric = type == FieldType::Integer || type == FieldType::Currency
             || type == FieldType::Float;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/client_table.h"
+#include "data/work_rows.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -25,6 +26,10 @@ public:
         QString field;
         QString title;
         Qt::Alignment titleAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        // Cells: none given puts numbers right and everything else left.
+        Qt::Alignment alignment = {};
+        // "#,##0" or "#" for numbers (see DbEdit); empty shows the plain value.
+        QString displayFormat = {};
     };
 
     explicit ClientTableModel(QList<GridColumn> columns, QObject* parent = nullptr);
@@ -48,6 +53,13 @@ public:
 
     // The value of a stored row's field as the grid shows it.
     static QString cellText(const ClientTable& table, int field, uint32_t storedRow);
+    // The same in a number format ("#,##0", "#"; empty: as cellText).
+    static QString formattedCellText(const ClientTable& table, int field, uint32_t storedRow,
+                                     const QString& format);
+
+    // How a row is painted by the working-row rule (DrawWorkRowStyle), read from the
+    // row itself so painting never moves the table's cursor.
+    WorkRowStyle workRowStyle(int row) const;
 
 signals:
     void currentRowChanged(int row);

@@ -4,6 +4,7 @@
 #include "data/table_layouts.h"
 #include "tools/call_command.h"
 #include "tools/demo_data.h"
+#include "tools/password_command.h"
 #include "tools/table_csv.h"
 
 #include <QDir>
@@ -141,6 +142,9 @@ const QList<ToolCommands::Command>& ToolCommands::commands()
          QStringLiteral("標準入力の CSV 行を入力としてデータ処理を一つ実行し、戻り値と結果を CSV で"
                         "書きます（表を変える処理なら表ファイルを保存します）"),
          callCommand},
+        {QStringLiteral("password"), QStringLiteral("--ini KRB.INI"),
+         QStringLiteral("入力したパスワードのハッシュを KRB.INI の [PASSWORD] HASH に書きます"),
+         passwordCommand},
     };
     return table;
 }

@@ -49,6 +49,9 @@ private slots:
     void followsIndexOrder();
     void currentRow();
     void missingFieldAndLostTable();
+    void columnFormats_data();
+    void columnFormats();
+    void workRowStyle();
 };
 
 void TestClientTableModel::values_data()
@@ -216,6 +219,91 @@ void TestClientTableModel::missingFieldAndLostTable()
     QCOMPARE(model.table(), nullptr);
     QCOMPARE(model.rowCount(), 0);
     QCOMPARE(model.currentRow(), -1);
+}
+
+void TestClientTableModel::columnFormats_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("alignment");  // 0: by type
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("shownAlignment");
+
+    const int right = int(Qt::AlignRight | Qt::AlignVCenter);
+    const int centre = int(Qt::AlignCenter);
+    const int currency = int(krb::FieldType::Currency);
+    QTest::newRow("thousands") << currency << "1234567.5" << "#,##0" << 0 << "1,234,568"
+                               << right;
+    QTest::newRow("negative thousands") << currency << "-1500" << "#,##0" << 0 << "-1,500"
+                                        << right;
+    QTest::newRow("plain zero") << currency << "0" << "#" << 0 << "" << right;
+    QTest::newRow("integer thousands") << int(krb::FieldType::Integer) << "25000" << "#,##0"
+                                       << 0 << "25,000" << right;
+    QTest::newRow("float thousands") << int(krb::FieldType::Float) << "1234.4" << "#,##0" << 0
+                                     << "1,234" << right;
+    QTest::newRow("null stays empty") << currency << "" << "#,##0" << 0 << "" << right;
+    QTest::newRow("text ignores format") << int(krb::FieldType::Text) << "1234" << "#,##0"
+                                         << centre << "1234" << centre;
+}
+
+void TestClientTableModel::columnFormats()
+{
+    QFETCH(int, type);
+    QFETCH(QString, stored);
+    QFETCH(QString, format);
+    QFETCH(int, alignment);
+    QFETCH(QString, shown);
+    QFETCH(int, shownAlignment);
+
+    FieldDef def{QStringLiteral("V"), krb::FieldType(type),
+                 type == int(krb::FieldType::Text) ? 20 : 0, {}, {}};
+    ClientTable table(QStringLiteral("t"), {def});
+    krb::test::fillTable(table, {{stored}});
+    ClientTableModel model({{QStringLiteral("V"), QStringLiteral("値"), Qt::AlignCenter,
+                             Qt::Alignment(alignment), format}});
+    model.setTable(&table);
+    QCOMPARE(model.index(0, 0).data().toString(), shown);
+    QCOMPARE(model.index(0, 0).data(Qt::TextAlignmentRole).toInt(), shownAlignment);
+}
+
+void TestClientTableModel::workRowStyle()
+{
+    ClientTable table(QStringLiteral("t"),
+                      {FieldDef::text(QStringLiteral("CD"), 4),
+                       FieldDef::text(QStringLiteral("_DELETEKB"), 1),
+                       FieldDef::text(QStringLiteral("_INSERTKB"), 1),
+                       FieldDef::text(QStringLiteral("_UPDATEKB"), 1)});
+    krb::test::fillTable(table, {{"01"}, {"02", "1"}, {"03", "", "1"}, {"04", "", "", "1"},
+                                 {"05", "1", "", "1"}, {"06", "x", "0", ""}});
+    table.First();
+    ClientTableModel model({{QStringLiteral("CD"), QStringLiteral("コード")}});
+    model.setTable(&table);
+    const auto styles = [&] {
+        QStringList out;
+        for (int r = 0; r < model.rowCount(); ++r) {
+            const krb::WorkRowStyle s = model.workRowStyle(r);
+            out << QStringLiteral("%1%2").arg(s.deleted ? "D" : "-", s.bold ? "B" : "-");
+        }
+        return out;
+    };
+    QCOMPARE(styles(), (QStringList{"--", "D-", "-B", "-B", "DB", "--"}));
+    QCOMPARE(table.RecNo(), 1);
+    const krb::WorkRowStyle outside = model.workRowStyle(6);
+    QVERIFY(!outside.deleted && !outside.bold);
+
+    // Through a filter the styles follow the visible rows.
+    table.SetOnFilterRecord([](const ClientTable& t) {
+        return const_cast<ClientTable&>(t).FieldByName(QStringLiteral("CD")).AsString()
+            >= QStringLiteral("04");
+    });
+    table.SetFiltered(true);
+    QCOMPARE(styles(), (QStringList{"-B", "DB", "--"}));
+
+    // A table without the edit-row columns paints every row plainly.
+    auto plain = codeNameTable({{"01", "一"}});
+    model.setTable(plain.get());
+    QCOMPARE(styles(), QStringList{"--"});
 }
 
 QTEST_GUILESS_MAIN(TestClientTableModel)

@@ -1,0 +1,48 @@
+#include "shell/field_colour.h"
+
+#include <QLineEdit>
+#include <QVariant>
+#include <QWidget>
+
+namespace krb {
+
+namespace {
+
+constexpr char kProperty[] = "krbFieldColour";
+
+}  // namespace
+
+QColor fieldColourValue(FieldColour colour)
+{
+    switch (colour) {
+    case FieldColour::Key: return QColor(255, 255, 0);
+    case FieldColour::Input: return QColor(255, 255, 255);
+    case FieldColour::Fixed: return QColor(166, 202, 240);
+    case FieldColour::Error: return QColor(255, 0, 0);
+    }
+    return {};
+}
+
+void setFieldColour(QWidget* field, FieldColour colour)
+{
+    Q_ASSERT(field);
+    QPalette palette = field->palette();
+    const QColor value = fieldColourValue(colour);
+    palette.setColor(QPalette::Base, value);
+    // Widgets without an edit area (check boxes, panels) show the colour as their own
+    // background.
+    if (!qobject_cast<QLineEdit*>(field)) {
+        palette.setColor(QPalette::Window, value);
+        field->setAutoFillBackground(true);
+    }
+    field->setPalette(palette);
+    field->setProperty(kProperty, int(colour));
+}
+
+FieldColour fieldColour(const QWidget* field)
+{
+    const QVariant v = field->property(kProperty);
+    return v.isValid() ? FieldColour(v.toInt()) : FieldColour::Input;
+}
+
+}  // namespace krb

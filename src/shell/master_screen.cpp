@@ -1,0 +1,684 @@
+#include "shell/master_screen.h"
+
+#include "data/data_service.h"
+#include "data/work_rows.h"
+#include "platform/text_trim.h"
+#include "shell/app_state.h"
+#include "shell/busy_cursor.h"
+#include "shell/db_edit.h"
+#include "shell/error_table.h"
+#include "shell/field_colour.h"
+#include "shell/messages.h"
+#include "shell/work_row_delegate.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace krb {
+
+namespace {
+
+const QString kGyoNo = QStringLiteral("_GYONO");
+const QString kDeleteKb = QStringLiteral("_DELETEKB");
+const QString kInsertKb = QStringLiteral("_INSERTKB");
+const QString kUpdateKb = QStringLiteral("_UPDATEKB");
+const QString kCreatedBy = QStringLiteral("登録担当者コード");
+const QString kCreatedOn = QStringLiteral("登録コンピュータ名");
+const QString kUpdatedBy = QStringLiteral("更新担当者コード");
+const QString kUpdatedOn = QStringLiteral("更新コンピュータ名");
+
+QFrame* panel(const QString& name, QWidget* parent)
+{
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setFrameShape(QFrame::StyledPanel);
+    return frame;
+}
+
+void setUp(ClientTable& table, const QString& name, const FieldDefs& fields,
+           const QString& index)
+{
+    table.SetName(name);
+    table.SetDeclaredFields(fields);
+    table.CreateDataSet();
+    table.SetIndexFieldNames(index);
+}
+
+bool isEnter(const QKeyEvent* event)
+{
+    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+}  // namespace
+
+MasterScreen::MasterScreen(const ScreenContext& context, const Definition& definition,
+                           QWidget* parent)
+    : Screen(context, definition.programId, definition.caption, parent),
+      m_keyField(definition.keyField), m_fetchCode(definition.fetchCode)
+{
+    setUp(cdsSearch, QStringLiteral("cdsSearch"), definition.searchFields, {});
+    setUp(cdsDTL, QStringLiteral("cdsDTL"), definition.listFields, m_keyField);
+    setUp(cdsDTL_ORG, QStringLiteral("cdsDTL_ORG"), definition.listFields, m_keyField);
+    setUp(cdsDTLE, QStringLiteral("cdsDTLE"), definition.editFields, m_keyField);
+    setUp(cdsDTLE_ORG, QStringLiteral("cdsDTLE_ORG"), definition.editFields, m_keyField);
+    createActions();
+    buildLayout(definition);
+}
+
+MasterScreen::~MasterScreen()
+{
+    // The grid model and the entry fields follow the tables; let them go first.
+    m_model->setTable(nullptr);
+    for (QWidget* w : std::as_const(m_entries))
+        if (auto* edit = qobject_cast<DbEdit*>(w)) edit->setDataField(nullptr, {});
+}
+
+QString MasterScreen::noChangesMessage()
+{
+    return QStringLiteral("データに変更がありません。");
+}
+
+QString MasterScreen::updatedMessage()
+{
+    return QStringLiteral("正常に更新されました。");
+}
+
+QString MasterScreen::commitQuestion() const
+{
+    return QStringLiteral("変更します。よろしいですか？");
+}
+
+void MasterScreen::createActions()
+{
+    m_actLoad = addScreenAction(QStringLiteral("actHeaderKensak1"), QStringLiteral("実　行"),
+                                [this] { load(); });
+    m_actMesaiSet = addScreenAction(QStringLiteral("actMesaiSet"), QStringLiteral("明細ｾｯﾄ"),
+                                    [this] { setEditRow(); });
+    m_actMesaiClear = addScreenAction(QStringLiteral("actMesaiClear"),
+                                      QStringLiteral("明細ｸﾘｱ"), [this] { clearEditRow(); });
+    m_actMesaiSakujyo = addScreenAction(QStringLiteral("actMesaiSakujyo"),
+                                        QStringLiteral("明細削除"), [this] { deleteListRow(); });
+    m_actEscape = addScreenAction(QStringLiteral("actEscape"), QStringLiteral("入力中断"),
+                                  [this] { escape(); });
+    m_actCancel = addScreenAction(QStringLiteral("actCancel"), QStringLiteral("キャンセル"),
+                                  [this] { cancelEdits(); });
+    m_actKousin = addScreenAction(QStringLiteral("actKousin"), QStringLiteral("更新"),
+                                  [this] { commitList(); });
+    m_actModoru = addScreenAction(QStringLiteral("actModoru"), QStringLiteral("戻る"),
+                                  [this] { leave(); });
+}
+
+void MasterScreen::buildLayout(const Definition& definition)
+{
+    auto* root = new QVBoxLayout(this);
+
+    m_lblPID = new QLabel(definition.identification, this);
+    m_lblPID->setObjectName(QStringLiteral("lblPID"));
+    QFont bold = m_lblPID->font();
+    bold.setBold(true);
+    m_lblPID->setFont(bold);
+    root->addWidget(m_lblPID);
+
+    m_pnlSearch = panel(QStringLiteral("pnlSEARCH"), this);
+    m_pnlSearch->hide();
+    root->addWidget(m_pnlSearch);
+
+    m_pnlMeisai = panel(QStringLiteral("pnlMEISAI"), this);
+    auto* meisai = new QHBoxLayout(m_pnlMeisai);
+    m_entryGrid = new QGridLayout;
+    meisai->addLayout(m_entryGrid);
+    meisai->addStretch(1);
+    auto* rowButtons = new QVBoxLayout;
+    m_btnMesaiSet = addActionButton(m_actMesaiSet, QStringLiteral("btnMesaiSet"),
+                                    QStringLiteral("明細ｾｯﾄ"), m_pnlMeisai);
+    m_btnMesaiClear = addActionButton(m_actMesaiClear, QStringLiteral("btnMesaiClear"),
+                                      QStringLiteral("明細ｸﾘｱ"), m_pnlMeisai);
+    m_btnMesaiSakujyo = addActionButton(m_actMesaiSakujyo, QStringLiteral("btnMesaiSakujyo"),
+                                        QStringLiteral("明細削除"), m_pnlMeisai);
+    for (QPushButton* b : {m_btnMesaiSet, m_btnMesaiClear, m_btnMesaiSakujyo})
+        rowButtons->addWidget(b);
+    rowButtons->addStretch(1);
+    meisai->addLayout(rowButtons);
+    root->addWidget(m_pnlMeisai);
+
+    m_pnlSyosai = panel(QStringLiteral("pnlSYOSAI"), this);
+    auto* syosai = new QVBoxLayout(m_pnlSyosai);
+    m_model = new ClientTableModel(definition.columns, this);
+    m_model->setTable(&cdsDTL);
+    m_grid = new QTableView(m_pnlSyosai);
+    m_grid->setObjectName(QStringLiteral("dgrDTL"));
+    m_grid->setModel(m_model);
+    m_grid->setItemDelegate(new WorkRowDelegate(m_grid));
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setDefaultSectionSize(20);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->setWordWrap(false);
+    // Columns as wide as their field's bytes or their title, whichever is wider.
+    const QFontMetrics fm(m_grid->font());
+    const int perByte = fm.horizontalAdvance(QChar(0x3042)) / 2;
+    int gridWidth = 0;
+    for (qsizetype c = 0; c < definition.columns.size(); ++c) {
+        const auto& column = definition.columns[c];
+        int bytes = 12;
+        for (const FieldDef& f : definition.listFields)
+            if (f.name == column.field && f.type == FieldType::Text) bytes = f.size;
+        const int width = std::max(bytes * perByte, fm.horizontalAdvance(column.title)) + 16;
+        m_grid->setColumnWidth(int(c), width);
+        gridWidth += width;
+    }
+    m_grid->setMinimumSize(gridWidth + 24, 260);
+    syosai->addWidget(m_grid);
+    root->addWidget(m_pnlSyosai, 1);
+
+    connect(m_model, &ClientTableModel::currentRowChanged, this,
+            &MasterScreen::selectCurrentRow);
+    connect(m_model, &QAbstractItemModel::modelReset, this,
+            [this] { selectCurrentRow(m_model->currentRow()); });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid()) m_model->setCurrentRow(current.row());
+            });
+    connect(m_grid, &QTableView::doubleClicked, this, [this] { takeListRow(); });
+
+    auto* keys = new QHBoxLayout;
+    m_btnEscape = addActionButton(m_actEscape, QStringLiteral("btnEscape"),
+                                  QStringLiteral("ESC ： 入力中断"));
+    m_btnCancel = addActionButton(m_actCancel, QStringLiteral("btnCancel"),
+                                  QStringLiteral("F10　：　キャンセル"));
+    m_btnKousin = addActionButton(m_actKousin, QStringLiteral("btnKousin"),
+                                  QStringLiteral("F11 　：　 更　新"));
+    m_btnModoru = addActionButton(m_actModoru, QStringLiteral("btnModoru"),
+                                  QStringLiteral("F12　：　戻　る"));
+    keys->addWidget(m_btnEscape);
+    keys->addStretch(1);
+    for (QPushButton* b : {m_btnCancel, m_btnKousin, m_btnModoru}) {
+        b->setMinimumWidth(140);
+        keys->addWidget(b);
+    }
+    root->addLayout(keys);
+
+    bindKey(Qt::Key_Escape, m_btnEscape, m_actEscape);
+    bindKey(Qt::Key_F10, m_btnCancel, m_actCancel);
+    bindKey(Qt::Key_F11, m_btnKousin, m_actKousin);
+    bindKey(Qt::Key_F12, m_btnModoru, m_actModoru);
+    swallowKey(Qt::Key_F8);
+}
+
+DbEdit* MasterScreen::addEntryEdit(const QString& objectName, const QString& field,
+                                   const QString& label, const QString& note)
+{
+    auto* edit = new DbEdit(context().messages, m_pnlMeisai);
+    edit->setObjectName(objectName);
+    edit->setDataField(&cdsDTLE, field);
+    addEntryWidget(edit, label, note);
+    return edit;
+}
+
+void MasterScreen::addEntryWidget(QWidget* field, const QString& label, const QString& note)
+{
+    const int row = int(m_entries.size());
+    auto* caption = new QLabel(label, m_pnlMeisai);
+    caption->setBuddy(field);
+    field->setParent(m_pnlMeisai);
+    // The note sits right beside its field, whatever the width of the longer fields.
+    auto* line = new QHBoxLayout;
+    line->addWidget(field);
+    if (!note.isEmpty()) line->addWidget(new QLabel(note, m_pnlMeisai));
+    line->addStretch(1);
+    m_entryGrid->addWidget(caption, row, 0);
+    m_entryGrid->addLayout(line, row, 1);
+    if (!m_entries.isEmpty()) setTabOrder(m_entries.last(), field);
+    m_entries.append(field);
+}
+
+DbEdit* MasterScreen::keyEdit() const
+{
+    auto* key = qobject_cast<DbEdit*>(m_entries.value(0));
+    Q_ASSERT(key);  // every master screen starts its edit area with the key field
+    return key;
+}
+
+QFrame* MasterScreen::searchPanel()
+{
+    m_pnlSearch->show();
+    return m_pnlSearch;
+}
+
+// ---- states, colours, tables ------------------------------------------------------------
+
+void MasterScreen::setState(State state)
+{
+    m_state = state;
+    applyState(state);
+}
+
+void MasterScreen::applyState(State state)
+{
+    const bool search = state == State::Search;
+    const bool editing = state == State::Editing;
+    m_pnlSearch->setEnabled(search);
+    m_pnlMeisai->setEnabled(editing);
+    m_pnlSyosai->setEnabled(editing);
+    m_actLoad->setEnabled(search);
+    for (QAction* a : {m_actMesaiSet, m_actMesaiClear, m_actMesaiSakujyo})
+        a->setEnabled(editing);
+    m_actCancel->setEnabled(state != State::Locked);
+    m_actKousin->setEnabled(state != State::Locked);
+    m_actModoru->setEnabled(true);
+}
+
+void MasterScreen::resetColours()
+{
+    for (qsizetype i = 0; i < m_entries.size(); ++i)
+        setFieldColour(m_entries[i], i == 0 ? FieldColour::Key : FieldColour::Input);
+}
+
+void MasterScreen::clearEditTables()
+{
+    cdsDTLE.EmptyDataSet();
+    cdsDTLE_ORG.EmptyDataSet();
+}
+
+void MasterScreen::resetEditArea()
+{
+    clearEditTables();
+    initEditRow();
+    if (cdsDTLE.IsEditing() || !cdsDTLE.IsEmpty()) {
+        cdsDTLE.Post();
+        CopyRow(cdsDTLE, cdsDTLE_ORG, false);
+    }
+}
+
+void MasterScreen::resetAllTables()
+{
+    cdsSearch.EmptyDataSet();
+    resetEditArea();
+    cdsDTL.EmptyDataSet();
+    cdsDTL_ORG.EmptyDataSet();
+}
+
+QString MasterScreen::editText(const QString& field)
+{
+    return cdsDTLE.FieldByName(field).AsString();
+}
+
+void MasterScreen::setEditText(const QString& field, const QString& value)
+{
+    if (!cdsDTLE.IsEditing()) cdsDTLE.Edit();
+    cdsDTLE.FieldByName(field).SetAsString(value);
+}
+
+QString MasterScreen::lastListKey()
+{
+    const auto& rows = cdsDTL.VisibleRows();
+    if (rows.empty()) return {};
+    return ClientTableModel::cellText(cdsDTL, cdsDTL.Store().fieldIndex(m_keyField),
+                                      rows.back());
+}
+
+bool MasterScreen::editRowHasEdits(int fromField)
+{
+    return RowDiffers(cdsDTLE, cdsDTLE_ORG, fromField);
+}
+
+bool MasterScreen::hasPendingEdits()
+{
+    return ListDiffers(cdsDTL, cdsDTL_ORG) || editRowHasEdits(pendingFromField());
+}
+
+void MasterScreen::selectCurrentRow(int row)
+{
+    if (row < 0) {
+        m_grid->clearSelection();
+        return;
+    }
+    const QModelIndex index = m_model->index(row, 0);
+    m_grid->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_grid->scrollTo(index);
+}
+
+// ---- focus and keys ------------------------------------------------------------------
+
+void MasterScreen::focusKeyField()
+{
+    if (m_enteringKey) return;
+    const QScopedValueRollback guard(m_enteringKey, true);
+    DbEdit* key = keyEdit();
+    if (!key->commit()) return;
+    const bool listed = cdsDTLE.FieldByName(kGyoNo).AsInteger() != 0;
+    key->setReadOnly(listed);
+    if (listed) setFieldColour(key, FieldColour::Fixed);
+    else if (fieldColour(key) == FieldColour::Fixed) setFieldColour(key, FieldColour::Input);
+    numberKey();
+    QWidget* next = m_entries.size() > 1 ? m_entries[1] : m_btnMesaiSet;
+    next->setFocus(Qt::OtherFocusReason);
+}
+
+void MasterScreen::entryEnter(int index)
+{
+    if (index == 0) {
+        focusKeyField();
+        return;
+    }
+    if (auto* edit = qobject_cast<DbEdit*>(m_entries[index]); edit && !edit->commit()) return;
+    QWidget* next = index + 1 < m_entries.size() ? m_entries[index + 1] : m_btnMesaiSet;
+    next->setFocus(Qt::OtherFocusReason);
+}
+
+bool MasterScreen::previewKey(QWidget* receiver, QKeyEvent* event)
+{
+    if (!isEnter(event)) return false;
+    const qsizetype index = m_entries.indexOf(receiver);
+    if (index >= 0) {
+        entryEnter(int(index));
+        return true;
+    }
+    if (receiver == m_grid || receiver == m_grid->viewport()) {
+        takeListRow();
+        return true;
+    }
+    return false;
+}
+
+bool MasterScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    // Entering the key field by Tab or by the mouse runs its entry rule; the field never
+    // keeps the focus, so it does not see the event.
+    if (event->type() == QEvent::FocusIn && !m_entries.isEmpty() && watched == m_entries[0]) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
+            && !m_enteringKey) {
+            focusKeyField();
+            return true;
+        }
+    }
+    return Screen::eventFilter(watched, event);
+}
+
+void MasterScreen::showEvent(QShowEvent* event)
+{
+    Screen::showEvent(event);
+    if (m_started) return;
+    m_started = true;
+    sizeToPanels(sizeHint());
+    resetColours();
+    resetAllTables();
+    setState(State::Search);
+    load();
+}
+
+// ---- actions -------------------------------------------------------------------------
+
+void MasterScreen::load()
+{
+    if (cdsSearch.IsEditing()) cdsSearch.Post();
+    resetColours();
+    resetAllTables();
+    clearErrors();
+    QList<DataPacket> results;
+    DataPacket errors;
+    const int result = callService(m_fetchCode, cdsSearch.GetData(), results,
+                                   errors);
+    if (result > 0 && !results.isEmpty()) {
+        LoadWorkRows(results.first(), cdsDTL, 1);
+        LoadWorkRows(results.first(), cdsDTL_ORG, 1);
+    } else if (result < service::kNoData) {
+        reportFailure(result, errors, {}, {});
+    }
+    resetColours();
+    setState(State::Editing);
+    focusKeyField();
+}
+
+void MasterScreen::failCheck(const QString& code, const QString& message, QWidget* field)
+{
+    AddError(context().cdsError, code, message);
+    if (!field) return;
+    setFieldColour(field, FieldColour::Error);
+    if (!m_firstFailed) m_firstFailed = field;
+}
+
+void MasterScreen::checkDuplicatesBy(const QList<DuplicateRule>& rules)
+{
+    QStringList mine;
+    for (const DuplicateRule& rule : rules) mine << trimBlanks(editText(rule.field));
+    const QString myKey = trimBlanks(editText(m_keyField));
+    const int keyIndex = cdsDTL.Store().fieldIndex(m_keyField);
+    for (uint32_t row : cdsDTL.VisibleRows()) {
+        if (trimBlanks(ClientTableModel::cellText(cdsDTL, keyIndex, row)) == myKey) continue;
+        bool recorded = false;
+        for (qsizetype i = 0; i < rules.size(); ++i) {
+            const int field = cdsDTL.Store().fieldIndex(rules[i].field);
+            if (trimBlanks(ClientTableModel::cellText(cdsDTL, field, row)) != mine[i]) continue;
+            failCheck(rules[i].code, rules[i].message, rules[i].widget);
+            recorded = true;
+        }
+        if (recorded) return;
+    }
+}
+
+void MasterScreen::focusAfterSet(SetOutcome outcome, QWidget* failedField)
+{
+    if (outcome == SetOutcome::InputRefused && failedField)
+        failedField->setFocus(Qt::OtherFocusReason);
+    else
+        focusKeyField();
+}
+
+bool MasterScreen::setEditRow()
+{
+    resetColours();
+    if (!editRowHasEdits(0)) {
+        context().messages.info(noChangesMessage());
+        focusAfterSet(SetOutcome::NoEdits, nullptr);
+        return false;
+    }
+    clearErrors();
+    m_firstFailed = nullptr;
+    checkInput();
+    if (!context().cdsError.IsEmpty()) {
+        QWidget* failed = m_firstFailed;
+        if (failed) failed->setFocus(Qt::OtherFocusReason);
+        showErrors();
+        focusAfterSet(SetOutcome::InputRefused, failed);
+        return false;
+    }
+    clearErrors();
+    m_firstFailed = nullptr;
+    checkDuplicates();
+    if (!context().cdsError.IsEmpty()) {
+        showErrors();
+        focusAfterSet(SetOutcome::DuplicateRefused, m_firstFailed);
+        return false;
+    }
+    putEditRowIntoList();
+    resetEditArea();
+    setState(State::Editing);
+    focusAfterSet(SetOutcome::Done, nullptr);
+    return true;
+}
+
+void MasterScreen::putEditRowIntoList()
+{
+    const AppState& app = context().app;
+    if (cdsDTLE.IsEditing()) cdsDTLE.Post();
+    const int gyono = cdsDTLE.FieldByName(kGyoNo).AsInteger();
+    if (gyono != 0 && cdsDTL.Locate(kGyoNo, gyono)) {
+        CopyRow(cdsDTLE, cdsDTL, true);
+        const bool changed = !cdsDTL_ORG.Locate(kGyoNo, gyono) || RowDiffers(cdsDTLE, cdsDTL_ORG);
+        cdsDTL.Edit();
+        if (!changed) {
+            // An edit that was undone is no change.
+            cdsDTL.FieldByName(kUpdateKb).Clear();
+        } else if (!FlagSet(cdsDTL, kInsertKb)) {
+            cdsDTL.FieldByName(kUpdateKb).SetAsString(QStringLiteral("1"));
+            cdsDTL.FieldByName(kUpdatedBy).SetAsString(app.UserCD);
+            cdsDTL.FieldByName(kUpdatedOn).SetAsString(app.PcName);
+        }
+        cdsDTL.Post();
+        return;
+    }
+    cdsDTLE.Edit();
+    for (const QString& by : {kCreatedBy, kUpdatedBy})
+        cdsDTLE.FieldByName(by).SetAsString(app.UserCD);
+    for (const QString& on : {kCreatedOn, kUpdatedOn})
+        cdsDTLE.FieldByName(on).SetAsString(app.PcName);
+    cdsDTLE.Post();
+    const int count = cdsDTL.RecordCount();
+    cdsDTL.Append();
+    for (int i = 0; i < cdsDTL.FieldCount(); ++i) {
+        const Field target = cdsDTL.Fields(i);
+        if (target.FieldName().startsWith(u'_')) continue;
+        target.SetAsString(cdsDTLE.FieldByName(target.FieldName()).AsString());
+    }
+    cdsDTL.FieldByName(kInsertKb).SetAsString(QStringLiteral("1"));
+    cdsDTL.FieldByName(kGyoNo).SetAsInteger(count + 1);
+    cdsDTL.Post();
+}
+
+void MasterScreen::clearEditRow()
+{
+    if (!editRowHasEdits(0) || confirmDiscardEdits()) {
+        resetColours();
+        resetEditArea();
+        setState(State::Editing);
+    }
+    focusKeyField();
+}
+
+void MasterScreen::deleteListRow()
+{
+    if (!cdsDTL.IsEmpty()) {
+        if (FlagSet(cdsDTL, kInsertKb)) {
+            // Rows after an added row close the gap it leaves.
+            const int at = cdsDTL.RecNo();
+            cdsDTL.DisableControls();
+            cdsDTL.Delete();
+            for (int r = at; r <= cdsDTL.RecordCount(); ++r) {
+                cdsDTL.SetRecNo(r);
+                cdsDTL.Edit();
+                const Field gyono = cdsDTL.FieldByName(kGyoNo);
+                gyono.SetAsInteger(gyono.AsInteger() - 1);
+                cdsDTL.Post();
+            }
+            if (!cdsDTL.IsEmpty()) cdsDTL.SetRecNo(std::min(at, cdsDTL.RecordCount()));
+            cdsDTL.EnableControls();
+        } else {
+            const bool marked = FlagSet(cdsDTL, kDeleteKb);
+            cdsDTL.Edit();
+            cdsDTL.FieldByName(kDeleteKb).SetAsString(marked ? QString() : QStringLiteral("1"));
+            cdsDTL.Post();
+        }
+    }
+    resetColours();
+    resetEditArea();
+    setState(State::Editing);
+    focusKeyField();
+}
+
+void MasterScreen::takeListRow()
+{
+    if (cdsDTL.IsEmpty() || (editRowHasEdits(0) && !confirmDiscardEdits())) {
+        setState(State::Editing);
+        m_grid->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    clearEditTables();
+    CopyRow(cdsDTL, cdsDTLE, false);
+    CopyRow(cdsDTL, cdsDTLE_ORG, false);
+    setState(State::Editing);
+    focusKeyField();
+}
+
+void MasterScreen::cancelEdits()
+{
+    if (hasPendingEdits() && !confirmDiscardEdits()) return;
+    resetColours();
+    setState(State::Search);
+    resetAllTables();
+    load();
+}
+
+bool MasterScreen::reloadAfterCommit(int) const
+{
+    return true;
+}
+
+void MasterScreen::commitList()
+{
+    resetColours();
+    if (editRowHasEdits(pendingFromField())) setEditRow();
+    else clearErrors();
+    if (!context().cdsError.IsEmpty()) return;
+    if (!ListDiffers(cdsDTL, cdsDTL_ORG)) {
+        context().messages.info(noChangesMessage());
+        return;
+    }
+    int result = 0;
+    {
+        BusyCursor busy;
+        setEnabled(false);
+        if (!context().messages.askYesNo(commitQuestion())) {
+            setEnabled(true);
+            return;
+        }
+        QList<DataPacket> results;
+        DataPacket errors;
+        result = callService(QStringLiteral("0200"), cdsDTL.GetData(), results, errors);
+        if (result >= 0) {
+            context().messages.info(updatedMessage());
+            resetAllTables();
+        } else {
+            reportFailure(result, errors, QStringLiteral("E00003"),
+                          QStringLiteral("更新処理に失敗しました。"));
+        }
+        setEnabled(true);
+    }
+    resetColours();
+    if (!reloadAfterCommit(result)) return;
+    setState(State::Search);
+    load();
+}
+
+void MasterScreen::leave()
+{
+    if (hasPendingEdits() && !confirmDiscardEdits()) return;
+    closeScreen();
+}
+
+void MasterScreen::escape()
+{
+    if (confirmForcedExit()) closeScreen();
+}
+
+// ---- numbering -----------------------------------------------------------------------
+
+QString MasterScreen::nextCode(const QString& highest, int width)
+{
+    qsizetype digitsFrom = highest.size();
+    while (digitsFrom > 0 && highest.at(digitsFrom - 1) >= u'0'
+           && highest.at(digitsFrom - 1) <= u'9')
+        --digitsFrom;
+    const QString prefix = highest.left(digitsFrom);
+    const QString digits = highest.mid(digitsFrom);
+    const qulonglong next = (QStringLiteral("0") + digits).toULongLong() + 1;
+    QString number = QString::number(next);
+    if (number.size() < digits.size()) number = number.rightJustified(digits.size(), u'0');
+    const qsizetype fill = width - prefix.size() - number.size();
+    return prefix + QString(std::max<qsizetype>(fill, 0), u'0') + number;
+}
+
+}  // namespace krb

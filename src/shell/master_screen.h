@@ -1,0 +1,208 @@
+#pragma once
+
+#include "data/client_table.h"
+#include "shell/client_table_model.h"
+#include "shell/screen.h"
+
+#include <QList>
+
+class QFrame;
+class QGridLayout;
+class QLabel;
+class QTableView;
+
+namespace krb {
+
+class DbEdit;
+
+// The shared base of the master maintenance screens: a read-only list of all rows, an
+// edit area holding one row, and one commit that hands the whole marked list to the
+// data service.
+//
+// The base owns the working tables, the layout (identification line, search panel,
+// edit area with "明細ｾｯﾄ" / "明細ｸﾘｱ" / "明細削除", the list, the Esc/F10/F11/F12
+// buttons), the states, loading, putting the edit row into the list, deleting, taking
+// a list row, cancelling, committing and leaving. A concrete screen passes its tables
+// and columns in a Definition, adds its entry fields (the first is the key that
+// numbering fills) and implements numberKey() and checkInput(); the other hooks have
+// the member master's behaviour by default.
+//
+// The list loads when the screen is first shown.
+class MasterScreen : public Screen
+{
+    Q_OBJECT
+
+public:
+    enum class State { Locked, Search, Editing };
+
+    struct Definition
+    {
+        QString programId;
+        QString caption;
+        QString identification;  // the "PID：..." line
+        FieldDefs searchFields;
+        FieldDefs listFields;  // the list and its baseline
+        FieldDefs editFields;  // the edit row and its baseline
+        QString keyField;      // the index of every working table; what numbering fills
+        QList<ClientTableModel::GridColumn> columns;
+        QString fetchCode = QStringLiteral("0100");  // the operation that fetches the list
+    };
+
+    ~MasterScreen() override;
+
+    ClientTable cdsSearch;    // the search row sent with the fetch
+    ClientTable cdsDTL;       // the list
+    ClientTable cdsDTL_ORG;   // the list as loaded
+    ClientTable cdsDTLE;      // the edit row
+    ClientTable cdsDTLE_ORG;  // the edit row as it was taken into the edit area
+
+    State state() const { return m_state; }
+
+    // The screen's actions; the buttons and keys trigger these.
+    void load();           // fetch and fill the list
+    bool setEditRow();     // "明細ｾｯﾄ"; true when the row went into the list
+    void clearEditRow();   // "明細ｸﾘｱ"
+    void deleteListRow();  // "明細削除"
+    void takeListRow();    // Enter in the list or a double click
+    void cancelEdits();    // F10
+    void commitList();     // F11
+    void leave();          // F12
+    void escape();         // Esc
+
+    QTableView* grid() const { return m_grid; }
+    ClientTableModel* gridModel() const { return m_model; }
+
+    // The next code after highest by the masters' numbering rule: the trailing digits
+    // plus one, zero-filled to their width and kept behind the prefix, with zeros put
+    // between prefix and number up to width characters ("00000041" → "00000042",
+    // "" → "0001" for width 4, "A12" → "A013"). A number that outgrows its digits keeps
+    // them all, so the result may be longer than width.
+    static QString nextCode(const QString& highest, int width);
+
+    static QString noChangesMessage();
+    static QString updatedMessage();
+
+protected:
+    MasterScreen(const ScreenContext& context, const Definition& definition,
+                 QWidget* parent = nullptr);
+
+    // Adds an entry field bound to the edit row's field, with its label and an optional
+    // note beside it, in tab order.
+    DbEdit* addEntryEdit(const QString& objectName, const QString& field, const QString& label,
+                         const QString& note = {});
+    // Adds another kind of entry field (a check box) that the screen binds itself.
+    void addEntryWidget(QWidget* field, const QString& label, const QString& note = {});
+    const QList<QWidget*>& entryFields() const { return m_entries; }
+    DbEdit* keyEdit() const;
+    // The search panel, shown once asked for; empty unless the screen fills it.
+    QFrame* searchPanel();
+
+    // ---- hooks ----
+    // Writes the next key into the edit row unless it already holds a complete one.
+    virtual void numberKey() = 0;
+    // Records each failed check with failCheck.
+    virtual void checkInput() = 0;
+    // Records conflicts with other list rows with failCheck; none by default.
+    virtual void checkDuplicates() {}
+    // The commit question.
+    virtual QString commitQuestion() const;
+    // The field from which F10, F11 and F12 look for edits of the edit row, so a key
+    // that numbering wrote alone is no edit.
+    virtual int pendingFromField() const { return 1; }
+    // Key field yellow, the other entry fields white.
+    virtual void resetColours();
+    // Values a fresh edit row starts with; written before its baseline is taken.
+    virtual void initEditRow() {}
+    // Enables panels and actions for the state; overrides add their own actions.
+    virtual void applyState(State state);
+    // Enter in entry field index: the key field numbers, the others move on, the last
+    // to the "明細ｾｯﾄ" button.
+    virtual void entryEnter(int index);
+    // Whether a commit answered Yes reloads the list after its result.
+    virtual bool reloadAfterCommit(int result) const;
+
+    enum class SetOutcome { NoEdits, InputRefused, DuplicateRefused, Done };
+    // Where the focus goes after "明細ｾｯﾄ": the failing field after a refused input
+    // check, otherwise the key field.
+    virtual void focusAfterSet(SetOutcome outcome, QWidget* failedField);
+
+    // ---- helpers for the hooks ----
+    // Records a failed check: an error row, the field painted red; the first field
+    // recorded is the one focused.
+    void failCheck(const QString& code, const QString& message, QWidget* field);
+    struct DuplicateRule
+    {
+        QString field;
+        QString code;
+        QString message;
+        QWidget* widget;
+    };
+    // Walks the list from the first row, skipping rows with the edit row's key (both
+    // trimmed), and records every rule whose trimmed values are equal; stops after the
+    // first row that recorded anything. Rows marked for deletion take part.
+    void checkDuplicatesBy(const QList<DuplicateRule>& rules);
+
+    bool editRowHasEdits(int fromField);
+    QString editText(const QString& field);
+    void setEditText(const QString& field, const QString& value);
+    // The key of the list's last row (the highest, the list being in key order).
+    QString lastListKey();
+    // The key field's entry rule: read-only and sky blue for a listed row, numbering,
+    // then the focus on to the next field.
+    void focusKeyField();
+    void resetEditArea();
+    void resetAllTables();
+    void setState(State state);
+
+    QPushButton* buttonMesaiSet() const { return m_btnMesaiSet; }
+    QPushButton* buttonCancel() const { return m_btnCancel; }
+    QPushButton* buttonKousin() const { return m_btnKousin; }
+    QPushButton* buttonModoru() const { return m_btnModoru; }
+    QPushButton* buttonEscape() const { return m_btnEscape; }
+
+    bool previewKey(QWidget* receiver, QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildLayout(const Definition& definition);
+    void createActions();
+    void clearEditTables();
+    void putEditRowIntoList();
+    void selectCurrentRow(int row);
+    bool hasPendingEdits();
+
+    QString m_keyField;
+    QString m_fetchCode;
+    State m_state = State::Locked;
+    bool m_started = false;
+    bool m_enteringKey = false;
+    QWidget* m_firstFailed = nullptr;
+
+    QLabel* m_lblPID = nullptr;
+    QFrame* m_pnlSearch = nullptr;
+    QFrame* m_pnlMeisai = nullptr;
+    QFrame* m_pnlSyosai = nullptr;
+    QGridLayout* m_entryGrid = nullptr;
+    QList<QWidget*> m_entries;
+    QTableView* m_grid = nullptr;
+    ClientTableModel* m_model = nullptr;
+
+    QAction* m_actLoad = nullptr;
+    QAction* m_actMesaiSet = nullptr;
+    QAction* m_actMesaiClear = nullptr;
+    QAction* m_actMesaiSakujyo = nullptr;
+    QAction* m_actEscape = nullptr;
+    QAction* m_actCancel = nullptr;
+    QAction* m_actKousin = nullptr;
+    QAction* m_actModoru = nullptr;
+    QPushButton* m_btnMesaiSet = nullptr;
+    QPushButton* m_btnMesaiClear = nullptr;
+    QPushButton* m_btnMesaiSakujyo = nullptr;
+    QPushButton* m_btnEscape = nullptr;
+    QPushButton* m_btnCancel = nullptr;
+    QPushButton* m_btnKousin = nullptr;
+    QPushButton* m_btnModoru = nullptr;
+};
+
+}  // namespace krb

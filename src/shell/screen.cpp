@@ -1,0 +1,209 @@
+#include "shell/screen.h"
+
+#include "data/client_table.h"
+#include "data/data_service.h"
+#include "shell/app_state.h"
+#include "shell/busy_cursor.h"
+#include "shell/db_edit.h"
+#include "shell/error_reporter.h"
+#include "shell/error_table.h"
+#include "shell/messages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+namespace krb {
+
+Screen::Screen(const ScreenContext& context, const QString& programId, const QString& caption,
+               QWidget* parent)
+    : QWidget(parent), m_context(context), m_programId(programId), m_requestProgramId(programId)
+{
+    setObjectName(QStringLiteral("frm") + programId);
+    setWindowTitle(caption);
+    // The application sees every event before the receiving control, which is the only
+    // place a screen can look at keys first, whatever control has the focus and
+    // whenever it was created.
+    qApp->installEventFilter(this);
+}
+
+Screen::~Screen()
+{
+    qApp->removeEventFilter(this);
+}
+
+QString Screen::discardEditsQuestion()
+{
+    return QStringLiteral("編集を破棄します。よろしいですか？");
+}
+
+QString Screen::forcedExitQuestion()
+{
+    return QStringLiteral("強制終了します。よろしいですか？");
+}
+
+QString Screen::connectionLostMessage()
+{
+    return QStringLiteral("サーバーとのセッションが切断されました。再実行して下さい。");
+}
+
+QAction* Screen::addScreenAction(const QString& objectName, const QString& text,
+                                 std::function<void()> run)
+{
+    auto* action = new QAction(text, this);
+    action->setObjectName(objectName);
+    connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
+    return action;
+}
+
+QPushButton* Screen::addActionButton(QAction* action, const QString& objectName,
+                                     const QString& caption, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent ? parent : this);
+    button->setObjectName(objectName);
+    button->setAutoDefault(false);
+    button->setEnabled(action->isEnabled());
+    connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    connect(action, &QAction::changed, button,
+            [button, action] { button->setEnabled(action->isEnabled()); });
+    return button;
+}
+
+void Screen::bindKey(int key, QAbstractButton* button, QAction* action)
+{
+    m_bindings.append({key, button, action});
+}
+
+void Screen::swallowKey(int key)
+{
+    m_bindings.append({key, nullptr, nullptr});
+}
+
+void Screen::sizeToPanels(const QSize& panels)
+{
+    resize(panels.width() + m_context.app.WidthAllowance,
+           panels.height() + m_context.app.HeightAllowance);
+}
+
+bool Screen::confirmDiscardEdits()
+{
+    return m_context.messages.askYesNo(discardEditsQuestion());
+}
+
+bool Screen::confirmForcedExit()
+{
+    return m_context.messages.askYesNo(forcedExitQuestion());
+}
+
+void Screen::closeScreen()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
+    else close();
+}
+
+int Screen::callService(const QString& operationCode, const DataPacket& input,
+                        QList<DataPacket>& results, DataPacket& errors)
+{
+    BusyCursor busy;
+    return m_context.data.call(m_requestProgramId, operationCode, input, results, errors);
+}
+
+void Screen::clearErrors()
+{
+    ClientTable& table = m_context.cdsError;
+    if (table.Active()) table.EmptyDataSet();
+    else table.CreateDataSet();
+}
+
+QString Screen::reportFailure(int result, const DataPacket& errors, const QString& fallbackCode,
+                              const QString& fallbackMessage)
+{
+    if (result == service::kConnectionLost) {
+        m_context.messages.error(connectionLostMessage());
+        return {};
+    }
+    clearErrors();
+    ClientTable returned;
+    returned.SetData(errors);
+    const Field code = returned.FindField(QStringLiteral("ERRORCD"));
+    const Field message = returned.FindField(QStringLiteral("ERRORMSG"));
+    if (code.isValid() && message.isValid())
+        for (returned.First(); !returned.Eof(); returned.Next())
+            AddError(m_context.cdsError, code.AsString(), message.AsString());
+    if (m_context.cdsError.IsEmpty()) {
+        if (fallbackCode.isEmpty()) return {};
+        AddError(m_context.cdsError, fallbackCode, fallbackMessage);
+    }
+    return showErrors();
+}
+
+QString Screen::showErrors()
+{
+    return m_context.errors.ShowErrors(m_context.cdsError);
+}
+
+bool Screen::previewKey(QWidget*, QKeyEvent*)
+{
+    return false;
+}
+
+bool Screen::ownsWidget(const QObject* object) const
+{
+    if (!object->isWidgetType()) return false;
+    const auto* widget = static_cast<const QWidget*>(object);
+    return widget == this || isAncestorOf(widget);
+}
+
+const Screen::KeyBinding* Screen::bindingFor(const QKeyEvent* event) const
+{
+    // Ctrl and Alt combinations belong to the menus.
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return nullptr;
+    for (const KeyBinding& b : m_bindings)
+        if (b.key == event->key()) return &b;
+    return nullptr;
+}
+
+void Screen::runBinding(const KeyBinding& binding)
+{
+    // A value the focused field refuses keeps the focus there, and nothing else runs.
+    if (auto* edit = qobject_cast<DbEdit*>(focusWidget()); edit && !edit->commit()) return;
+    if (binding.button) binding.button->setFocus(Qt::ShortcutFocusReason);
+    if (binding.action && binding.action->isEnabled()) binding.action->trigger();
+}
+
+bool Screen::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride) return false;
+    if (!ownsWidget(watched) || !isEnabled()) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    auto* receiver = static_cast<QWidget*>(watched);
+
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    auto* button = enter ? qobject_cast<QPushButton*>(receiver) : nullptr;
+    const KeyBinding* binding = bindingFor(key);
+
+    if (type == QEvent::ShortcutOverride) {
+        // Claiming the key keeps a menu shortcut from taking it; the key press follows.
+        if (binding || button) {
+            event->accept();
+            return true;
+        }
+        return false;
+    }
+    if (binding) {
+        const KeyBinding copy = *binding;  // the action may change the bindings
+        runBinding(copy);
+        return true;
+    }
+    if (button) {
+        if (button->isEnabled()) button->click();
+        return true;
+    }
+    return previewKey(receiver, key);
+}
+
+}  // namespace krb

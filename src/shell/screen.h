@@ -1,0 +1,111 @@
+#pragma once
+
+#include "shell/screen_context.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QAbstractButton;
+class QAction;
+class QKeyEvent;
+class QPushButton;
+
+namespace krb {
+
+class DataPacket;
+
+// Base of every screen: program ID and caption, the shared objects of ScreenContext,
+// and the keyboard rules the screens have in common.
+//
+// The screen sees key presses before its controls do. A key bound with bindKey moves
+// the focus to its button and triggers its action only when the action is enabled;
+// the key is consumed either way, so a disabled function key never reaches the
+// focused control. Enter (Return or the keypad's Enter) on a focused push button
+// presses it.
+class Screen : public QWidget
+{
+    Q_OBJECT
+
+public:
+    Screen(const ScreenContext& context, const QString& programId, const QString& caption,
+           QWidget* parent = nullptr);
+    ~Screen() override;
+
+    const QString& programId() const { return m_programId; }
+    // The program ID data requests carry; the screen's own unless set otherwise.
+    const QString& requestProgramId() const { return m_requestProgramId; }
+    void setRequestProgramId(const QString& id) { m_requestProgramId = id; }
+
+    const ScreenContext& context() const { return m_context; }
+
+    // An action of the screen, named like the screen's other controls (actKousin).
+    QAction* addScreenAction(const QString& objectName, const QString& text,
+                             std::function<void()> run);
+    // A button that triggers action when clicked and is enabled exactly when it is.
+    QPushButton* addActionButton(QAction* action, const QString& objectName,
+                                 const QString& caption, QWidget* parent = nullptr);
+    // key (Qt::Key_F11, Qt::Key_Escape, ...) focuses button, then runs action when it is
+    // enabled. Either may be null: a key without action only moves the focus.
+    void bindKey(int key, QAbstractButton* button, QAction* action);
+    // key is consumed and does nothing.
+    void swallowKey(int key);
+
+    // Sizes the screen to its panels plus the configured allowances.
+    void sizeToPanels(const QSize& panels);
+
+    // "編集を破棄します。よろしいですか？"; true for Yes.
+    bool confirmDiscardEdits();
+    // "強制終了します。よろしいですか？"; true for Yes.
+    bool confirmForcedExit();
+
+    // Closes the screen, or the sub-window that holds it.
+    void closeScreen();
+
+    static QString discardEditsQuestion();
+    static QString forcedExitQuestion();
+    static QString connectionLostMessage();
+
+protected:
+    // Sends a request under requestProgramId() with the hourglass shown.
+    int callService(const QString& operationCode, const DataPacket& input,
+                    QList<DataPacket>& results, DataPacket& errors);
+    // Empties the error table.
+    void clearErrors();
+    // Reports a failed request: -999 as the lost connection; otherwise the service's own
+    // error rows, or, when it returned none, one row of fallbackCode and fallbackMessage
+    // (none when fallbackCode is empty), shown in the error dialog. Returns the error
+    // class ShowErrors gave; empty when the dialog was not shown.
+    QString reportFailure(int result, const DataPacket& errors, const QString& fallbackCode,
+                          const QString& fallbackMessage);
+    // Shows the error table in the error dialog and gives the error class.
+    QString showErrors();
+
+    // A key press the bindings left alone, before the control it was sent to sees it;
+    // true consumes it. receiver is the control.
+    virtual bool previewKey(QWidget* receiver, QKeyEvent* event);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct KeyBinding
+    {
+        int key;
+        QPointer<QAbstractButton> button;
+        QPointer<QAction> action;
+    };
+
+    const KeyBinding* bindingFor(const QKeyEvent* event) const;
+    bool ownsWidget(const QObject* object) const;
+    void runBinding(const KeyBinding& binding);
+
+    ScreenContext m_context;
+    QString m_programId;
+    QString m_requestProgramId;
+    QList<KeyBinding> m_bindings;
+};
+
+}  // namespace krb

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QStringList>
+
+class QIODevice;
+
+namespace krb {
+
+// krbtool password --ini PATH: reads a password (from the terminal without echo, asked
+// twice, or as the first line of standard input when that is not a terminal) and writes
+// its salted hash as [PASSWORD] HASH= into the configuration file, keeping the file's
+// encoding and every other line. The password itself is never printed or stored.
+int passwordCommand(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err);
+
+}  // namespace krb

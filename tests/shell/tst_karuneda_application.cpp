@@ -1,0 +1,83 @@
+#include "scripted_messages.h"
+
+#include "data/table_error.h"
+#include "shell/karuneda_application.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+using krb::TableError;
+using krb::test::ScriptedMessages;
+using Kind = ScriptedMessages::Kind;
+
+namespace {
+
+// Raises from its event handler, as a data-bound field does for a value out of range.
+class Raising : public QObject
+{
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::User)
+            throw TableError(TableError::Kind::Range, QStringLiteral("範囲外の値です"));
+        if (e->type() == QEvent::User + 1) throw std::runtime_error("not a table error");
+        return QObject::event(e);
+    }
+};
+
+}  // namespace
+
+class TestKarunedaApplication : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void tableErrorFromAHandlerIsShown();
+    void otherExceptionsAreNotSwallowed();
+    void withoutMessageLayerNothingIsShown();
+};
+
+void TestKarunedaApplication::tableErrorFromAHandlerIsShown()
+{
+    auto* app = static_cast<krb::KarunedaApplication*>(qApp);
+    ScriptedMessages messages;
+    app->setMessageLayer(&messages);
+    messages.expect(Kind::Error, QStringLiteral("範囲外の値です"));
+    Raising target;
+    QEvent event(QEvent::User);
+    QVERIFY(QCoreApplication::sendEvent(&target, &event));
+    // The program goes on: later events are delivered as usual.
+    QLineEdit edit;
+    QTest::keyClicks(&edit, QStringLiteral("abc"));
+    QCOMPARE(edit.text(), QStringLiteral("abc"));
+    app->setMessageLayer(nullptr);
+    QVERIFY2(messages.verifyDone(), qPrintable(messages.failureText()));
+}
+
+void TestKarunedaApplication::otherExceptionsAreNotSwallowed()
+{
+    auto* app = static_cast<krb::KarunedaApplication*>(qApp);
+    ScriptedMessages messages;
+    app->setMessageLayer(&messages);
+    Raising target;
+    QEvent event(QEvent::Type(QEvent::User + 1));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, QCoreApplication::sendEvent(&target, &event));
+    app->setMessageLayer(nullptr);
+    QVERIFY(messages.shown().isEmpty());
+}
+
+void TestKarunedaApplication::withoutMessageLayerNothingIsShown()
+{
+    Raising target;
+    QEvent event(QEvent::User);
+    QVERIFY(QCoreApplication::sendEvent(&target, &event));
+}
+
+int main(int argc, char* argv[])
+{
+    krb::KarunedaApplication app(argc, argv);
+    TestKarunedaApplication test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_karuneda_application.moc"

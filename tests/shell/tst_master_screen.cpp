@@ -1,0 +1,756 @@
+#include "data/local_data_service.h"
+#include "data/main_tables.h"
+#include "data/table_layouts.h"
+#include "platform/text_trim.h"
+#include "scripted_messages.h"
+#include "shell/app_state.h"
+#include "shell/db_edit.h"
+#include "shell/error_dialog.h"
+#include "shell/error_reporter.h"
+#include "shell/error_table.h"
+#include "shell/field_colour.h"
+#include "shell/master_screen.h"
+#include "test_support.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <memory>
+
+using krb::ClientTable;
+using krb::DbEdit;
+using krb::FieldColour;
+using krb::MasterScreen;
+using krb::test::ScriptedMessages;
+using Kind = ScriptedMessages::Kind;
+using Answer = krb::MessageLayer::Answer;
+
+namespace {
+
+const QString kCode = QStringLiteral("担当者コード");
+const QString kName = QStringLiteral("担当者名");
+const QString kAbbr = QStringLiteral("担当者名略称");
+
+// A staff master on the shared base, as a concrete master screen is written.
+class StaffScreen : public MasterScreen
+{
+public:
+    explicit StaffScreen(const krb::ScreenContext& context)
+        : MasterScreen(context, definition())
+    {
+        m_code = addEntryEdit(QStringLiteral("dedSyubetsuCD"), kCode,
+                              QStringLiteral("担当者コード"), QStringLiteral("(自動採番)"));
+        m_code->setInputMode(DbEdit::InputMode::Latin);
+        m_name = addEntryEdit(QStringLiteral("dedSyubetsuNM"), kName, QStringLiteral("担当者名"));
+        m_abbr = addEntryEdit(QStringLiteral("dedTantoRyaksyo"), kAbbr,
+                              QStringLiteral("担当者略称"));
+    }
+
+    DbEdit* code() const { return m_code; }
+    DbEdit* name() const { return m_name; }
+    DbEdit* abbr() const { return m_abbr; }
+    using MasterScreen::setState;
+
+protected:
+    void numberKey() override
+    {
+        if (krb::trimBlanks(editText(kCode)).size() == 4) return;
+        setEditText(kCode, nextCode(lastListKey(), 4));
+    }
+
+    void checkInput() override
+    {
+        if (krb::trimBlanks(editText(kCode)).size() != 4)
+            failCheck(QStringLiteral("E00001"),
+                      QStringLiteral("担当者コードを４文字で入力してください。"), m_code);
+        if (krb::trimBlanks(editText(kName)).isEmpty())
+            failCheck(QStringLiteral("E00002"), QStringLiteral("担当者名は必ず入力してください。"),
+                      m_name);
+        if (krb::trimBlanks(editText(kAbbr)).isEmpty())
+            failCheck(QStringLiteral("E00003"),
+                      QStringLiteral("担当者名略称は必ず入力してください。"), m_abbr);
+    }
+
+    void checkDuplicates() override
+    {
+        checkDuplicatesBy(
+            {{kName, QStringLiteral("E00001"), QStringLiteral("担当者名が重複しています。"), m_name},
+             {kAbbr, QStringLiteral("E00002"), QStringLiteral("担当者名略称が重複しています。"),
+              m_abbr}});
+    }
+
+    QString commitQuestion() const override
+    {
+        return QStringLiteral("更新します、宜しいですか？");
+    }
+
+private:
+    static Definition definition()
+    {
+        krb::FieldDefs list = krb::layouts::tanto().fields;
+        krb::FieldDefs edit = list;
+        edit[1] = krb::FieldDef::text(kName, 30);
+        return {QStringLiteral("GTN1200"),
+                QStringLiteral("担当者マスタメンテナンス"),
+                QStringLiteral("PID：GTN1200担当者マスタメンテナンス"),
+                {krb::FieldDef::text(kCode, 4), krb::FieldDef::text(kName, 50)},
+                list,
+                edit,
+                kCode,
+                {{kCode, QStringLiteral("コード"), Qt::AlignCenter, Qt::AlignCenter},
+                 {kName, QStringLiteral("担　　　当　　　者        名")},
+                 {kAbbr, QStringLiteral("担当者名略称")}}};
+    }
+
+    DbEdit* m_code = nullptr;
+    DbEdit* m_name = nullptr;
+    DbEdit* m_abbr = nullptr;
+};
+
+// The local service, except that commits can be made to fail.
+class SwitchableService : public krb::DataService
+{
+public:
+    explicit SwitchableService(krb::MainTables& tables) : local(tables) {}
+
+    krb::LocalDataService local;
+    int failCommitsWith = 0;  // 0: commits go through
+    int commits = 0;
+
+    int call(const QString& programId, const QString& code, const krb::DataPacket& input,
+             QList<krb::DataPacket>& results, krb::DataPacket& errors) override
+    {
+        if (code == QLatin1String("0200")) {
+            ++commits;
+            if (failCommitsWith != 0) return failCommitsWith;
+        }
+        return local.call(programId, code, input, results, errors);
+    }
+};
+
+QStringList staffRow(const QString& code, const QString& name, const QString& abbr)
+{
+    const QString stamp = QStringLiteral("2024/01/05 09:00:00");
+    return {code,  name,
+            abbr,  QStringLiteral("0"),
+            stamp, QStringLiteral("USER01"),
+            QStringLiteral("PC01"), stamp,
+            QStringLiteral("USER01"), QStringLiteral("PC01")};
+}
+
+// Types text as key presses carrying each character.
+void typeText(QWidget* w, const QString& text)
+{
+    for (const QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+QWidget* focused()
+{
+    return QApplication::focusWidget();
+}
+
+void press(Qt::Key key)
+{
+    QTest::keyClick(focused(), key);
+}
+
+}  // namespace
+
+class TestMasterScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void loadFillsListAndBaseline();
+    void pendingEditTests_data();
+    void pendingEditTests();
+    void setNewRow();
+    void changeAndChangeBack_data();
+    void changeAndChangeBack();
+    void deleteToggles();
+    void deleteAddedRowRenumbers();
+    void inputAndDuplicateChecks_data();
+    void inputAndDuplicateChecks();
+    void commitWithoutChanges();
+    void commit_data();
+    void commit();
+    void commitRefused();
+    void leaveAndEscape_data();
+    void leaveAndEscape();
+    void lockedStateEatsKeys();
+    void nextCode_data();
+    void nextCode();
+
+private:
+    void open();
+    // Adds a row through the edit area with the keyboard.
+    void addRow(const QString& name, const QString& abbr);
+    // Moves the list to row (from 1) with the keyboard and takes it into the edit area.
+    // The edit area always holds at least its numbered code, so the question whether to
+    // discard it comes first; it is answered Yes.
+    void takeRow(int row);
+    void retype(DbEdit* edit, const QString& text);
+    QString listValue(int row, const QString& field);
+    QPushButton* button(const char* name) const;
+    // Answers the next error dialog, recording "code|message" of its rows.
+    void expectErrorDialog(QStringList* rows);
+    void verifyMessages();
+
+    krb::AppState m_app;
+    std::unique_ptr<krb::MainTables> m_tables;
+    std::unique_ptr<SwitchableService> m_service;
+    ScriptedMessages m_messages;
+    std::unique_ptr<krb::TdmlComERR> m_errorModule;
+    std::unique_ptr<krb::TfrmComERR> m_errorDialog;
+    std::unique_ptr<krb::ErrorReporter> m_reporter;
+    std::unique_ptr<StaffScreen> m_screen;
+};
+
+void TestMasterScreen::init()
+{
+    m_app = krb::AppState();
+    m_app.UserCD = QStringLiteral("USER01");
+    m_app.PcName = QStringLiteral("PC01");
+    m_tables = std::make_unique<krb::MainTables>();
+    m_tables->createAll();
+    krb::test::fillTable(m_tables->cdsMainTanto,
+                         {staffRow(QStringLiteral("0001"), QStringLiteral("山田太郎"),
+                                   QStringLiteral("山田")),
+                          staffRow(QStringLiteral("0002"), QStringLiteral("鈴木花子"),
+                                   QStringLiteral("鈴木")),
+                          staffRow(QStringLiteral("0003"), QStringLiteral("佐藤一郎"),
+                                   QStringLiteral("佐藤"))});
+    m_service = std::make_unique<SwitchableService>(*m_tables);
+    m_service->local.setOperator({m_app.UserCD, m_app.PcName});
+    m_messages.reset();
+    m_errorModule = std::make_unique<krb::TdmlComERR>();
+    m_errorDialog = std::make_unique<krb::TfrmComERR>();
+    m_reporter = std::make_unique<krb::ErrorReporter>(m_messages, *m_errorDialog);
+}
+
+void TestMasterScreen::cleanup()
+{
+    m_screen.reset();
+    m_reporter.reset();
+    m_errorDialog.reset();
+    m_errorModule.reset();
+    m_service.reset();
+    m_tables.reset();
+}
+
+void TestMasterScreen::open()
+{
+    m_screen = std::make_unique<StaffScreen>(krb::ScreenContext{
+        m_app, *m_service, m_messages, *m_reporter, m_errorModule->cdsError});
+    m_screen->show();
+    m_screen->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_screen.get()));
+}
+
+void TestMasterScreen::retype(DbEdit* edit, const QString& text)
+{
+    QCOMPARE(focused(), edit);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    typeText(edit, text);
+}
+
+void TestMasterScreen::addRow(const QString& name, const QString& abbr)
+{
+    retype(m_screen->name(), name);
+    press(Qt::Key_Return);
+    retype(m_screen->abbr(), abbr);
+    press(Qt::Key_Return);
+    QCOMPARE(focused()->objectName(), QStringLiteral("btnMesaiSet"));
+    press(Qt::Key_Return);
+}
+
+void TestMasterScreen::takeRow(int row)
+{
+    QTableView* grid = m_screen->grid();
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+    for (int r = 1; r < row; ++r) QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(m_screen->cdsDTL.RecNo(), row);
+    m_messages.expect(Kind::YesNo, QStringLiteral("編集を破棄します。よろしいですか？"),
+                      Answer::Yes);
+    QTest::keyClick(grid, Qt::Key_Return);
+}
+
+QPushButton* TestMasterScreen::button(const char* name) const
+{
+    auto* b = m_screen->findChild<QPushButton*>(QLatin1String(name));
+    Q_ASSERT(b);
+    return b;
+}
+
+QString TestMasterScreen::listValue(int row, const QString& field)
+{
+    return krb::test::columnValues(m_screen->cdsDTL, field).value(row - 1);
+}
+
+void TestMasterScreen::expectErrorDialog(QStringList* rows)
+{
+    m_messages.onDialog(
+        [rows](QDialog& dialog) {
+            auto* list = dialog.findChild<QTableView*>(QStringLiteral("dgrError"));
+            for (int r = 0; r < list->model()->rowCount(); ++r)
+                *rows << list->model()->index(r, 0).data().toString() + QLatin1Char('|')
+                        + list->model()->index(r, 1).data().toString();
+            return int(QDialog::Accepted);
+        },
+        QStringLiteral("メッセージウインドウ"));
+}
+
+void TestMasterScreen::verifyMessages()
+{
+    QVERIFY2(m_messages.verifyDone(), qPrintable(m_messages.failureText()));
+}
+
+void TestMasterScreen::loadFillsListAndBaseline()
+{
+    open();
+    QCOMPARE(m_screen->state(), MasterScreen::State::Editing);
+    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, kCode),
+             (QStringList{QStringLiteral("0001"), QStringLiteral("0002"),
+                          QStringLiteral("0003")}));
+    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QStringLiteral("_GYONO")),
+             (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL_ORG, kName),
+             krb::test::columnValues(m_screen->cdsDTL, kName));
+    QCOMPARE(m_screen->gridModel()->rowCount(), 3);
+    QCOMPARE(m_screen->gridModel()->index(1, 1).data().toString(), QStringLiteral("鈴木花子"));
+
+    // The key field was numbered and passed the focus on.
+    QCOMPARE(m_screen->code()->text(), QStringLiteral("0004"));
+    QCOMPARE(focused(), m_screen->name());
+    QCOMPARE(krb::fieldColour(m_screen->code()), FieldColour::Key);
+    QCOMPARE(krb::fieldColour(m_screen->name()), FieldColour::Input);
+    QVERIFY(!m_screen->code()->testAttribute(Qt::WA_InputMethodEnabled));
+    QVERIFY(m_screen->name()->testAttribute(Qt::WA_InputMethodEnabled));
+    QCOMPARE(m_screen->name()->maxBytes(), 30);
+    for (const char* name : {"btnMesaiSet", "btnMesaiClear", "btnMesaiSakujyo", "btnCancel",
+                             "btnKousin", "btnModoru", "btnEscape"})
+        QVERIFY2(button(name)->isEnabled(), name);
+    verifyMessages();
+}
+
+void TestMasterScreen::pendingEditTests_data()
+{
+    QTest::addColumn<int>("step");  // 0 明細ｸﾘｱ, 1 taking a row, 2 F10, 3 F12
+    QTest::addColumn<bool>("asks");
+
+    // Numbering alone filled the code: the whole-row tests see it, F10 and F12 do not.
+    QTest::newRow("明細ｸﾘｱ") << 0 << true;
+    QTest::newRow("taking a row") << 1 << true;
+    QTest::newRow("F10") << 2 << false;
+    QTest::newRow("F12") << 3 << false;
+}
+
+void TestMasterScreen::pendingEditTests()
+{
+    QFETCH(int, step);
+    QFETCH(bool, asks);
+
+    open();
+    if (asks)
+        m_messages.expect(Kind::YesNo, QStringLiteral("編集を破棄します。よろしいですか？"),
+                          Answer::No);
+    switch (step) {
+    case 0:
+        button("btnMesaiClear")->setFocus();
+        press(Qt::Key_Return);
+        break;
+    case 1:
+        m_screen->grid()->setFocus();
+        QTest::keyClick(m_screen->grid(), Qt::Key_Down);
+        press(Qt::Key_Return);
+        break;
+    case 2: press(Qt::Key_F10); break;
+    case 3: press(Qt::Key_F12); break;
+    }
+    verifyMessages();
+    QCOMPARE(m_screen->isVisible(), step != 3);
+    if (step == 1) {
+        // Answered No: the edit area keeps its row and the focus stays in the list.
+        QCOMPARE(m_screen->cdsDTLE.FieldByName(QStringLiteral("_GYONO")).AsInteger(), 0);
+        QCOMPARE(focused(), m_screen->grid());
+    }
+}
+
+void TestMasterScreen::setNewRow()
+{
+    open();
+    addRow(QStringLiteral("高橋 次郎"), QStringLiteral("高橋"));
+    verifyMessages();
+
+    ClientTable& list = m_screen->cdsDTL;
+    QCOMPARE(list.RecordCount(), 4);
+    QCOMPARE(listValue(4, kCode), QStringLiteral("0004"));
+    QCOMPARE(listValue(4, kName), QStringLiteral("高橋 次郎"));
+    QCOMPARE(listValue(4, QStringLiteral("_GYONO")), QStringLiteral("4"));
+    QCOMPARE(listValue(4, QStringLiteral("_INSERTKB")), QStringLiteral("1"));
+    QCOMPARE(listValue(4, QStringLiteral("_UPDATEKB")), QString());
+    QCOMPARE(listValue(4, QStringLiteral("登録担当者コード")), QStringLiteral("USER01"));
+    QCOMPARE(listValue(4, QStringLiteral("更新コンピュータ名")), QStringLiteral("PC01"));
+    QVERIFY(m_screen->gridModel()->workRowStyle(3).bold);
+    QVERIFY(!m_screen->gridModel()->workRowStyle(2).bold);
+    QCOMPARE(m_screen->cdsDTL_ORG.RecordCount(), 3);
+
+    // The edit area is empty again, numbered from the new highest code.
+    QCOMPARE(m_screen->code()->text(), QStringLiteral("0005"));
+    QCOMPARE(m_screen->name()->text(), QString());
+    QCOMPARE(focused(), m_screen->name());
+    QCOMPARE(m_tables->cdsMainTanto.RecordCount(), 3);
+}
+
+void TestMasterScreen::changeAndChangeBack_data()
+{
+    QTest::addColumn<QString>("userCd");
+    QTest::addColumn<QString>("markAfterUndo");
+
+    // Set back with exactly its loaded values, audit columns included, a row is no change.
+    QTest::newRow("same operator") << "USER01" << "";
+    // Another operator's stamp stays in the row, so it still differs from its baseline.
+    QTest::newRow("other operator") << "USER02" << "1";
+}
+
+void TestMasterScreen::changeAndChangeBack()
+{
+    QFETCH(QString, userCd);
+    QFETCH(QString, markAfterUndo);
+
+    m_app.UserCD = userCd;
+    open();
+    takeRow(2);
+    QCOMPARE(m_screen->code()->text(), QStringLiteral("0002"));
+    QVERIFY(m_screen->code()->isReadOnly());
+    QCOMPARE(krb::fieldColour(m_screen->code()), FieldColour::Fixed);
+    QCOMPARE(focused(), m_screen->name());
+
+    retype(m_screen->name(), QStringLiteral("鈴木花代"));
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    QCOMPARE(listValue(2, kName), QStringLiteral("鈴木花代"));
+    QCOMPARE(listValue(2, QStringLiteral("_UPDATEKB")), QStringLiteral("1"));
+    QCOMPARE(listValue(2, QStringLiteral("更新担当者コード")), userCd);
+    QVERIFY(m_screen->gridModel()->workRowStyle(1).bold);
+
+    takeRow(2);
+    retype(m_screen->name(), QStringLiteral("鈴木花子"));
+    button("btnMesaiSet")->setFocus();
+    press(Qt::Key_Return);
+    verifyMessages();
+    QCOMPARE(listValue(2, kName), QStringLiteral("鈴木花子"));
+    QCOMPARE(listValue(2, QStringLiteral("_UPDATEKB")), markAfterUndo);
+    QCOMPARE(m_screen->gridModel()->workRowStyle(1).bold, !markAfterUndo.isEmpty());
+    QCOMPARE(listValue(2, QStringLiteral("_GYONO")), QStringLiteral("2"));
+    QVERIFY(!m_screen->code()->isReadOnly());
+    QCOMPARE(krb::fieldColour(m_screen->code()), FieldColour::Key);
+}
+
+void TestMasterScreen::deleteToggles()
+{
+    open();
+    QPushButton* deleteButton = button("btnMesaiSakujyo");
+    takeRow(3);
+    deleteButton->setFocus();
+    press(Qt::Key_Return);
+    QCOMPARE(listValue(3, QStringLiteral("_DELETEKB")), QStringLiteral("1"));
+    QVERIFY(m_screen->gridModel()->workRowStyle(2).deleted);
+    QCOMPARE(m_screen->cdsDTL.RecordCount(), 3);
+    // The edit area was emptied and numbered anew.
+    QCOMPARE(m_screen->code()->text(), QStringLiteral("0004"));
+    QCOMPARE(focused(), m_screen->name());
+
+    m_screen->grid()->setFocus();
+    QCOMPARE(m_screen->cdsDTL.RecNo(), 3);
+    deleteButton->setFocus();
+    press(Qt::Key_Return);
+    QCOMPARE(listValue(3, QStringLiteral("_DELETEKB")), QString());
+    QVERIFY(!m_screen->gridModel()->workRowStyle(2).deleted);
+    verifyMessages();
+}
+
+void TestMasterScreen::deleteAddedRowRenumbers()
+{
+    open();
+    addRow(QStringLiteral("高橋次郎"), QStringLiteral("高橋"));
+    addRow(QStringLiteral("田中三郎"), QStringLiteral("田中"));
+    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QStringLiteral("_GYONO")),
+             (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                          QStringLiteral("4"), QStringLiteral("5")}));
+
+    m_screen->grid()->setFocus();
+    QTest::keyClick(m_screen->grid(), Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(m_screen->grid(), Qt::Key_Down);
+    QCOMPARE(m_screen->cdsDTL.FieldByName(kCode).AsString(), QStringLiteral("0004"));
+    button("btnMesaiSakujyo")->setFocus();
+    press(Qt::Key_Return);
+
+    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, kCode),
+             (QStringList{QStringLiteral("0001"), QStringLiteral("0002"), QStringLiteral("0003"),
+                          QStringLiteral("0005")}));
+    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QStringLiteral("_GYONO")),
+             (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                          QStringLiteral("4")}));
+    QCOMPARE(listValue(4, QStringLiteral("_INSERTKB")), QStringLiteral("1"));
+
+    // Added and removed again before the commit: only the remaining row reaches the table.
+    m_messages.expect(Kind::YesNo, QStringLiteral("更新します、宜しいですか？"), Answer::Yes);
+    m_messages.expect(Kind::Info, QStringLiteral("正常に更新されました。"));
+    press(Qt::Key_F11);
+    verifyMessages();
+    QCOMPARE(krb::test::columnValues(m_tables->cdsMainTanto, kCode),
+             (QStringList{QStringLiteral("0001"), QStringLiteral("0002"), QStringLiteral("0003"),
+                          QStringLiteral("0005")}));
+}
+
+void TestMasterScreen::inputAndDuplicateChecks_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("abbr");
+    QTest::addColumn<bool>("markOtherDeleted");
+    QTest::addColumn<QStringList>("errors");
+    QTest::addColumn<QStringList>("redFields");
+    QTest::addColumn<QString>("focusAfter");
+
+    QTest::newRow("name missing")
+        << "" << "高橋" << false
+        << QStringList{QStringLiteral("E00002|担当者名は必ず入力してください。")}
+        << QStringList{QStringLiteral("dedSyubetsuNM")} << "dedSyubetsuNM";
+    QTest::newRow("abbreviation missing")
+        << "高橋次郎" << "  " << false
+        << QStringList{QStringLiteral("E00003|担当者名略称は必ず入力してください。")}
+        << QStringList{QStringLiteral("dedTantoRyaksyo")} << "dedTantoRyaksyo";
+    QTest::newRow("both missing")
+        << " " << "" << false
+        << QStringList{QStringLiteral("E00002|担当者名は必ず入力してください。"),
+                       QStringLiteral("E00003|担当者名略称は必ず入力してください。")}
+        << QStringList{QStringLiteral("dedSyubetsuNM"), QStringLiteral("dedTantoRyaksyo")}
+        << "dedSyubetsuNM";
+    // Both conflicts of the first conflicting row; the walk stops there.
+    QTest::newRow("name and abbreviation taken")
+        << " 鈴木花子" << "鈴木" << false
+        << QStringList{QStringLiteral("E00001|担当者名が重複しています。"),
+                       QStringLiteral("E00002|担当者名略称が重複しています。")}
+        << QStringList{QStringLiteral("dedSyubetsuNM"), QStringLiteral("dedTantoRyaksyo")}
+        << "dedSyubetsuNM";
+    QTest::newRow("one per row")
+        << "鈴木花子" << "佐藤" << false
+        << QStringList{QStringLiteral("E00001|担当者名が重複しています。")}
+        << QStringList{QStringLiteral("dedSyubetsuNM")} << "dedSyubetsuNM";
+    QTest::newRow("row marked for deletion still counts")
+        << "高橋次郎" << "佐藤" << true
+        << QStringList{QStringLiteral("E00002|担当者名略称が重複しています。")}
+        << QStringList{QStringLiteral("dedTantoRyaksyo")} << "dedSyubetsuNM";
+}
+
+void TestMasterScreen::inputAndDuplicateChecks()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, abbr);
+    QFETCH(bool, markOtherDeleted);
+    QFETCH(QStringList, errors);
+    QFETCH(QStringList, redFields);
+    QFETCH(QString, focusAfter);
+
+    open();
+    if (markOtherDeleted) {
+        takeRow(3);
+        button("btnMesaiSakujyo")->setFocus();
+        press(Qt::Key_Return);
+        QCOMPARE(listValue(3, QStringLiteral("_DELETEKB")), QStringLiteral("1"));
+    }
+    retype(m_screen->name(), name);
+    press(Qt::Key_Return);
+    retype(m_screen->abbr(), abbr);
+    press(Qt::Key_Return);
+    QStringList shown;
+    expectErrorDialog(&shown);
+    press(Qt::Key_Return);
+
+    verifyMessages();
+    QCOMPARE(shown, errors);
+    for (DbEdit* edit : {m_screen->code(), m_screen->name(), m_screen->abbr()})
+        QCOMPARE(krb::fieldColour(edit) == FieldColour::Error,
+                 redFields.contains(edit->objectName()));
+    QCOMPARE(focused()->objectName(), focusAfter);
+    QCOMPARE(m_screen->cdsDTL.RecordCount(), 3);
+}
+
+void TestMasterScreen::commitWithoutChanges()
+{
+    open();
+    m_messages.expect(Kind::Info, QStringLiteral("データに変更がありません。"));
+    press(Qt::Key_F11);
+    verifyMessages();
+    QCOMPARE(m_service->commits, 0);
+    QCOMPARE(focused()->objectName(), QStringLiteral("btnKousin"));
+}
+
+void TestMasterScreen::commit_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("yes") << true;
+    QTest::newRow("no") << false;
+}
+
+void TestMasterScreen::commit()
+{
+    QFETCH(bool, yes);
+
+    open();
+    takeRow(1);
+    retype(m_screen->name(), QStringLiteral("山田太一"));
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    takeRow(3);
+    button("btnMesaiSakujyo")->setFocus();
+    press(Qt::Key_Return);
+    // The last row is still being typed when F11 comes: it is set into the list first.
+    retype(m_screen->name(), QStringLiteral("高橋次郎"));
+    press(Qt::Key_Return);
+    retype(m_screen->abbr(), QStringLiteral("高橋"));
+
+    m_messages.expect(Kind::YesNo, QStringLiteral("更新します、宜しいですか？"),
+                      yes ? Answer::Yes : Answer::No);
+    if (yes) m_messages.expect(Kind::Info, QStringLiteral("正常に更新されました。"));
+    press(Qt::Key_F11);
+    verifyMessages();
+    QVERIFY(m_screen->isEnabled());
+
+    if (yes) {
+        QCOMPARE(krb::test::columnValues(m_tables->cdsMainTanto, kName),
+                 (QStringList{QStringLiteral("山田太一"), QStringLiteral("鈴木花子"),
+                              QStringLiteral("高橋次郎")}));
+        QCOMPARE(krb::test::columnValues(m_tables->cdsMainTanto, kCode).last(),
+                 QStringLiteral("0004"));
+        // Reloaded: the list is the table as applied, without marks.
+        QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, kName),
+                 krb::test::columnValues(m_tables->cdsMainTanto, kName));
+        for (const char* flag : {"_INSERTKB", "_UPDATEKB", "_DELETEKB"})
+            QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QLatin1String(flag)),
+                     QStringList(3, QString()));
+        QCOMPARE(m_screen->code()->text(), QStringLiteral("0005"));
+        QCOMPARE(focused(), m_screen->name());
+    } else {
+        QCOMPARE(m_tables->cdsMainTanto.RecordCount(), 3);
+        QCOMPARE(listValue(1, QStringLiteral("_UPDATEKB")), QStringLiteral("1"));
+        QCOMPARE(listValue(3, QStringLiteral("_DELETEKB")), QStringLiteral("1"));
+        QCOMPARE(listValue(4, QStringLiteral("_INSERTKB")), QStringLiteral("1"));
+    }
+}
+
+void TestMasterScreen::commitRefused()
+{
+    m_service->failCommitsWith = krb::service::kErrors;
+    open();
+    addRow(QStringLiteral("高橋次郎"), QStringLiteral("高橋"));
+    m_messages.expect(Kind::YesNo, QStringLiteral("更新します、宜しいですか？"), Answer::Yes);
+    QStringList shown;
+    expectErrorDialog(&shown);
+    press(Qt::Key_F11);
+    verifyMessages();
+    QCOMPARE(shown, QStringList{QStringLiteral("E00003|更新処理に失敗しました。")});
+    QCOMPARE(m_service->commits, 1);
+    // Reloaded from the unchanged table: the unsaved row is gone.
+    QCOMPARE(m_screen->cdsDTL.RecordCount(), 3);
+    QCOMPARE(m_screen->state(), MasterScreen::State::Editing);
+}
+
+void TestMasterScreen::leaveAndEscape_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<QString>("question");  // empty: none
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("closed");
+
+    const QString discard = QStringLiteral("編集を破棄します。よろしいですか？");
+    const QString exit = QStringLiteral("強制終了します。よろしいですか？");
+    QTest::newRow("F12 without edits") << int(Qt::Key_F12) << false << "" << false << true;
+    QTest::newRow("F12 edits, no") << int(Qt::Key_F12) << true << discard << false << false;
+    QTest::newRow("F12 edits, yes") << int(Qt::Key_F12) << true << discard << true << true;
+    QTest::newRow("Esc no") << int(Qt::Key_Escape) << true << exit << false << false;
+    QTest::newRow("Esc yes without edits") << int(Qt::Key_Escape) << false << exit << true
+                                           << true;
+}
+
+void TestMasterScreen::leaveAndEscape()
+{
+    QFETCH(int, key);
+    QFETCH(bool, edited);
+    QFETCH(QString, question);
+    QFETCH(bool, yes);
+    QFETCH(bool, closed);
+
+    open();
+    if (edited) {
+        // Typed but not yet set: the pending edit of the edit row counts.
+        retype(m_screen->name(), QStringLiteral("高橋次郎"));
+    }
+    if (!question.isEmpty())
+        m_messages.expect(Kind::YesNo, question, yes ? Answer::Yes : Answer::No);
+    press(Qt::Key(key));
+    verifyMessages();
+    QCOMPARE(!m_screen->isVisible(), closed);
+    if (!closed && edited)
+        QCOMPARE(m_screen->cdsDTLE.FieldByName(kName).AsString(), QStringLiteral("高橋次郎"));
+}
+
+void TestMasterScreen::lockedStateEatsKeys()
+{
+    open();
+    m_screen->setState(MasterScreen::State::Locked);
+    QVERIFY(!button("btnKousin")->isEnabled());
+    QVERIFY(!m_screen->grid()->isEnabled());
+    button("btnModoru")->setFocus();
+    for (Qt::Key key : {Qt::Key_F10, Qt::Key_F11, Qt::Key_F8}) press(key);
+    verifyMessages();
+    QVERIFY(m_messages.shown().isEmpty());
+    QCOMPARE(focused(), button("btnModoru"));
+
+    m_screen->setState(MasterScreen::State::Search);
+    QVERIFY(button("btnKousin")->isEnabled());
+    QVERIFY(!button("btnMesaiSet")->isEnabled());
+    m_messages.expect(Kind::Info, QStringLiteral("データに変更がありません。"));
+    press(Qt::Key_F11);
+    verifyMessages();
+}
+
+void TestMasterScreen::nextCode_data()
+{
+    QTest::addColumn<QString>("highest");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("next");
+
+    QTest::newRow("member") << "00000041" << 8 << "00000042";
+    QTest::newRow("empty list") << "" << 8 << "00000001";
+    QTest::newRow("staff empty") << "" << 4 << "0001";
+    QTest::newRow("carry") << "0099" << 4 << "0100";
+    QTest::newRow("past the width") << "9999" << 4 << "10000";
+    QTest::newRow("member past the width") << "99999999" << 8 << "100000000";
+    QTest::newRow("prefix") << "A12" << 4 << "A013";
+    QTest::newRow("prefix without digits") << "AB" << 4 << "AB01";
+    QTest::newRow("digits keep their width") << "K007" << 4 << "K008";
+}
+
+void TestMasterScreen::nextCode()
+{
+    QFETCH(QString, highest);
+    QFETCH(int, width);
+    QFETCH(QString, next);
+    QCOMPARE(MasterScreen::nextCode(highest, width), next);
+}
+
+QTEST_MAIN(TestMasterScreen)
+#include "tst_master_screen.moc"

@@ -1,0 +1,666 @@
+#include "scripted_messages.h"
+
+#include "data/client_table.h"
+#include "data/local_data_service.h"
+#include "data/table_layouts.h"
+#include "platform/password_hash.h"
+#include "platform/sjis.h"
+#include "shell/error_table.h"
+#include "shell/main_form.h"
+#include "shell/main_menu.h"
+#include "shell/messages.h"
+#include "shell/param_file.h"
+#include "shell/password_dialog.h"
+#include "tools/demo_data.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using krb::TMainForm;
+using krb::test::ScriptedMessages;
+using Kind = ScriptedMessages::Kind;
+using FileStatus = krb::MainTableFiles::Status;
+
+namespace {
+
+const QByteArray kParamRecord = "00,02,01,03,04,05,06,07,08,09,10,:1:P1:A:0001:B:C:\r";
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// Every file under folder, by relative path, with its bytes.
+QMap<QString, QByteArray> snapshot(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(folder).relativeFilePath(path), readAll(path));
+    }
+    return files;
+}
+
+// A temporary installation: ENV/KRB.INI, the demo tables and a parameter file in DATA.
+class Environment
+{
+public:
+    Environment()
+    {
+        QDir(m_dir.path()).mkpath(QStringLiteral("ENV"));
+        QDir(m_dir.path()).mkpath(QStringLiteral("DATA"));
+        krb::DemoData::write(data(), QDate(2015, 3, 10));
+        writeBytes(prm(), kParamRecord);
+        m_settings = {
+            {"SIZE/WIDTH", "12"},       {"SIZE/HEIGTH", "8"},
+            {"DIR/PRMDIR", prm()},      {"DIR/BUPDIR", data()},
+            {"DIR/BINDIR", path("PDF")}, {"LOCK/PROTECT", "000000000000"},
+            {"LOCK/CDSONOFF", "ON"},    {"USERNAME/USER", "ZENKEN"},
+        };
+    }
+
+    QString path(const QString& relative) const { return m_dir.filePath(relative); }
+    QString ini() const { return path(QStringLiteral("ENV/KRB.INI")); }
+    QString data() const { return path(QStringLiteral("DATA")); }
+    QString prm() const { return path(QStringLiteral("DATA/KRB.PRM")); }
+    QString table(const QString& fileName) const { return data() + '/' + fileName; }
+
+    void set(const QString& sectionKey, const QString& value)
+    {
+        for (auto& s : m_settings)
+            if (s.first == sectionKey) {
+                s.second = value;
+                return;
+            }
+        m_settings.append({sectionKey, value});
+    }
+    void remove(const QString& sectionKey)
+    {
+        m_settings.removeIf([&](const auto& s) { return s.first == sectionKey; });
+    }
+    bool writeIni() const
+    {
+        QByteArray text;
+        QString section;
+        for (const auto& [sectionKey, value] : m_settings) {
+            const QString s = sectionKey.section('/', 0, 0);
+            if (s != section) text += "[" + s.toUtf8() + "]\r\n";
+            section = s;
+            text += sectionKey.section('/', 1).toUtf8() + "=" + value.toUtf8() + "\r\n";
+        }
+        return writeBytes(ini(), text);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QList<std::pair<QString, QString>> m_settings;
+};
+
+// Answers the password dialog by typing text into its Password field and ending with key.
+ScriptedMessages::DialogHandler typing(const QString& text, Qt::Key key = Qt::Key_Return)
+{
+    return [text, key](QDialog& dialog) {
+        auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("Password"));
+        if (!edit) return int(QDialog::Rejected);
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, key);
+        return dialog.result();
+    };
+}
+
+int rowsIn(const QString& path)
+{
+    const auto layout = krb::layouts::layoutForFile(path);
+    krb::ClientTable table(layout->tableName, layout->fields);
+    table.LoadFromFile(path);
+    return table.RecordCount();
+}
+
+}  // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void allSixLoaded();
+    void missingSetting_data();
+    void missingSetting();
+    void sizeNotAnInteger_data();
+    void sizeNotAnInteger();
+    void laterFailuresStopTheStart_data();
+    void laterFailuresStopTheStart();
+    void cdsOnOff_data();
+    void cdsOnOff();
+    void missingTableFile_data();
+    void missingTableFile();
+    void corruptedTableFileIsLeftAlone();
+    void noRateInUse();
+    void password_data();
+    void password();
+    void malformedPasswordSetting();
+    void closingWithAScreenOpenIsRefused();
+    void exitSavesParameterFileAndTables_data();
+    void exitSavesParameterFileAndTables();
+    void failedSaveKeepsTheWindowOpen_data();
+    void failedSaveKeepsTheWindowOpen();
+
+private:
+    TMainForm& makeForm(const Environment& env, std::function<QString()> pcName = {});
+    // Starts with the password typed right; the form is then ready.
+    bool startReady(const Environment& env);
+    void verifyMessages();
+
+    ScriptedMessages m_messages;
+    krb::TdmlComERR m_errors;
+    std::unique_ptr<TMainForm> m_form;
+};
+
+TMainForm& TestStartup::makeForm(const Environment& env, std::function<QString()> pcName)
+{
+    TMainForm::Setup setup;
+    setup.iniPath = env.ini();
+    setup.pcName = pcName ? pcName : [] { return QStringLiteral("KAIJO-PC"); };
+    setup.startOnFirstShow = false;
+    m_form = std::make_unique<TMainForm>(m_messages, m_errors, std::move(setup));
+    m_form->show();
+    return *m_form;
+}
+
+bool TestStartup::startReady(const Environment& env)
+{
+    TMainForm& form = makeForm(env);
+    m_messages.onDialog(typing(QStringLiteral("8093")), QStringLiteral("パスワードダイアログ"));
+    form.FormShow();
+    return form.startupCompleted() && m_messages.verifyDone();
+}
+
+void TestStartup::verifyMessages()
+{
+    QVERIFY2(m_messages.verifyDone(), qPrintable(m_messages.failureText()));
+}
+
+void TestStartup::cleanup()
+{
+    verifyMessages();
+    m_messages.reset();
+    m_form.reset();
+}
+
+void TestStartup::allSixLoaded()
+{
+    Environment env;
+    env.set(QStringLiteral("LOCK/PROTECT"), QStringLiteral("00011"));
+    env.set(QStringLiteral("ADMIN/USER"), QStringLiteral("KANRI"));
+    QVERIFY(env.writeIni());
+    TMainForm& form = makeForm(env);
+    QString seenCaption;
+    bool passwordHidden = false;
+    bool inputMethodOff = false;
+    m_messages.onDialog([&](QDialog& d) {
+        seenCaption = d.windowTitle();
+        auto* edit = d.findChild<QLineEdit*>(QStringLiteral("Password"));
+        passwordHidden = edit->echoMode() == QLineEdit::Password;
+        inputMethodOff = !edit->testAttribute(Qt::WA_InputMethodEnabled);
+        return typing(QStringLiteral("8093"))(d);
+    });
+    form.FormShow();
+    verifyMessages();
+    QVERIFY(form.startupCompleted());
+    QVERIFY(form.isVisible());
+    QCOMPARE(seenCaption, QStringLiteral("パスワードダイアログ"));
+    QVERIFY(passwordHidden);
+    QVERIFY(inputMethodOff);
+    QCOMPARE(form.passwordDialog()->findChild<QLabel*>()->text(),
+             QStringLiteral("パスワードの入力 :"));
+
+    const krb::AppState& s = form.state();
+    QCOMPARE(s.WidthAllowance, 12);
+    QCOMPARE(s.HeightAllowance, 8);
+    QCOMPARE(s.TableFolder, env.data());
+    QCOMPARE(s.ParamFilePath, env.prm());
+    QCOMPARE(s.BinFolder, env.path(QStringLiteral("PDF")));
+    QCOMPARE(s.AdminUserCD, QStringLiteral("KANRI"));
+    QCOMPARE(s.UserCD, QStringLiteral("ZENKEN"));
+    QCOMPARE(s.PcName, QStringLiteral("KAIJO-PC"));
+    QVERIFY(!s.ServerMode);
+    QVERIFY(!s.NoSaveOnExit);
+    QCOMPARE(s.LoadedTableCount, 6);
+    for (krb::ClientTable* t : form.tables().fileTables()) {
+        QVERIFY2(t->Active() && t->RecordCount() > 0, qPrintable(t->Name()));
+        QVERIFY(!t->IndexFieldNames().isEmpty());
+    }
+    // The parameter file was read.
+    QCOMPARE(s.HyojiSettei.value(1), QStringLiteral("02"));
+    QCOMPARE(s.PrnMode, QStringLiteral("1"));
+    QCOMPARE(s.CurShusaiNM, QStringLiteral("A"));
+    QCOMPARE(s.CurTantoRyakusyo, QStringLiteral("C"));
+    // The rates in force are the rate rows in use.
+    int inUse = 0;
+    krb::ClientTable& rates = form.tables().cdsMainZeikn;
+    for (rates.First(); !rates.Eof(); rates.Next())
+        inUse += rates.FieldByName(QStringLiteral("使用フラグ")).AsString() == "1" ? 1 : 0;
+    QVERIFY(inUse > 0);
+    QCOMPARE(form.tables().cdsSZEI.RecordCount(), inUse);
+    QCOMPARE(s.CurZeiritsu, krb::Currency());
+    // The operator stamped into new rows, and the blocked groups.
+    auto& service = dynamic_cast<krb::LocalDataService&>(form.dataService());
+    QCOMPARE(service.op().userCd, QStringLiteral("ZENKEN"));
+    QCOMPARE(service.op().pcName, QStringLiteral("KAIJO-PC"));
+    QVERIFY(form.menu().action(QStringLiteral("GTN100IF"))->isEnabled());
+    QVERIFY(!form.menu().action(QStringLiteral("GTN400IF"))->isEnabled());
+    QVERIFY(!form.menu().action(QStringLiteral("GTN500IF"))->isEnabled());
+}
+
+void TestStartup::missingSetting_data()
+{
+    QTest::addColumn<QString>("key");     // removed; "*" removes the whole file
+    QTest::addColumn<QString>("value");   // when not empty: written instead of removing
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("noSaveOnExit");
+    const QString size = QStringLiteral("フォームサイズ設定セクションが見つかりません。");
+    QTest::newRow("WIDTH") << "SIZE/WIDTH" << "" << size << true;
+    QTest::newRow("HEIGTH") << "SIZE/HEIGTH" << "" << size << true;
+    QTest::newRow("PRMDIR") << "DIR/PRMDIR" << ""
+                            << "パス設定ファイル(KRB.INI)が\\ENV ホルダーに見つかりません。" << true;
+    QTest::newRow("BUPDIR") << "DIR/BUPDIR" << ""
+                            << "バックアップパス設定セクションが見つかりません。" << true;
+    QTest::newRow("PROTECT") << "LOCK/PROTECT" << ""
+                             << "ブロックコード設定セクションが見つかりません。" << true;
+    QTest::newRow("CDSONOFF") << "LOCK/CDSONOFF" << ""
+                              << "データベースコード設定セクションが見つかりません。" << true;
+    QTest::newRow("BUPDIR is USERERROR") << "DIR/BUPDIR" << "USERERROR"
+                                         << "バックアップパス設定セクションが見つかりません。"
+                                         << true;
+    QTest::newRow("no KRB.INI") << "*" << "" << size << true;
+    QTest::newRow("USER") << "USERNAME/USER" << "" << "設定ファイルがありません。" << false;
+}
+
+void TestStartup::missingSetting()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+    QFETCH(bool, noSaveOnExit);
+    Environment env;
+    if (value.isEmpty()) env.remove(key);
+    else env.set(key, value);
+    QVERIFY(env.writeIni());
+    if (key == "*") QVERIFY(QFile::remove(env.ini()));
+    const auto before = snapshot(env.data());
+
+    TMainForm& form = makeForm(env);
+    m_messages.expect(Kind::Error, message);
+    form.FormShow();
+    verifyMessages();
+    QCOMPARE(m_messages.shown().size(), 1);
+    QVERIFY(!form.startupCompleted());
+    QCOMPARE(form.state().NoSaveOnExit, noSaveOnExit);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(snapshot(env.data()), before);
+}
+
+void TestStartup::sizeNotAnInteger_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("WIDTH letters") << "SIZE/WIDTH" << "abc";
+    QTest::newRow("HEIGTH decimal") << "SIZE/HEIGTH" << "1.5";
+    QTest::newRow("WIDTH empty") << "SIZE/WIDTH" << "";
+}
+
+void TestStartup::sizeNotAnInteger()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    Environment env;
+    env.set(key, value);
+    QVERIFY(env.writeIni());
+    const auto before = snapshot(env.data());
+
+    TMainForm& form = makeForm(env);
+    m_messages.expect(Kind::Error, QStringLiteral("'%1' は整数値ではありません").arg(value));
+    form.FormShow();
+    verifyMessages();
+    QVERIFY(!form.state().NoSaveOnExit);
+    QCOMPARE(form.state().LoadedTableCount, 0);
+    QCOMPARE(form.tables().cdsMainKaiin.RecordCount(), 0);
+    QVERIFY(!form.passwordDialog());
+    QVERIFY(!form.isVisible());
+    QCOMPARE(snapshot(env.data()), before);
+}
+
+void TestStartup::laterFailuresStopTheStart_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no computer name") << "pc" << "コンピュータ名取得に失敗しています。";
+    QTest::newRow("parameter file is a folder") << "prm" << "パラメータ設定ファイルアクセス失敗。";
+    QTest::newRow("parameter folder missing") << "prmdir" << "パラメータ設定ファイルアクセス失敗。";
+}
+
+void TestStartup::laterFailuresStopTheStart()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, message);
+    Environment env;
+    if (failure == "prm") env.set(QStringLiteral("DIR/PRMDIR"), env.path(QStringLiteral("ENV")));
+    if (failure == "prmdir")
+        env.set(QStringLiteral("DIR/PRMDIR"), env.path(QStringLiteral("NONE/KRB.PRM")));
+    QVERIFY(env.writeIni());
+    const auto before = snapshot(env.path(QString()));
+
+    TMainForm& form = makeForm(env, [failure] {
+        return failure == "pc" ? QStringLiteral("000000") : QStringLiteral("PC");
+    });
+    m_messages.expect(Kind::Error, message);
+    form.FormShow();
+    verifyMessages();
+    QVERIFY(!form.startupCompleted());
+    QVERIFY(!form.state().NoSaveOnExit);
+    QCOMPARE(form.state().LoadedTableCount, 6);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(snapshot(env.path(QString())), before);
+}
+
+void TestStartup::cdsOnOff_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("serverMode");
+    QTest::newRow("ON") << "ON" << false;
+    QTest::newRow("on") << "on" << false;
+    QTest::newRow("Y") << "Y" << false;
+    QTest::newRow("off in lower case") << "off" << false;
+    QTest::newRow("OFF") << "OFF" << true;
+}
+
+void TestStartup::cdsOnOff()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, serverMode);
+    Environment env;
+    env.set(QStringLiteral("LOCK/CDSONOFF"), value);
+    QVERIFY(env.writeIni());
+    TMainForm& form = makeForm(env);
+    if (serverMode) {
+        m_messages.expect(Kind::Error,
+                          QStringLiteral("アプリケーションサーバーとの接続に失敗しました。"));
+    } else {
+        m_messages.onDialog(typing(QStringLiteral("8093")));
+    }
+    form.FormShow();
+    verifyMessages();
+    QCOMPARE(form.state().ServerMode, serverMode);
+    QCOMPARE(form.startupCompleted(), !serverMode);
+    QVERIFY(!form.state().NoSaveOnExit);
+}
+
+void TestStartup::missingTableFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("members") << "会員マスタ.CDS" << "会員ＣＤＳ がありません";
+    QTest::newRow("staff") << "担当者マスタ.CDS" << "担当者ＣＤＳがありません。";
+    QTest::newRow("products") << "商品マスタ.CDS" << "旧商品マスタ、または商品ＣＤＳがありません。";
+    QTest::newRow("rates") << "消費税マスタ.CDS" << "税率ＣＤＳがありません。";
+    QTest::newRow("numbering") << "採番データ.CDS" << "採番ＣＤＳ がありません。";
+    QTest::newRow("statements") << "計算書データ.CDS" << "計算書ＣＤＳがありません。";
+}
+
+// A missing file leaves its table empty (the product table closed), the start goes on,
+// and the exit creates the file from the table, saving the other five as well.
+void TestStartup::missingTableFile()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, message);
+    Environment env;
+    QVERIFY(env.writeIni());
+    QVERIFY(QFile::remove(env.table(file)));
+    const bool products = file == QStringLiteral("商品マスタ.CDS");
+    const bool rates = file == QStringLiteral("消費税マスタ.CDS");
+
+    TMainForm& form = makeForm(env);
+    m_messages.expect(Kind::Confirm, message);
+    if (rates) m_messages.expect(Kind::Error, QStringLiteral("消費税取得に失敗しました。"));
+    m_messages.onDialog(typing(QStringLiteral("8093")));
+    form.FormShow();
+    verifyMessages();
+    QVERIFY(form.startupCompleted());
+    QCOMPARE(form.state().LoadedTableCount, 5);
+    QCOMPARE(form.tableFiles().status(file), FileStatus::Missing);
+    krb::ClientTable& table = *form.tables().tableForFile(file);
+    QCOMPARE(table.Active(), !products);
+    if (!products) {
+        QCOMPARE(table.RecordCount(), 0);
+        QCOMPARE(table.IndexFieldNames(), krb::layouts::layoutForFile(file)->indexNames);
+    }
+
+    QVERIFY(form.close());
+    verifyMessages();
+    QCOMPARE(QFile::exists(env.table(file)), !products);
+    if (!products) QCOMPARE(rowsIn(env.table(file)), 0);
+    for (const krb::TableLayout& l : krb::layouts::tableFiles())
+        if (l.fileName != file) QVERIFY(QFile::exists(env.table(l.fileName) + ".bak"));
+}
+
+void TestStartup::corruptedTableFileIsLeftAlone()
+{
+    Environment env;
+    QVERIFY(env.writeIni());
+    const QString members = QStringLiteral("会員マスタ.CDS");
+    const QString statements = QStringLiteral("計算書データ.CDS");
+    QByteArray damaged = readAll(env.table(statements));
+    damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x55);
+    QVERIFY(writeBytes(env.table(statements), damaged));
+    QVERIFY(writeBytes(env.table(members), "not a table file"));
+
+    TMainForm& form = makeForm(env);
+    m_messages.expect(Kind::Confirm, QStringLiteral("会員ＣＤＳ がありません"));
+    m_messages.expect(Kind::Confirm, QStringLiteral("計算書ＣＤＳがありません。"));
+    m_messages.onDialog(typing(QStringLiteral("8093")));
+    form.FormShow();
+    verifyMessages();
+    QCOMPARE(form.tableFiles().status(members), FileStatus::Unreadable);
+    QCOMPARE(form.tableFiles().status(statements), FileStatus::Unreadable);
+    QVERIFY(form.tables().cdsMainKaiin.Active());
+    QCOMPARE(form.tables().cdsMainKaiin.RecordCount(), 0);
+
+    QVERIFY(form.close());
+    QCOMPARE(readAll(env.table(members)), QByteArray("not a table file"));
+    QCOMPARE(readAll(env.table(statements)), damaged);
+    QVERIFY(!QFile::exists(env.table(members) + ".bak"));
+    QVERIFY(!QFile::exists(env.table(statements) + ".bak"));
+    QVERIFY(QFile::exists(env.table(QStringLiteral("担当者マスタ.CDS")) + ".bak"));
+}
+
+void TestStartup::noRateInUse()
+{
+    Environment env;
+    QVERIFY(env.writeIni());
+    const krb::TableLayout layout = krb::layouts::zeiritsu();
+    krb::ClientTable rates(layout.tableName, layout.fields);
+    rates.CreateDataSet();
+    rates.SaveToFile(env.table(layout.fileName));
+
+    TMainForm& form = makeForm(env);
+    m_messages.expect(Kind::Error, QStringLiteral("消費税取得に失敗しました。"));
+    m_messages.onDialog(typing(QStringLiteral("8093")));
+    form.FormShow();
+    verifyMessages();
+    QVERIFY(form.startupCompleted());
+    QCOMPARE(form.tables().cdsSZEI.RecordCount(), 0);
+}
+
+void TestStartup::password_data()
+{
+    QTest::addColumn<QString>("setting");  // password whose hash is configured; "" none
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("default, right") << "" << "8093" << int(Qt::Key_Return) << true;
+    QTest::newRow("default, wrong") << "" << "8094" << int(Qt::Key_Return) << false;
+    QTest::newRow("default, blank after") << "" << "8093 " << int(Qt::Key_Return) << false;
+    QTest::newRow("default, empty") << "" << "" << int(Qt::Key_Return) << false;
+    QTest::newRow("default, cancelled") << "" << "8093" << int(Qt::Key_Escape) << false;
+    QTest::newRow("hash, right") << "kaijo2015" << "kaijo2015" << int(Qt::Key_Return) << true;
+    QTest::newRow("hash, default refused") << "kaijo2015" << "8093" << int(Qt::Key_Return)
+                                           << false;
+    QTest::newRow("hash, cancelled") << "kaijo2015" << "kaijo2015" << int(Qt::Key_Escape)
+                                     << false;
+}
+
+void TestStartup::password()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(bool, accepted);
+    Environment env;
+    if (!setting.isEmpty())
+        env.set(QStringLiteral("PASSWORD/HASH"), krb::password::hash(setting, 1000));
+    QVERIFY(env.writeIni());
+    const auto before = snapshot(env.data());
+
+    TMainForm& form = makeForm(env);
+    m_messages.onDialog(typing(typed, Qt::Key(key)), QStringLiteral("パスワードダイアログ"));
+    form.FormShow();
+    verifyMessages();
+    QCOMPARE(m_messages.shown().size(), 1);  // the dialog, and no message after it
+    QCOMPARE(form.startupCompleted(), accepted);
+    QCOMPARE(form.isVisible(), accepted);
+    QVERIFY(form.passwordDialog()->password().isEmpty());
+    if (!accepted) QCOMPARE(snapshot(env.data()), before);
+}
+
+void TestStartup::malformedPasswordSetting()
+{
+    Environment env;
+    env.set(QStringLiteral("PASSWORD/HASH"), QStringLiteral("8093"));
+    QVERIFY(env.writeIni());
+    TMainForm& form = makeForm(env);
+    m_messages.expect(Kind::Error, QStringLiteral("[PASSWORD] HASH"));
+    form.FormShow();
+    verifyMessages();
+    QVERIFY(!form.startupCompleted());
+    QVERIFY(!form.isVisible());
+}
+
+void TestStartup::closingWithAScreenOpenIsRefused()
+{
+    Environment env;
+    QVERIFY(env.writeIni());
+    QVERIFY(startReady(env));
+    TMainForm& form = *m_form;
+    form.choose(QStringLiteral("INFO"));
+    QVERIFY(form.anyScreenOpen());
+    const QString refusal = krb::sysErrText(QStringLiteral("すべての画面を閉じてください。"));
+    m_messages.expect(Kind::Error, refusal);
+    QVERIFY(!form.close());
+    m_messages.expect(Kind::Error, refusal);
+    QTest::keyClick(form.mdiArea(), Qt::Key_Z, Qt::ControlModifier);
+    verifyMessages();
+    QVERIFY(form.isVisible());
+    QVERIFY(!QFile::exists(env.table(QStringLiteral("採番データ.CDS")) + ".bak"));
+
+    form.mdiArea()->closeAllSubWindows();
+    QVERIFY(form.close());
+    QVERIFY(QFile::exists(env.table(QStringLiteral("採番データ.CDS")) + ".bak"));
+}
+
+void TestStartup::exitSavesParameterFileAndTables_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("close box") << "close";
+    QTest::newRow("システム終了 by Ctrl+Z") << "key";
+    QTest::newRow("システム終了 from the menu") << "menu";
+}
+
+void TestStartup::exitSavesParameterFileAndTables()
+{
+    QFETCH(QString, how);
+    Environment env;
+    QVERIFY(env.writeIni());
+    QVERIFY(startReady(env));
+    TMainForm& form = *m_form;
+    QMap<QString, int> rows;
+    for (const krb::TableLayout& l : krb::layouts::tableFiles())
+        rows[l.fileName] = form.tables().tableForFile(l.fileName)->RecordCount();
+    form.state().CurShusaiNM = QStringLiteral("東京交換会");
+    form.state().PrnName = QStringLiteral(" PDF ");
+
+    if (how == "close") QVERIFY(form.close());
+    else if (how == "key") QTest::keyClick(form.mdiArea(), Qt::Key_Z, Qt::ControlModifier);
+    else form.menu().action(QStringLiteral("Z1"))->trigger();
+    QVERIFY(!form.isVisible());
+
+    QCOMPARE(readAll(env.prm()), "00,02,01,03,04,05,06,07,08,09,10,:1:PDF:"
+                                     + krb::toSjis(u"東京交換会") + ":0001:B:C:\r");
+    for (const krb::TableLayout& l : krb::layouts::tableFiles()) {
+        QVERIFY2(QFile::exists(env.table(l.fileName) + ".bak"), qPrintable(l.fileName));
+        QCOMPARE(rowsIn(env.table(l.fileName)), rows[l.fileName]);
+    }
+}
+
+void TestStartup::failedSaveKeepsTheWindowOpen_data()
+{
+    QTest::addColumn<QString>("blocked");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("table folder gone") << "data" << "次の表ファイルを保存できませんでした";
+    QTest::newRow("parameter file blocked") << "prm" << "パラメータ設定ファイルアクセス失敗。";
+}
+
+void TestStartup::failedSaveKeepsTheWindowOpen()
+{
+    QFETCH(QString, blocked);
+    QFETCH(QString, message);
+    Environment env;
+    const QString prm = env.path(QStringLiteral("ENV/KRB.PRM"));
+    QVERIFY(writeBytes(prm, kParamRecord));
+    env.set(QStringLiteral("DIR/PRMDIR"), prm);
+    QVERIFY(env.writeIni());
+    QVERIFY(startReady(env));
+    TMainForm& form = *m_form;
+
+    // Put something in the way of the save: a plain file where the table folder was, or a
+    // folder where the parameter file was.
+    const QString moved = env.path(QStringLiteral("moved"));
+    const QString target = blocked == "data" ? env.data() : prm;
+    QVERIFY(QDir().rename(target, moved));
+    if (blocked == "data") QVERIFY(writeBytes(target, "x"));
+    else QVERIFY(QDir().mkdir(target));
+
+    m_messages.expect(Kind::Error, message);
+    QVERIFY(!form.close());
+    verifyMessages();
+    QVERIFY(form.isVisible());
+    QVERIFY(!QFile::exists(moved + "/採番データ.CDS.bak"));
+
+    QVERIFY(blocked == "data" ? QFile::remove(target) : QDir(target).removeRecursively());
+    QVERIFY(QDir().rename(moved, target));
+    QVERIFY(form.close());
+    QVERIFY(QFile::exists(env.table(QStringLiteral("採番データ.CDS")) + ".bak"));
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
