@@ -1,3 +1,4 @@
+#include "masters/master_screens_registration.h"
 #include "shell/screen_registry.h"
 
 namespace krb {
@@ -13,8 +14,9 @@ namespace krb {
 //   registry.addLongLivedDialog(QStringLiteral("GTN1111"), ...);  // member registration
 //   registry.addLongLivedDialog(QStringLiteral("GTN1310"), ...);  // product search
 //   registry.addLongLivedDialog(QStringLiteral("GTN1320"), ...);  // product registration
-void registerProgramScreens(ScreenRegistry& /*registry*/)
+void registerProgramScreens(ScreenRegistry& registry)
 {
+    registerMasterScreens(registry);
 }
 
 }  // namespace krb
