@@ -117,4 +117,20 @@ WorkRowStyle DrawWorkRowStyle(ClientTable& table)
     return style;
 }
 
+WorkRowStyle DrawWorkRowStyle(const ClientTable& table, uint32_t storedRow)
+{
+    const ColumnStore& store = table.Store();
+    const auto flag = [&](const QString& name) {
+        const int field = store.fieldIndex(name);
+        if (field < 0 || storedRow >= store.rowCount()) return false;
+        const Column& c = store.column(field);
+        return c.type() == FieldType::Text && !c.isNull(storedRow)
+               && c.text(storedRow) == QLatin1String("1");
+    };
+    WorkRowStyle style;
+    style.deleted = flag(QStringLiteral("_DELETEKB"));
+    style.bold = flag(QStringLiteral("_INSERTKB")) || flag(QStringLiteral("_UPDATEKB"));
+    return style;
+}
+
 }  // namespace krb

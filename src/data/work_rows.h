@@ -34,6 +34,8 @@ struct WorkRowStyle
     bool bold = false;     // added or changed
 };
 WorkRowStyle DrawWorkRowStyle(ClientTable& table);
+// The same for a stored row (a position of table.Store()), without moving the cursor.
+WorkRowStyle DrawWorkRowStyle(const ClientTable& table, uint32_t storedRow);
 // Background of an unselected working-row cell (red, green, blue).
 constexpr int kWorkRowBackground[3] = {255, 251, 240};
 

@@ -33,7 +33,6 @@ void ClientTableModel::setTable(ClientTable* table)
 
 void ClientTableModel::reload()
 {
-    if (m_collecting) return;
     beginResetModel();
     m_fieldIndex.assign(size_t(m_columns.size()), -1);
     m_filteredRows.clear();
@@ -46,26 +45,14 @@ void ClientTableModel::reload()
     endResetModel();
 }
 
-// The table keeps its filtered view to itself, so the visible rows are gathered by
-// walking it. Walking would post a pending row, so while one is being edited the model
-// keeps showing the unfiltered order until the row is posted.
 void ClientTableModel::collectFilteredRows()
 {
-    if (m_table->IsEditing()) return;
     m_useOrder = false;
-    m_collecting = true;
-    const auto mark = m_table->GetBookmark();
-    m_table->DisableControls();
-    for (m_table->First(); !m_table->Eof(); m_table->Next())
-        m_filteredRows.push_back(m_table->CurrentRow());
-    m_table->GotoBookmark(mark);
-    m_table->EnableControls();
-    m_collecting = false;
+    m_filteredRows = m_table->VisibleRows();
 }
 
 void ClientTableModel::tableCurrentChanged()
 {
-    if (m_collecting) return;
     emit currentRowChanged(currentRow());
 }
 
@@ -137,16 +124,8 @@ QString ClientTableModel::formattedCellText(const ClientTable& table, int field,
 
 WorkRowStyle ClientTableModel::workRowStyle(int row) const
 {
-    WorkRowStyle style;
-    if (row < 0 || row >= rowCount()) return style;
-    const uint32_t stored = storedRow(row);
-    const auto flag = [&](const QString& name) {
-        const int field = m_table->Store().fieldIndex(name);
-        return field >= 0 && cellText(*m_table, field, stored) == QLatin1String("1");
-    };
-    style.deleted = flag(QStringLiteral("_DELETEKB"));
-    style.bold = flag(QStringLiteral("_INSERTKB")) || flag(QStringLiteral("_UPDATEKB"));
-    return style;
+    if (row < 0 || row >= rowCount()) return {};
+    return DrawWorkRowStyle(*m_table, storedRow(row));
 }
 
 QVariant ClientTableModel::data(const QModelIndex& index, int role) const
