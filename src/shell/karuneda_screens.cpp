@@ -1,5 +1,6 @@
 #include "masters/master_screens_registration.h"
 #include "shell/screen_registry.h"
+#include "statements/statement_screens_registration.h"
 
 namespace krb {
 
@@ -17,6 +18,7 @@ namespace krb {
 void registerProgramScreens(ScreenRegistry& registry)
 {
     registerMasterScreens(registry);
+    registerStatementScreens(registry);
 }
 
 }  // namespace krb

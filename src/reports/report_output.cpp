@@ -1,0 +1,95 @@
+#include "reports/report_output.h"
+
+#include "reports/installed_printers.h"
+#include "reports/report_painter.h"
+#include "shell/messages.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QUrl>
+
+namespace krb {
+
+ReportOutput::ReportOutput(MessageLayer& messages)
+    : m_messages(messages), m_printers(installedPrinters())
+{
+}
+
+QString ReportOutput::noPrinterMessage()
+{
+    return QStringLiteral("指定されたプリンターはインストールされていません。");
+}
+
+int ReportOutput::preview(const ReportDocument& document)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(document.title);
+    QPrintPreviewDialog dialog(&printer, m_parent);
+    dialog.setObjectName(QStringLiteral("ReportPreview"));
+    dialog.setWindowTitle(document.title);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&document](QPrinter* target) { ReportPainter::paint(document, *target); });
+    return m_messages.execDialog(dialog);
+}
+
+ReportOutput::Result ReportOutput::print(const ReportDocument& document, int printerIndex)
+{
+    const QString name = m_printers.nameAt(printerIndex);
+    if (name.isEmpty()) return {false, noPrinterMessage(), {}};
+    if (m_printers.isPdfPrinter(printerIndex)) return printPdf(document);
+    return printSystem(document, name);
+}
+
+ReportOutput::Result ReportOutput::printTo(const ReportDocument& document,
+                                           const QString& printerName)
+{
+    return print(document, m_printers.indexOf(printerName));
+}
+
+ReportOutput::Result ReportOutput::printPdf(const ReportDocument& document)
+{
+    const QString path = m_pdfSettings.outputFile(m_binFolder, document.title);
+    if (path.isEmpty())
+        return {false, QStringLiteral("PDFファイルの出力先が決まっていません。"), {}};
+    Result result = writePdf(document, path, m_pdfSettings.docInfo());
+    if (result.ok && m_pdfSettings.execViewer())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(result.file));
+    return result;
+}
+
+ReportOutput::Result ReportOutput::printSystem(const ReportDocument& document,
+                                               const QString& name)
+{
+    const QPrinterInfo info = QPrinterInfo::printerInfo(name);
+    if (info.isNull()) return {false, noPrinterMessage(), {}};
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setDocName(document.title);
+    if (!printer.isValid() || !ReportPainter::paint(document, printer))
+        return {false, QStringLiteral("プリンター「%1」に出力できません。").arg(name), {}};
+    return {true, {}, {}};
+}
+
+ReportOutput::Result ReportOutput::writePdf(const ReportDocument& document, const QString& path,
+                                            bool withTitle)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QDir().mkpath(QFileInfo(absolute).absolutePath());
+    bool painted = false;
+    {
+        QPdfWriter writer(absolute);
+        writer.setCreator(QStringLiteral("カルネダ"));
+        if (withTitle) writer.setTitle(document.title);
+        writer.setResolution(600);
+        painted = ReportPainter::paint(document, writer);
+    }  // the file is complete once the writer is gone
+    if (!painted || !QFileInfo(absolute).isFile() || QFileInfo(absolute).size() == 0)
+        return {false, QStringLiteral("PDFファイルを書き込めません：%1").arg(absolute), {}};
+    return {true, {}, absolute};
+}
+
+}  // namespace krb

@@ -1,0 +1,116 @@
+#include "reports/report_painter.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPen>
+#include <QPrinter>
+
+namespace krb {
+
+namespace {
+
+class PagePainter
+{
+public:
+    PagePainter(QPainter& painter, const QPaintDevice& device)
+        : m_painter(painter), m_dotsPerMmX(device.logicalDpiX() / 25.4),
+          m_dotsPerMmY(device.logicalDpiY() / 25.4)
+    {
+    }
+
+    void band(const PrintedBand& band)
+    {
+        for (const PrintedItem& item : band.items) {
+            if (item.kind == ReportItem::Kind::Rule) rule(item);
+            else text(item);
+        }
+    }
+
+private:
+    QRectF toDevice(const QRectF& mm) const
+    {
+        return QRectF(mm.x() * m_dotsPerMmX, mm.y() * m_dotsPerMmY, mm.width() * m_dotsPerMmX,
+                      mm.height() * m_dotsPerMmY);
+    }
+
+    void text(const PrintedItem& item)
+    {
+        if (item.text.isEmpty()) return;
+        QFont font(item.font.family.isEmpty() ? ReportPainter::defaultFamily()
+                                              : item.font.family);
+        font.setPointSizeF(item.font.pointSize);
+        font.setBold(item.font.bold);
+        m_painter.setFont(font);
+        m_painter.setPen(Qt::black);
+        Qt::Alignment align = Qt::AlignVCenter;
+        switch (item.align) {
+        case ReportItem::Align::Left: align |= Qt::AlignLeft; break;
+        case ReportItem::Align::Center: align |= Qt::AlignHCenter; break;
+        case ReportItem::Align::Right: align |= Qt::AlignRight; break;
+        }
+        m_painter.drawText(toDevice(item.rectMm), int(align) | Qt::TextDontClip, item.text);
+    }
+
+    void rule(const PrintedItem& item)
+    {
+        if (item.penWidth <= 0) return;
+        QPen pen(Qt::black);
+        pen.setWidthF(item.penWidth * 0.1 * m_dotsPerMmY);
+        pen.setCapStyle(Qt::FlatCap);
+        m_painter.setPen(pen);
+        m_painter.setBrush(Qt::NoBrush);
+        const QRectF r = toDevice(item.rectMm);
+        switch (item.shape) {
+        case ReportItem::Shape::HorizontalLine:
+            m_painter.drawLine(QLineF(r.left(), r.center().y(), r.right(), r.center().y()));
+            break;
+        case ReportItem::Shape::VerticalLine:
+            m_painter.drawLine(QLineF(r.center().x(), r.top(), r.center().x(), r.bottom()));
+            break;
+        case ReportItem::Shape::Box:
+            m_painter.drawRect(r);
+            break;
+        }
+    }
+
+    QPainter& m_painter;
+    double m_dotsPerMmX;
+    double m_dotsPerMmY;
+};
+
+}  // namespace
+
+QString ReportPainter::defaultFamily()
+{
+    return QStringLiteral("Noto Sans CJK JP");
+}
+
+bool ReportPainter::paint(const ReportDocument& document, QPagedPaintDevice& device)
+{
+    // Positions are measured from the paper's edge, so the device must not add margins
+    // of its own.
+    if (auto* printer = dynamic_cast<QPrinter*>(&device)) printer->setFullPage(true);
+    const QPageSize size(document.page.paperMm, QPageSize::Millimeter);
+    const QPageLayout::Orientation orientation =
+        document.page.paperMm.width() > document.page.paperMm.height()
+            ? QPageLayout::Landscape
+            : QPageLayout::Portrait;
+    device.setPageLayout(QPageLayout(size, orientation, QMarginsF(), QPageLayout::Millimeter));
+
+    QPainter painter;
+    if (!painter.begin(&device)) return false;
+    painter.setRenderHint(QPainter::Antialiasing);
+    PagePainter page(painter, device);
+    for (qsizetype i = 0; i < document.pages.size(); ++i) {
+        if (i > 0 && !device.newPage()) return false;
+        const PrintedPage& p = document.pages.at(i);
+        if (p.header) page.band(*p.header);
+        for (const PrintedBand& line : p.lines) page.band(line);
+        if (p.footer) page.band(*p.footer);
+    }
+    return painter.end();
+}
+
+}  // namespace krb

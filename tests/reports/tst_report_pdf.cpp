@@ -1,0 +1,250 @@
+#include "platform/pdf_printer_settings.h"
+#include "platform/printer_list.h"
+#include "platform/profile_file.h"
+#include "reports/report_engine.h"
+#include "reports/report_output.h"
+#include "sample_report.h"
+#include "scripted_messages.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using krb::PdfPrinterSettings;
+using krb::PrinterList;
+using krb::ReportDocument;
+using krb::ReportEngine;
+using krb::ReportOutput;
+using krb::test::SampleReport;
+using krb::test::ScriptedMessages;
+
+namespace {
+
+// Output of a poppler tool; fails the test when the tool cannot run.
+QString runTool(const QString& tool, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The text of a PDF, NFKC-normalised: poppler gives some kanji of embedded CJK fonts as
+// Kangxi radicals (⼭ for 山), which normalisation folds back.
+QString pdfText(const QString& path)
+{
+    return runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path,
+                                                 QStringLiteral("-")})
+        .normalized(QString::NormalizationForm_KC);
+}
+
+ReportDocument sampleDocument(int lines)
+{
+    SampleReport report;
+    report.addLines({{QStringLiteral("山形の米"), QStringLiteral("1234.5"),
+                      QStringLiteral("鈴木"), QStringLiteral("佐藤"),
+                      QStringLiteral("髙島の茶"), QStringLiteral("98765")}});
+    report.addNumberedLines(lines - 1);
+    return ReportEngine::paginate(report.definition());
+}
+
+}  // namespace
+
+class TestReportPdf : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void pdfPrinterWritesConfiguredFile();
+    void pdfPrinterWithoutFileNameWritesIntoBinFolder();
+    void pdfPrinterWithoutAnyDestinationFails();
+    void printerNotInstalledFails_data();
+    void printerNotInstalledFails();
+    void previewShowsThePages();
+
+private:
+    void writeSettings(const QString& pdfFileName);
+
+    QTemporaryDir m_dir;
+    QString m_settingsPath;
+    QString m_binFolder;
+    ScriptedMessages m_messages;
+};
+
+void TestReportPdf::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    for (const char* tool : {"pdftotext", "pdffonts"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            QSKIP("poppler-utils are not installed");
+}
+
+void TestReportPdf::init()
+{
+    m_messages.reset();
+    const QString base = m_dir.filePath(QString::fromLatin1(QTest::currentTestFunction()));
+    m_settingsPath = PdfPrinterSettings::pathUnder(base + QStringLiteral("/SYSTEM"));
+    m_binFolder = base + QStringLiteral("/BIN");
+    QVERIFY(QDir().mkpath(m_binFolder));
+}
+
+void TestReportPdf::writeSettings(const QString& pdfFileName)
+{
+    krb::ProfileFile file;
+    QVERIFY(file.setValue(PdfPrinterSettings::sectionName(), QStringLiteral("PDFFileName"),
+                          pdfFileName));
+    QVERIFY(file.setValue(PdfPrinterSettings::sectionName(), QStringLiteral("bDocInfo"),
+                          QStringLiteral("1")));
+    QVERIFY(file.setValue(PdfPrinterSettings::sectionName(), QStringLiteral("bExecViewer"),
+                          QStringLiteral("0")));
+    QVERIFY(QDir().mkpath(QFileInfo(m_settingsPath).absolutePath()));
+    QVERIFY(file.save(m_settingsPath));
+}
+
+void TestReportPdf::pdfPrinterWritesConfiguredFile()
+{
+    const QString target = m_dir.filePath(QStringLiteral("出力/計算書(本)山田商店.pdf"));
+    writeSettings(target);
+    ReportOutput output(m_messages);
+    output.setPrinters(PrinterList({QStringLiteral("事務所のプリンター")}));
+    output.setPdfPrinterSettings(PdfPrinterSettings(m_settingsPath));
+    output.setBinFolder(m_binFolder);
+    const ReportDocument doc = sampleDocument(31);
+
+    const ReportOutput::Result result = output.printTo(doc, PrinterList::pdfPrinterName());
+
+    QVERIFY2(result.ok, qPrintable(result.message));
+    QCOMPARE(result.file, QFileInfo(target).absoluteFilePath());
+    QVERIFY(QFileInfo(target).size() > 0);
+    QVERIFY(QDir(m_binFolder).isEmpty());
+
+    const QString text = pdfText(target);
+    QCOMPARE(text.count(u'\f'), 2);  // pdftotext ends every page with a form feed
+    for (const QString& word :
+         {QStringLiteral("交換会計算書"), QStringLiteral("山田交換会"), QStringLiteral("山田商店"),
+          QStringLiteral("山形の米"), QStringLiteral("髙島の茶"), QStringLiteral("1,235"),
+          QStringLiteral("98,765"), QStringLiteral("12,345,679"), QStringLiteral("1頁"),
+          QStringLiteral("2頁")})
+        QVERIFY2(text.contains(word), qPrintable(word));
+    // pdftotext drops the blanks between spaced-out characters.
+    QVERIFY(QString(text).remove(u' ').contains(QStringLiteral("売上小計")));
+    // Page 2 holds line 31 alone, and its footer only that line's amount.
+    const QString page2 = text.section(u'\f', 1, 1);
+    QVERIFY(page2.contains(QStringLiteral("商品31")));
+    QVERIFY(!page2.contains(QStringLiteral("商品30")));
+    QVERIFY(page2.contains(QStringLiteral("31,001")));
+
+    const QString fonts = runTool(QStringLiteral("pdffonts"), {target});
+    const QStringList cjk = fonts.split(u'\n').filter(QStringLiteral("NotoSansCJK"));
+    QVERIFY2(!cjk.isEmpty(), qPrintable(fonts));
+    for (const QString& line : cjk) {
+        // name type encoding emb sub uni object ID: the emb column says yes.
+        const QStringList columns = line.simplified().split(u' ');
+        QVERIFY2(columns.size() >= 7 && columns.at(columns.size() - 5) == QStringLiteral("yes"),
+                 qPrintable(line));
+    }
+}
+
+void TestReportPdf::pdfPrinterWithoutFileNameWritesIntoBinFolder()
+{
+    writeSettings(QString());
+    ReportOutput output(m_messages);
+    output.setPrinters(PrinterList());
+    output.setPdfPrinterSettings(PdfPrinterSettings(m_settingsPath));
+    output.setBinFolder(m_binFolder);
+
+    const ReportOutput::Result result = output.print(sampleDocument(3), 0);
+
+    QVERIFY2(result.ok, qPrintable(result.message));
+    const QStringList files = QDir(m_binFolder).entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QVERIFY2(QRegularExpression(QStringLiteral("^計算書_\\d{8}_\\d{6}\\.pdf$"))
+                 .match(files.first())
+                 .hasMatch(),
+             qPrintable(files.first()));
+    QCOMPARE(result.file, QDir(m_binFolder).absoluteFilePath(files.first()));
+    QVERIFY(pdfText(result.file).contains(QStringLiteral("交換会計算書")));
+}
+
+void TestReportPdf::pdfPrinterWithoutAnyDestinationFails()
+{
+    ReportOutput output(m_messages);  // no settings file, no BINDIR
+    output.setPrinters(PrinterList());
+    output.setPdfPrinterSettings(PdfPrinterSettings(m_settingsPath));
+
+    const ReportOutput::Result result = output.print(sampleDocument(1), 0);
+
+    QVERIFY(!result.ok);
+    QVERIFY(!result.message.isEmpty());
+    QVERIFY(result.file.isEmpty());
+    QVERIFY(m_messages.shown().isEmpty());
+}
+
+void TestReportPdf::printerNotInstalledFails_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("index -1") << -1 << QString();
+    QTest::newRow("index past the end") << 2 << QString();
+    QTest::newRow("name not installed") << -1 << QStringLiteral("撤去したプリンター");
+}
+
+void TestReportPdf::printerNotInstalledFails()
+{
+    QFETCH(int, index);
+    QFETCH(QString, name);
+
+    writeSettings(m_binFolder + QStringLiteral("/never.pdf"));
+    ReportOutput output(m_messages);
+    output.setPrinters(PrinterList());
+    output.setPdfPrinterSettings(PdfPrinterSettings(m_settingsPath));
+    output.setBinFolder(m_binFolder);
+    const ReportDocument doc = sampleDocument(2);
+
+    const ReportOutput::Result result =
+        name.isEmpty() ? output.print(doc, index) : output.printTo(doc, name);
+
+    QVERIFY(!result.ok);
+    QCOMPARE(result.message, ReportOutput::noPrinterMessage());
+    QVERIFY(QDir(m_binFolder).isEmpty());
+}
+
+void TestReportPdf::previewShowsThePages()
+{
+    int pages = -1;
+    QString dialogTitle;
+    m_messages.onDialog(
+        [&](QDialog& dialog) {
+            auto* preview = qobject_cast<QPrintPreviewDialog*>(&dialog);
+            auto* widget = preview ? preview->findChild<QPrintPreviewWidget*>() : nullptr;
+            if (widget) {
+                widget->updatePreview();
+                pages = widget->pageCount();
+            }
+            dialogTitle = dialog.windowTitle();
+            return int(QDialog::Accepted);
+        },
+        QStringLiteral("計算書"));
+    ReportOutput output(m_messages);
+
+    const int result = output.preview(sampleDocument(61));
+
+    QVERIFY2(m_messages.verifyDone(), qPrintable(m_messages.failureText()));
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(pages, 3);
+    QCOMPARE(dialogTitle, QStringLiteral("計算書"));
+}
+
+QTEST_MAIN(TestReportPdf)
+#include "tst_report_pdf.moc"
