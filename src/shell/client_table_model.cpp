@@ -33,6 +33,7 @@ void ClientTableModel::setTable(ClientTable* table)
 
 void ClientTableModel::reload()
 {
+    if (m_collecting) return;
     beginResetModel();
     m_fieldIndex.assign(size_t(m_columns.size()), -1);
     m_filteredRows.clear();
@@ -45,14 +46,26 @@ void ClientTableModel::reload()
     endResetModel();
 }
 
+// The table keeps its filtered view to itself, so the visible rows are gathered by
+// walking it. Walking would post a pending row, so while one is being edited the model
+// keeps showing the unfiltered order until the row is posted.
 void ClientTableModel::collectFilteredRows()
 {
+    if (m_table->IsEditing()) return;
     m_useOrder = false;
-    m_filteredRows = m_table->VisibleRows();
+    m_collecting = true;
+    const auto mark = m_table->GetBookmark();
+    m_table->DisableControls();
+    for (m_table->First(); !m_table->Eof(); m_table->Next())
+        m_filteredRows.push_back(m_table->CurrentRow());
+    m_table->GotoBookmark(mark);
+    m_table->EnableControls();
+    m_collecting = false;
 }
 
 void ClientTableModel::tableCurrentChanged()
 {
+    if (m_collecting) return;
     emit currentRowChanged(currentRow());
 }
 

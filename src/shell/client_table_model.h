@@ -75,6 +75,7 @@ private:
     std::vector<int> m_fieldIndex;        // per column; -1 when the table lacks the field
     bool m_useOrder = true;               // unfiltered: read the table's own order live
     std::vector<uint32_t> m_filteredRows;  // filtered: the visible rows, collected on reset
+    bool m_collecting = false;
     QList<QMetaObject::Connection> m_connections;
 };
 

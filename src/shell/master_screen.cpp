@@ -435,12 +435,13 @@ void MasterScreen::load()
     if (result > 0 && !results.isEmpty()) {
         LoadWorkRows(results.first(), cdsDTL, 1);
         LoadWorkRows(results.first(), cdsDTL_ORG, 1);
-    } else if (result < service::kNoData) {
-        reportFailure(result, errors, {}, {});
+    } else {
+        reportLoadResult(result, errors);
     }
     resetColours();
-    setState(State::Editing);
-    focusKeyField();
+    const State after = stateAfterLoad(result);
+    setState(after);
+    if (after != State::Locked) focusKeyField();
 }
 
 void MasterScreen::failCheck(const QString& code, const QString& message, QWidget* field)
@@ -481,7 +482,7 @@ void MasterScreen::focusAfterSet(SetOutcome outcome, QWidget* failedField)
 bool MasterScreen::setEditRow()
 {
     resetColours();
-    if (!editRowHasEdits(0)) {
+    if (!editRowHasEdits(setPendingFromField())) {
         context().messages.info(noChangesMessage());
         focusAfterSet(SetOutcome::NoEdits, nullptr);
         return false;
@@ -551,10 +552,12 @@ void MasterScreen::putEditRowIntoList()
 
 void MasterScreen::clearEditRow()
 {
-    if (!editRowHasEdits(0) || confirmDiscardEdits()) {
+    if (!editRowHasEdits(clearPendingFromField()) || confirmDiscardEdits()) {
         resetColours();
         resetEditArea();
         setState(State::Editing);
+        focusAfterEmptied();
+        return;
     }
     focusKeyField();
 }
@@ -586,7 +589,7 @@ void MasterScreen::deleteListRow()
     resetColours();
     resetEditArea();
     setState(State::Editing);
-    focusKeyField();
+    focusAfterEmptied();
 }
 
 void MasterScreen::takeListRow()
@@ -615,6 +618,11 @@ void MasterScreen::cancelEdits()
 bool MasterScreen::reloadAfterCommit(int) const
 {
     return true;
+}
+
+void MasterScreen::reportLoadResult(int result, const DataPacket& errors)
+{
+    if (result < service::kNoData) reportFailure(result, errors, {}, {});
 }
 
 void MasterScreen::commitList()
@@ -648,7 +656,10 @@ void MasterScreen::commitList()
         setEnabled(true);
     }
     resetColours();
-    if (!reloadAfterCommit(result)) return;
+    if (!reloadAfterCommit(result)) {
+        keepAfterCommit(result);
+        return;
+    }
     setState(State::Search);
     load();
 }
@@ -656,6 +667,7 @@ void MasterScreen::commitList()
 void MasterScreen::leave()
 {
     if (hasPendingEdits() && !confirmDiscardEdits()) return;
+    leaving();
     closeScreen();
 }
 

@@ -120,6 +120,27 @@ protected:
     virtual void entryEnter(int index);
     // Whether a commit answered Yes reloads the list after its result.
     virtual bool reloadAfterCommit(int result) const;
+    // After a commit answered Yes whose result does not reload the list.
+    virtual void keepAfterCommit(int result) { Q_UNUSED(result); }
+    // A fetch that delivered no rows: by default only failures below service::kNoData
+    // are reported, with the service's own errors.
+    virtual void reportLoadResult(int result, const DataPacket& errors);
+    // F12 once its question is answered, just before the screen closes.
+    virtual void leaving() {}
+    // Where the focus goes once "明細削除" or "明細ｸﾘｱ" emptied the edit area: the key
+    // field by default.
+    virtual void focusAfterEmptied() { focusKeyField(); }
+    // The fields from which "明細ｾｯﾄ" and "明細ｸﾘｱ" look for edits of the edit row: the
+    // whole row by default.
+    virtual int setPendingFromField() const { return 0; }
+    virtual int clearPendingFromField() const { return 0; }
+    // The state a load ends in for its fetch result: editing by default. A load that ends
+    // locked leaves the focus alone.
+    virtual State stateAfterLoad(int result) const
+    {
+        Q_UNUSED(result);
+        return State::Editing;
+    }
 
     enum class SetOutcome { NoEdits, InputRefused, DuplicateRefused, Done };
     // Where the focus goes after "明細ｾｯﾄ": the failing field after a refused input

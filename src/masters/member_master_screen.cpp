@@ -1,0 +1,159 @@
+#include "masters/member_master_screen.h"
+
+#include "data/master_ops.h"
+#include "data/table_layouts.h"
+#include "platform/text_trim.h"
+#include "shell/client_table_model.h"
+#include "shell/common_routines.h"
+#include "shell/db_edit.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+
+namespace krb {
+
+namespace {
+
+const QString kCode = QStringLiteral("会員コード");
+const QString kName = QStringLiteral("会員名");
+const QString kAbbr = QStringLiteral("会員名略称");
+constexpr int kCodeLength = 8;
+
+}  // namespace
+
+QString TfrmGTN1100::caption()
+{
+    return QStringLiteral("会員名マスタメンテナンス");
+}
+
+TfrmGTN1100::TfrmGTN1100(const ScreenContext& context, QWidget* parent)
+    : TfrmGTN1100(context,
+                  {QStringLiteral("GTN1100"), caption(),
+                   QStringLiteral("PID：GTN1100会員名マスタメンテナンス"), 30},
+                  parent)
+{
+}
+
+TfrmGTN1100::TfrmGTN1100(const ScreenContext& context, const Variant& variant, QWidget* parent)
+    : MasterScreen(context, definition(variant), parent)
+{
+    m_code = addEntryEdit(QStringLiteral("dedSyubetsuCD"), kCode, QStringLiteral("会員コード"),
+                          QStringLiteral("(自動採番)"));
+    m_code->setInputMode(DbEdit::InputMode::Latin);
+    m_name = addEntryEdit(QStringLiteral("dedSyubetsuNM"), kName, QStringLiteral("会 員 名"));
+    m_abbr = addEntryEdit(QStringLiteral("dedKaiinRyakusyo"), kAbbr,
+                          QStringLiteral("会員名略称"));
+    setRequestProgramId(QStringLiteral("GTN1100"));
+}
+
+MasterScreen::Definition TfrmGTN1100::definition(const Variant& variant)
+{
+    const FieldDefs list = layouts::kaiin().fields;
+    FieldDefs edit = list;
+    for (FieldDef& f : edit) {
+        if (f.name == kName) f.size = variant.nameBytes;
+        // One byte more than a code holds, so a number past 99999999 reaches the input
+        // check whole instead of being cut to a plausible 8-digit code.
+        if (f.name == kCode) f.size = kCodeLength + 1;
+    }
+    return {variant.programId,
+            variant.caption,
+            variant.identification,
+            {FieldDef::text(kCode, kCodeLength), FieldDef::text(kName, 50)},
+            list,
+            edit,
+            kCode,
+            {{kCode, kCode, Qt::AlignCenter, Qt::AlignCenter},
+             {kName, QStringLiteral("会          員          名")},
+             {kAbbr, kAbbr}}};
+}
+
+QString TfrmGTN1100::nextMemberCode(const QString& highest)
+{
+    if (const std::optional<QString> next = ops::NextKaiinCode(highest)) return *next;
+    return nextCode(highest, kCodeLength);
+}
+
+QString TfrmGTN1100::normalisedName(const QString& text)
+{
+    return RemoveZenkakuSpace(trimBlanks(text));
+}
+
+QString TfrmGTN1100::highestListCode()
+{
+    const int field = cdsDTL.Store().fieldIndex(kCode);
+    QString highest;
+    for (uint32_t row : cdsDTL.VisibleRows()) {
+        const QString code = ClientTableModel::cellText(cdsDTL, field, row);
+        if (QString::compare(code, highest) > 0) highest = code;
+    }
+    return highest;
+}
+
+void TfrmGTN1100::numberKey()
+{
+    if (m_holdNumbering) return;
+    if (trimBlanks(editText(kCode)).size() == kCodeLength) return;
+    setEditText(kCode, nextMemberCode(highestListCode()));
+}
+
+void TfrmGTN1100::checkInput()
+{
+    const QString code = trimBlanks(editText(kCode));
+    if (code.size() != kCodeLength)
+        failCheck(QStringLiteral("E00001"), QStringLiteral("会員コードを８文字で入力してください。"),
+                  m_code);
+    if (trimBlanks(editText(kName)).isEmpty())
+        failCheck(QStringLiteral("E00002"),
+                  QStringLiteral("会員名が不正です、会員名は必ず入力してください。"), m_name);
+    if (trimBlanks(editText(kAbbr)).isEmpty())
+        failCheck(QStringLiteral("E00002"),
+                  QStringLiteral("会員名略称が不正です、会員名略称は必ず入力してください。"),
+                  m_abbr);
+}
+
+void TfrmGTN1100::checkDuplicates()
+{
+    checkDuplicatesBy(
+        {{kName, QStringLiteral("E00001"), QStringLiteral("会員名が重複しています。"), m_name},
+         {kAbbr, QStringLiteral("E00002"), QStringLiteral("会員名略称が重複しています。"),
+          m_abbr}});
+}
+
+void TfrmGTN1100::normalise(DbEdit* edit)
+{
+    if (!edit->commit()) return;
+    const QString value = editText(edit->fieldName());
+    const QString clean = normalisedName(value);
+    if (clean != value) setEditText(edit->fieldName(), clean);
+}
+
+void TfrmGTN1100::entryEnter(int index)
+{
+    if (index == 1) {
+        normalise(m_name);
+        if (trimBlanks(m_abbr->text()).isEmpty()) {
+            // The abbreviation's field size cuts the name to 10 bytes on the way in.
+            const QString name = editText(kName);
+            if (name != editText(kAbbr)) setEditText(kAbbr, name);
+        }
+        m_abbr->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (index == 2) normalise(m_abbr);
+    MasterScreen::entryEnter(index);
+}
+
+bool TfrmGTN1100::eventFilter(QObject* watched, QEvent* event)
+{
+    // Leaving the name or the abbreviation normalises it, before the field's own
+    // write-back, so the edit row never holds the raw text.
+    if (event->type() == QEvent::FocusOut && (watched == m_name || watched == m_abbr)) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            normalise(static_cast<DbEdit*>(watched));
+    }
+    return MasterScreen::eventFilter(watched, event);
+}
+
+}  // namespace krb

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "shell/master_screen.h"
+
+namespace krb {
+
+class DbEdit;
+
+// GTN1100 member master maintenance: every member in a list, one edit area, and one
+// commit of all marked rows. Member codes are numbered, never typed; names and
+// abbreviations lose their surrounding blanks and every full-width space.
+class TfrmGTN1100 : public MasterScreen
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmGTN1100(const ScreenContext& context, QWidget* parent = nullptr);
+
+    static QString caption();
+
+    DbEdit* dedSyubetsuCD() const { return m_code; }
+    DbEdit* dedSyubetsuNM() const { return m_name; }
+    DbEdit* dedKaiinRyakusyo() const { return m_abbr; }
+
+    // The member-code numbering: highest is the highest code in use (empty when none).
+    // Past 99999999 the result has 9 digits, which the input check refuses.
+    static QString nextMemberCode(const QString& highest);
+    // Name and abbreviation as they are kept: blanks and control characters trimmed at
+    // both ends, full-width spaces removed everywhere.
+    static QString normalisedName(const QString& text);
+
+protected:
+    // What the registration dialog changes: its own captions and a longer name.
+    struct Variant
+    {
+        QString programId;
+        QString caption;
+        QString identification;
+        int nameBytes;
+    };
+    TfrmGTN1100(const ScreenContext& context, const Variant& variant, QWidget* parent);
+
+    void numberKey() override;
+    void checkInput() override;
+    void checkDuplicates() override;
+    void entryEnter(int index) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // While set, entering the code field leaves the code alone.
+    bool m_holdNumbering = false;
+
+private:
+    static Definition definition(const Variant& variant);
+    QString highestListCode();
+    // Writes the field's typed text into the edit row, then its normalised form.
+    void normalise(DbEdit* edit);
+
+    DbEdit* m_code = nullptr;
+    DbEdit* m_name = nullptr;
+    DbEdit* m_abbr = nullptr;
+};
+
+}  // namespace krb

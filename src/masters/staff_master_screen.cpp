@@ -1,0 +1,108 @@
+#include "masters/staff_master_screen.h"
+
+#include "data/data_service.h"
+#include "data/table_layouts.h"
+#include "platform/text_trim.h"
+#include "shell/db_edit.h"
+
+namespace krb {
+
+namespace {
+
+const QString kCode = QStringLiteral("担当者コード");
+const QString kName = QStringLiteral("担当者名");
+const QString kAbbr = QStringLiteral("担当者名略称");
+constexpr int kCodeWidth = 4;
+
+}  // namespace
+
+TfrmGTN1200::TfrmGTN1200(const ScreenContext& context, QWidget* parent)
+    : MasterScreen(context, definition(), parent)
+{
+    m_dedSyubetsuCD = addEntryEdit(QStringLiteral("dedSyubetsuCD"), kCode,
+                                   QStringLiteral("担当者コード"), QStringLiteral("(自動採番)"));
+    m_dedSyubetsuCD->setInputMode(DbEdit::InputMode::Latin);
+    m_dedSyubetsuNM = addEntryEdit(QStringLiteral("dedSyubetsuNM"), kName,
+                                   QStringLiteral("担当者名"));
+    m_dedTantoRyaksyo = addEntryEdit(QStringLiteral("dedTantoRyaksyo"), kAbbr,
+                                     QStringLiteral("担当者略称"));
+}
+
+MasterScreen::Definition TfrmGTN1200::definition()
+{
+    const FieldDefs list = layouts::tanto().fields;
+    FieldDefs edit = list;
+    for (FieldDef& f : edit) {
+        if (f.name == kName) f.size = 30;
+        // Room for the digit a code grows by past 9999, so that the input check refuses
+        // it instead of the field cutting it to an existing code.
+        if (f.name == kCode) f.size = kCodeWidth + 1;
+    }
+    return {QStringLiteral("GTN1200"),
+            QStringLiteral("担当者マスタメンテナンス"),
+            QStringLiteral("PID：GTN1200担当者マスタメンテナンス"),
+            {FieldDef::text(kCode, 4), FieldDef::text(kName, 50)},
+            list,
+            edit,
+            kCode,
+            {{kCode, QStringLiteral("コード"), Qt::AlignCenter, Qt::AlignCenter},
+             {kName, QStringLiteral("担　　　当　　　者        名")},
+             {kAbbr, QStringLiteral("担当者名略称")}}};
+}
+
+void TfrmGTN1200::numberKey()
+{
+    if (trimBlanks(editText(kCode)).size() == kCodeWidth) return;
+    setEditText(kCode, nextCode(lastListKey(), kCodeWidth));
+}
+
+void TfrmGTN1200::checkInput()
+{
+    if (trimBlanks(editText(kCode)).size() != kCodeWidth)
+        failCheck(QStringLiteral("E00001"),
+                  QStringLiteral("担当者コードを４文字で入力してください。"), m_dedSyubetsuCD);
+    if (trimBlanks(editText(kName)).isEmpty())
+        failCheck(QStringLiteral("E00002"), QStringLiteral("担当者名は必ず入力してください。"),
+                  m_dedSyubetsuNM);
+    if (trimBlanks(editText(kAbbr)).isEmpty())
+        failCheck(QStringLiteral("E00003"), QStringLiteral("担当者名略称は必ず入力してください。"),
+                  m_dedTantoRyaksyo);
+}
+
+void TfrmGTN1200::checkDuplicates()
+{
+    checkDuplicatesBy(
+        {{kName, QStringLiteral("E00001"), QStringLiteral("担当者名が重複しています。"),
+          m_dedSyubetsuNM},
+         {kAbbr, QStringLiteral("E00002"), QStringLiteral("担当者名略称が重複しています。"),
+          m_dedTantoRyaksyo}});
+}
+
+QString TfrmGTN1200::commitQuestion() const
+{
+    return QStringLiteral("更新します、宜しいですか？");
+}
+
+void TfrmGTN1200::entryEnter(int index)
+{
+    if (entryFields().value(index) == m_dedSyubetsuNM) {
+        // The name goes into an empty abbreviation as typed; the field cuts it to its
+        // bytes.
+        if (!m_dedSyubetsuNM->commit()) return;
+        if (trimBlanks(editText(kAbbr)).isEmpty()) {
+            setEditText(kAbbr, m_dedSyubetsuNM->text());
+            m_dedTantoRyaksyo->refresh();
+        }
+        m_dedTantoRyaksyo->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    MasterScreen::entryEnter(index);
+}
+
+bool TfrmGTN1200::reloadAfterCommit(int result) const
+{
+    // A refusal other than these leaves the list and its edits for another try.
+    return result >= 0 || result == service::kConnectionLost || result == service::kErrors;
+}
+
+}  // namespace krb

@@ -1,0 +1,673 @@
+#include "masters/master_screens_registration.h"
+#include "masters/tax_rate_master_screen.h"
+#include "screen_test_env.h"
+#include "shell/db_edit.h"
+#include "shell/field_colour.h"
+#include "shell/main_form.h"
+#include "test_support.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <memory>
+
+using krb::DbEdit;
+using krb::FieldColour;
+using krb::MasterScreen;
+using krb::TfrmGTN1400;
+using krb::test::focused;
+using krb::test::press;
+using krb::test::ScriptedMessages;
+using Kind = ScriptedMessages::Kind;
+using Answer = krb::MessageLayer::Answer;
+
+namespace {
+
+const QString kGyoNo = QStringLiteral("行番号");
+const QString kStart = QStringLiteral("開始日");
+const QString kEnd = QStringLiteral("終了日");
+const QString kCommitQuestion = QStringLiteral("更新します、宜しいですか？");
+const QString kUpdated = QStringLiteral("正常に更新されました。");
+const QString kDiscard = QStringLiteral("編集を破棄します。よろしいですか？");
+
+QStringList rate(const QString& no, const QString& inUse, const QString& percent,
+                 const QString& start, const QString& end)
+{
+    return krb::test::masterRow({no, inUse, percent, start, end});
+}
+
+// 01 and 02 in use, 03 not in use; periods end to end.
+QList<QStringList> standardRates()
+{
+    return {rate("01", "1", "5", "1997/04/01", "2014/03/31"),
+            rate("02", "1", "8", "2014/04/01", "2019/09/30"),
+            rate("03", "0", "10", "2019/10/01", "2029/12/31")};
+}
+
+}  // namespace
+
+class TestTaxRateMasterScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void opensWithList();
+    void numbering_data();
+    void numbering();
+    void dateEntry_data();
+    void dateEntry();
+    void storedDateIsEditedAsDigits();
+    void inputCheck_data();
+    void inputCheck();
+    void checksOfStoredDates_data();
+    void checksOfStoredDates();
+    void ownPeriodNeverConflicts();
+    void rateFieldRange_data();
+    void rateFieldRange();
+    void deleteAndClearFocusTheList();
+    void addChangeDeleteCommitReload();
+    void loadResult_data();
+    void loadResult();
+    void commitFailure_data();
+    void commitFailure();
+    void leavingRefillsRatesOnlyByF12_data();
+    void leavingRefillsRatesOnlyByF12();
+
+private:
+    void open(const QList<QStringList>& rows = standardRates());
+    void retype(DbEdit* edit, const QString& text);
+    // From the check box: ticks it when inUse, keys the period and the rate, leaves the
+    // focus on "明細ｾｯﾄ".
+    void keyRow(bool inUse, const QString& start, const QString& end, const QString& percent);
+    // Moves the list to row (from 1) and takes it into the edit area. A numbered edit
+    // area counts as an edit, so the question whether to discard it comes first and is
+    // answered Yes; an emptied one asks nothing.
+    void takeRow(int row, bool asks = true);
+    QPushButton* button(const char* name) const;
+    void verifyMessages();
+
+    std::unique_ptr<krb::test::ScreenEnv> m_env;
+    std::unique_ptr<TfrmGTN1400> m_screen;
+    int m_refills = 0;
+};
+
+void TestTaxRateMasterScreen::init()
+{
+    m_env = std::make_unique<krb::test::ScreenEnv>();
+    m_refills = 0;
+}
+
+void TestTaxRateMasterScreen::cleanup()
+{
+    m_screen.reset();
+    m_env.reset();
+}
+
+void TestTaxRateMasterScreen::open(const QList<QStringList>& rows)
+{
+    krb::test::fillTable(m_env->tables.cdsMainZeikn, rows);
+    m_screen = std::make_unique<TfrmGTN1400>(m_env->context(), [this] { ++m_refills; });
+    m_screen->show();
+    m_screen->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_screen.get()));
+}
+
+void TestTaxRateMasterScreen::retype(DbEdit* edit, const QString& text)
+{
+    QCOMPARE(focused(), edit);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+void TestTaxRateMasterScreen::keyRow(bool inUse, const QString& start, const QString& end,
+                                     const QString& percent)
+{
+    QCOMPARE(focused(), m_screen->ckbUseFlg());
+    if (inUse != m_screen->ckbUseFlg()->isChecked())
+        QTest::keyClick(m_screen->ckbUseFlg(), Qt::Key_Space);
+    press(Qt::Key_Return);
+    retype(m_screen->dedSTdate(), start);
+    press(Qt::Key_Return);
+    retype(m_screen->dedEDdate(), end);
+    press(Qt::Key_Return);
+    retype(m_screen->dedZeiRitsu(), percent);
+    press(Qt::Key_Return);
+    QCOMPARE(focused(), button("btnMesaiSet"));
+}
+
+void TestTaxRateMasterScreen::takeRow(int row, bool asks)
+{
+    QTableView* grid = m_screen->grid();
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+    for (int r = 1; r < row; ++r) QTest::keyClick(grid, Qt::Key_Down);
+    if (asks) m_env->messages.expect(Kind::YesNo, kDiscard, Answer::Yes);
+    QTest::keyClick(grid, Qt::Key_Return);
+}
+
+QPushButton* TestTaxRateMasterScreen::button(const char* name) const
+{
+    auto* b = m_screen->findChild<QPushButton*>(QLatin1String(name));
+    Q_ASSERT(b);
+    return b;
+}
+
+void TestTaxRateMasterScreen::verifyMessages()
+{
+    QVERIFY2(m_env->messages.verifyDone(), qPrintable(m_env->messages.failureText()));
+}
+
+void TestTaxRateMasterScreen::opensWithList()
+{
+    open();
+    QCOMPARE(m_screen->windowTitle(), QStringLiteral("消費税率マスタメンテナンス"));
+    QCOMPARE(m_screen->findChild<QLabel*>(QStringLiteral("lblPID"))->text(),
+             QStringLiteral("PID：GTN1400 消費税率マスタメンテナンス"));
+    for (const auto& [name, caption] :
+         {std::pair{"btnEscape", "ESC ： 入力中断"}, std::pair{"btnCancel", "F10 ： キャンセル"},
+          std::pair{"btnKousin", "F11 ：  更　新"}, std::pair{"btnModoru", "F12 ： 戻　る"}})
+        QCOMPARE(button(name)->text(), QString::fromUtf8(caption));
+    QStringList titles;
+    for (int c = 0; c < m_screen->gridModel()->columnCount(); ++c)
+        titles << m_screen->gridModel()->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(titles, (QStringList{"更新順", "開始日", "終了日", "消費税率", "F"}));
+    QCOMPARE(m_screen->gridModel()->index(1, 3).data().toString(), QStringLiteral("8"));
+    QCOMPARE(m_screen->ckbUseFlg()->text(), QStringLiteral("有効"));
+    // A new row starts not in use, and that alone is no edit.
+    QVERIFY(!m_screen->ckbUseFlg()->isChecked());
+    QCOMPARE(m_screen->cdsDTLE_ORG.FieldByName(QStringLiteral("使用フラグ")).AsString(),
+             QStringLiteral("0"));
+    for (DbEdit* edit : {m_screen->dedGyoNo(), m_screen->dedSTdate(), m_screen->dedZeiRitsu()})
+        QVERIFY(!edit->testAttribute(Qt::WA_InputMethodEnabled));
+    verifyMessages();
+}
+
+void TestTaxRateMasterScreen::numbering_data()
+{
+    QTest::addColumn<int>("rows");  // rows "01" to this number
+    QTest::addColumn<QString>("next");
+
+    QTest::newRow("first row") << 0 << "01";
+    QTest::newRow("after 09") << 9 << "10";
+    // Once 99 is set, numbering the emptied edit area refuses at once.
+    QTest::newRow("after 98") << 98 << "99";
+    QTest::newRow("past 99") << 99 << "";
+}
+
+void TestTaxRateMasterScreen::numbering()
+{
+    QFETCH(int, rows);
+    QFETCH(QString, next);
+
+    QList<QStringList> table;
+    for (int n = 1; n <= rows; ++n) {
+        const QDate day = QDate(2000, 1, 1).addDays(n);
+        const QString date = day.toString(QStringLiteral("yyyy/MM/dd"));
+        table << rate(QString::number(n).rightJustified(2, u'0'), "1", "5", date, date);
+    }
+    QStringList shown;
+    if (next.isEmpty()) m_env->expectErrorDialog(&shown);
+    open(table);
+    verifyMessages();
+    QCOMPARE(m_screen->dedGyoNo()->text(), next);
+    QCOMPARE(m_screen->cdsDTLE.FieldByName(kGyoNo).AsString(), next);
+    QCOMPARE(focused(), m_screen->ckbUseFlg());
+    if (next.isEmpty()) {
+        QCOMPARE(shown, QStringList{QStringLiteral(
+                            "E00006|行番号が９９以上です、最大行番号または、行番号が９９を超えています。")});
+        QCOMPARE(krb::fieldColour(m_screen->dedGyoNo()), FieldColour::Error);
+    } else {
+        keyRow(true, "20300101", "20301231", "10");
+        if (next == QLatin1String("99")) m_env->expectErrorDialog(&shown);
+        press(Qt::Key_Return);
+        verifyMessages();
+        QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, kGyoNo).last(), next);
+        QCOMPARE(shown.isEmpty(), next != QLatin1String("99"));
+    }
+}
+
+void TestTaxRateMasterScreen::dateEntry_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");  // empty: refused
+
+    QTest::newRow("yymmdd") << "191105" << "2019/11/05";
+    QTest::newRow("yymmdd of the 1900s") << "991105" << "1999/11/05";
+    QTest::newRow("yyyymmdd") << "20191105" << "2019/11/05";
+    QTest::newRow("with slashes") << "2019/11/5" << "2019/11/05";
+    QTest::newRow("no such day") << "2019/2/30" << "";
+    QTest::newRow("no date at all") << "1234" << "";
+}
+
+void TestTaxRateMasterScreen::dateEntry()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+
+    open();
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    retype(m_screen->dedSTdate(), typed);
+    if (stored.isEmpty())
+        m_env->messages.expect(Kind::Info, TfrmGTN1400::unreadableDateMessage());
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    verifyMessages();
+    if (stored.isEmpty()) {
+        // Back in the field, which drops what was no date.
+        QCOMPARE(focused(), m_screen->dedSTdate());
+        QCOMPARE(m_screen->dedSTdate()->text(), QString());
+    } else {
+        QCOMPARE(focused(), m_screen->dedEDdate());
+        QCOMPARE(m_screen->dedSTdate()->text(), stored);
+        QCOMPARE(m_screen->cdsDTLE.FieldByName(kStart).AsString(), stored);
+    }
+}
+
+void TestTaxRateMasterScreen::storedDateIsEditedAsDigits()
+{
+    open();
+    takeRow(2);
+    QCOMPARE(focused(), m_screen->ckbUseFlg());
+    QVERIFY(m_screen->ckbUseFlg()->isChecked());
+    QCOMPARE(krb::fieldColour(m_screen->dedGyoNo()), FieldColour::Fixed);
+    press(Qt::Key_Return);
+    QCOMPARE(focused(), m_screen->dedSTdate());
+    QCOMPARE(m_screen->dedSTdate()->text(), QStringLiteral("20140401"));
+    // Left untouched, the stored date stays and is no edit.
+    press(Qt::Key_Return);
+    QCOMPARE(m_screen->dedSTdate()->text(), QStringLiteral("2014/04/01"));
+    QCOMPARE(m_screen->dedEDdate()->text(), QStringLiteral("20190930"));
+    QVERIFY(!krb::RowDiffers(m_screen->cdsDTLE, m_screen->cdsDTLE_ORG));
+    verifyMessages();
+}
+
+void TestTaxRateMasterScreen::inputCheck_data()
+{
+    QTest::addColumn<int>("markDeleted");  // list row marked for deletion first; 0 none
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("percent");
+    QTest::addColumn<QString>("error");  // empty: accepted
+    QTest::addColumn<QStringList>("red");
+
+    const QStringList dates{"dedSTdate", "dedEDdate"};
+    const QString overlap = QStringLiteral("E00015|使用期間が重なっています。");
+    const QString badRate = QStringLiteral("E00006|消費税率を( 99% )形式で入力してください。");
+
+    QTest::newRow("accepted") << 0 << "20300101" << "20301231" << "8" << "" << QStringList();
+    QTest::newRow("rate 0 accepted") << 0 << "20300101" << "20301231" << "0" << ""
+                                     << QStringList();
+    // Several fields wrong: only the first failing condition is reported.
+    QTest::newRow("start missing, first of several")
+        << 0 << "" << "" << ""
+        << QStringLiteral("E00003|開始日を 西暦年月日で入力してください。")
+        << QStringList{"dedSTdate"};
+    QTest::newRow("end missing") << 0 << "20300101" << "" << "8"
+                                 << QStringLiteral("E00004|終了日を 西暦年月日で入力してください。")
+                                 << QStringList{"dedEDdate"};
+    // Refused before any overlap is looked for.
+    QTest::newRow("start after end")
+        << 0 << "20290101" << "20280101" << ""
+        << QStringLiteral("E00005|開始日 と　終了日の大小比較エラー。") << dates;
+    QTest::newRow("starts on the day another ends, not in use")
+        << 0 << "20291231" << "20301231" << "8" << overlap << dates;
+    QTest::newRow("starts the next day") << 0 << "20300101" << "20300101" << "8" << ""
+                                         << QStringList();
+    QTest::newRow("ends on the day another starts")
+        << 0 << "19900101" << "19970401" << "8" << overlap << dates;
+    QTest::newRow("ends the day before another starts")
+        << 0 << "19900101" << "19970331" << "8" << "" << QStringList();
+    QTest::newRow("inside another") << 0 << "20150101" << "20150131" << "8" << overlap << dates;
+    QTest::newRow("around another") << 0 << "19900101" << "20400101" << "8" << overlap << dates;
+    QTest::newRow("row marked for deletion still counts")
+        << 1 << "19980101" << "19981231" << "8" << overlap << dates;
+    QTest::newRow("rate 100") << 0 << "20300101" << "20301231" << "100" << badRate
+                              << QStringList{"dedZeiRitsu"};
+    QTest::newRow("rate 8.5") << 0 << "20300101" << "20301231" << "8.5" << badRate
+                              << QStringList{"dedZeiRitsu"};
+    QTest::newRow("rate empty") << 0 << "20300101" << "20301231" << "" << badRate
+                                << QStringList{"dedZeiRitsu"};
+}
+
+void TestTaxRateMasterScreen::inputCheck()
+{
+    QFETCH(int, markDeleted);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QFETCH(QString, percent);
+    QFETCH(QString, error);
+    QFETCH(QStringList, red);
+
+    open();
+    if (markDeleted > 0) {
+        takeRow(markDeleted);
+        button("btnMesaiSakujyo")->setFocus();
+        press(Qt::Key_Return);
+        QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QStringLiteral("_DELETEKB"))
+                     .value(markDeleted - 1),
+                 QStringLiteral("1"));
+        m_screen->dedGyoNo()->setFocus();
+    }
+    keyRow(true, start, end, percent);
+    QStringList shown;
+    if (!error.isEmpty()) m_env->expectErrorDialog(&shown);
+    press(Qt::Key_Return);
+    verifyMessages();
+
+    const QList<DbEdit*> fields{m_screen->dedGyoNo(), m_screen->dedSTdate(),
+                                m_screen->dedEDdate(), m_screen->dedZeiRitsu()};
+    if (error.isEmpty()) {
+        QCOMPARE(m_screen->cdsDTL.RecordCount(), 4);
+        QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, kGyoNo).last(), QStringLiteral("04"));
+        QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QStringLiteral("_INSERTKB")).last(),
+                 QStringLiteral("1"));
+        QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QStringLiteral("レコード削除フラグ"))
+                     .last(),
+                 QStringLiteral("0"));
+        // The edit area starts afresh, numbered from the new highest row.
+        QCOMPARE(m_screen->dedGyoNo()->text(), QStringLiteral("05"));
+        QCOMPARE(focused(), m_screen->ckbUseFlg());
+        return;
+    }
+    QCOMPARE(shown, QStringList{error});
+    for (DbEdit* edit : fields)
+        QCOMPARE(krb::fieldColour(edit) == FieldColour::Error, red.contains(edit->objectName()));
+    QCOMPARE(focused()->objectName(), red.first());
+    QCOMPARE(m_screen->cdsDTL.RecordCount(), 3);
+}
+
+void TestTaxRateMasterScreen::checksOfStoredDates_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("field");
+
+    QTest::newRow("start no date") << "2030/02/30" << "2030/12/31"
+                                   << "E00013|開始日が日付の形式でありません。" << "dedSTdate";
+    QTest::newRow("end no date") << "2030/01/01" << "2030/13/01"
+                                 << "E00014|終了日が日付の形式でありません。" << "dedEDdate";
+}
+
+void TestTaxRateMasterScreen::checksOfStoredDates()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QFETCH(QString, error);
+    QFETCH(QString, field);
+
+    // Only a stored row can hold such a date: the date fields refuse it when typed.
+    QList<QStringList> rows = standardRates();
+    rows << rate("04", "0", "8", start, end);
+    open(rows);
+    takeRow(4);
+    QTest::keyClick(m_screen->ckbUseFlg(), Qt::Key_Space);
+    QStringList shown;
+    m_env->expectErrorDialog(&shown);
+    button("btnMesaiSet")->setFocus();
+    press(Qt::Key_Return);
+    verifyMessages();
+    QCOMPARE(shown, QStringList{error});
+    QCOMPARE(focused()->objectName(), field);
+}
+
+void TestTaxRateMasterScreen::ownPeriodNeverConflicts()
+{
+    open();
+    takeRow(2);
+    press(Qt::Key_Return);
+    retype(m_screen->dedSTdate(), QStringLiteral("20140501"));
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    QCOMPARE(focused(), button("btnMesaiSet"));
+    press(Qt::Key_Return);
+    verifyMessages();
+    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, kStart).value(1),
+             QStringLiteral("2014/05/01"));
+    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QStringLiteral("_UPDATEKB")),
+             (QStringList{"", "1", ""}));
+}
+
+void TestTaxRateMasterScreen::rateFieldRange_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("taken");
+
+    QTest::newRow("negative") << "-1" << false;
+    QTest::newRow("above 100") << "101" << false;
+    QTest::newRow("100 itself") << "100" << true;
+    QTest::newRow("10") << "10" << true;
+}
+
+void TestTaxRateMasterScreen::rateFieldRange()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, taken);
+
+    open();
+    m_screen->dedZeiRitsu()->setFocus();
+    retype(m_screen->dedZeiRitsu(), typed);
+    if (!taken) m_env->messages.expect(Kind::Error, QStringLiteral("0 から 100 の範囲"));
+    press(Qt::Key_Return);
+    verifyMessages();
+    const krb::Field field = m_screen->cdsDTLE.FieldByName(QStringLiteral("消費税率"));
+    if (taken) {
+        QCOMPARE(field.AsFloat(), typed.toDouble());
+        QCOMPARE(focused(), button("btnMesaiSet"));
+    } else {
+        QVERIFY(field.IsNull());
+        QCOMPARE(focused(), m_screen->dedZeiRitsu());
+    }
+}
+
+void TestTaxRateMasterScreen::deleteAndClearFocusTheList()
+{
+    open();
+    takeRow(3);
+    button("btnMesaiSakujyo")->setFocus();
+    press(Qt::Key_Return);
+    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QStringLiteral("_DELETEKB")).value(2),
+             QStringLiteral("1"));
+    QCOMPARE(focused(), m_screen->grid());
+    // The emptied edit area was not numbered, so taking a row asks nothing.
+    QCOMPARE(m_screen->dedGyoNo()->text(), QString());
+    takeRow(1, false);
+    QCOMPARE(m_screen->dedGyoNo()->text(), QStringLiteral("01"));
+
+    m_env->messages.expect(Kind::YesNo, kDiscard, Answer::Yes);
+    QTest::keyClick(m_screen->ckbUseFlg(), Qt::Key_Space);
+    button("btnMesaiClear")->setFocus();
+    press(Qt::Key_Return);
+    verifyMessages();
+    QCOMPARE(focused(), m_screen->grid());
+    QCOMPARE(m_screen->cdsDTLE.FieldByName(kGyoNo).AsString(), QString());
+    QVERIFY(!m_screen->ckbUseFlg()->isChecked());
+}
+
+void TestTaxRateMasterScreen::addChangeDeleteCommitReload()
+{
+    open();
+    keyRow(true, "20300101", "20301231", "10");
+    press(Qt::Key_Return);
+    takeRow(3);
+    QVERIFY(!m_screen->ckbUseFlg()->isChecked());
+    QTest::keyClick(m_screen->ckbUseFlg(), Qt::Key_Space);
+    button("btnMesaiSet")->setFocus();
+    press(Qt::Key_Return);
+    takeRow(1);
+    button("btnMesaiSakujyo")->setFocus();
+    press(Qt::Key_Return);
+
+    m_env->messages.expect(Kind::YesNo, kCommitQuestion, Answer::Yes);
+    m_env->messages.expect(Kind::Info, kUpdated);
+    press(Qt::Key_F11);
+    verifyMessages();
+
+    krb::ClientTable& table = m_env->tables.cdsMainZeikn;
+    QCOMPARE(krb::test::columnValues(table, kGyoNo), (QStringList{"02", "03", "04"}));
+    QCOMPARE(krb::test::columnValues(table, QStringLiteral("使用フラグ")),
+             (QStringList{"1", "1", "1"}));
+    QCOMPARE(krb::test::columnValues(table, QStringLiteral("消費税率")).last(),
+             QStringLiteral("10"));
+    QCOMPARE(krb::test::columnValues(table, kStart).last(), QStringLiteral("2030/01/01"));
+    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, kGyoNo),
+             krb::test::columnValues(table, kGyoNo));
+    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QStringLiteral("_INSERTKB")),
+             QStringList(3, QString()));
+    QCOMPARE(m_screen->dedGyoNo()->text(), QStringLiteral("05"));
+    // Committing alone does not touch the rates in force.
+    QCOMPARE(m_refills, 0);
+}
+
+void TestTaxRateMasterScreen::loadResult_data()
+{
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("message");  // an error box; empty: none
+
+    QTest::newRow("empty table") << 0 << "";
+    QTest::newRow("no data") << -1 << "データが存在しません。";
+    QTest::newRow("failure") << -9 << "オラクルデータベースエラー発生";
+    QTest::newRow("lost connection")
+        << -999 << "サーバーとのセッションが切断されました。再実行して下さい。";
+}
+
+void TestTaxRateMasterScreen::loadResult()
+{
+    QFETCH(int, result);
+    QFETCH(QString, message);
+
+    if (result != 0) m_env->service.forced.insert(QStringLiteral("0100"), result);
+    if (!message.isEmpty()) m_env->messages.expect(Kind::Error, message);
+    open({});
+    verifyMessages();
+    QCOMPARE(m_screen->state(), MasterScreen::State::Editing);
+    QCOMPARE(m_screen->cdsDTL.RecordCount(), 0);
+    QCOMPARE(m_screen->dedGyoNo()->text(), QStringLiteral("01"));
+    QCOMPARE(focused(), m_screen->ckbUseFlg());
+}
+
+void TestTaxRateMasterScreen::commitFailure_data()
+{
+    QTest::addColumn<int>("result");
+    QTest::addColumn<bool>("locked");
+
+    QTest::newRow("lost connection") << -999 << true;
+    QTest::newRow("refused") << -9 << true;
+    QTest::newRow("other failure") << -5 << false;
+}
+
+void TestTaxRateMasterScreen::commitFailure()
+{
+    QFETCH(int, result);
+    QFETCH(bool, locked);
+
+    m_env->service.forced.insert(QStringLiteral("0200"), result);
+    open();
+    keyRow(true, "20300101", "20301231", "10");
+    press(Qt::Key_Return);
+    m_env->messages.expect(Kind::YesNo, kCommitQuestion, Answer::Yes);
+    QStringList shown;
+    if (result == -999)
+        m_env->messages.expect(
+            Kind::Error, QStringLiteral("サーバーとのセッションが切断されました。再実行して下さい。"));
+    else
+        m_env->expectErrorDialog(&shown);
+    press(Qt::Key_F11);
+    verifyMessages();
+    if (result != -999) QCOMPARE(shown, QStringList{QStringLiteral("E00003|更新処理に失敗しました。")});
+    QCOMPARE(m_env->service.calls.value(QStringLiteral("0100")), 1);
+    // Not reloaded: the added row is still there.
+    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QStringLiteral("_INSERTKB")).last(),
+             QStringLiteral("1"));
+    QCOMPARE(m_screen->state(),
+             locked ? MasterScreen::State::Locked : MasterScreen::State::Editing);
+    QCOMPARE(button("btnKousin")->isEnabled(), !locked);
+    QCOMPARE(button("btnCancel")->isEnabled(), !locked);
+    QVERIFY(button("btnModoru")->isEnabled());
+    if (locked) {
+        QCOMPARE(focused(), button("btnModoru"));
+        // Esc still works.
+        m_env->messages.expect(Kind::YesNo, QStringLiteral("強制終了します。よろしいですか？"),
+                               Answer::Yes);
+        press(Qt::Key_Escape);
+        verifyMessages();
+        QVERIFY(!m_screen->isVisible());
+        QCOMPARE(m_refills, 0);
+    }
+}
+
+void TestTaxRateMasterScreen::leavingRefillsRatesOnlyByF12_data()
+{
+    QTest::addColumn<int>("how");  // 0 F12, 1 Esc, 2 the close box
+    QTest::addColumn<bool>("refilled");
+
+    QTest::newRow("F12") << 0 << true;
+    QTest::newRow("Esc") << 1 << false;
+    QTest::newRow("close box") << 2 << false;
+}
+
+void TestTaxRateMasterScreen::leavingRefillsRatesOnlyByF12()
+{
+    QFETCH(int, how);
+    QFETCH(bool, refilled);
+
+    // The real main window, with the screens as the program registers them.
+    ScriptedMessages& messages = m_env->messages;
+    krb::TMainForm::Setup setup;
+    setup.startOnFirstShow = false;
+    krb::registerMasterScreens(setup.screens);
+    krb::TMainForm form(messages, m_env->errorModule, std::move(setup));
+    form.resize(1100, 800);
+    krb::test::fillTable(form.tables().cdsMainZeikn, standardRates());
+    form.ZeiritsuAccessExecute();
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    const QString inForce = QStringLiteral("2030/06/01");
+    QCOMPARE(form.GetZeiritsu(inForce).raw(), 0);
+
+    form.choose(QStringLiteral("SyohizeiMaster"));
+    auto* screen = qobject_cast<TfrmGTN1400*>(form.lastInstance(QStringLiteral("GTN1400")));
+    QVERIFY(screen);
+    QVERIFY(form.findScreen(QStringLiteral("消費税率マスタメンテナンス")));
+    screen->dedGyoNo()->setFocus();
+    QCOMPARE(focused(), screen->ckbUseFlg());
+    QTest::keyClick(screen->ckbUseFlg(), Qt::Key_Space);
+    press(Qt::Key_Return);
+    QTest::keyClicks(focused(), QStringLiteral("20300101"));
+    press(Qt::Key_Return);
+    QTest::keyClicks(focused(), QStringLiteral("20301231"));
+    press(Qt::Key_Return);
+    QTest::keyClicks(focused(), QStringLiteral("12"));
+    press(Qt::Key_Return);
+    messages.expect(Kind::YesNo, kCommitQuestion, Answer::Yes);
+    messages.expect(Kind::Info, kUpdated);
+    press(Qt::Key_F11);
+    QCOMPARE(form.tables().cdsMainZeikn.RecordCount(), 4);
+    QCOMPARE(form.GetZeiritsu(inForce).raw(), 0);
+
+    switch (how) {
+    case 0: press(Qt::Key_F12); break;
+    case 1:
+        messages.expect(Kind::YesNo, QStringLiteral("強制終了します。よろしいですか？"),
+                        Answer::Yes);
+        press(Qt::Key_Escape);
+        break;
+    case 2: qobject_cast<QMdiSubWindow*>(screen->parentWidget())->close(); break;
+    }
+    QVERIFY2(messages.verifyDone(), qPrintable(messages.failureText()));
+    QVERIFY(!form.findScreen(QStringLiteral("消費税率マスタメンテナンス")));
+    // 12 % as a fraction, scaled by 10,000.
+    QCOMPARE(form.GetZeiritsu(inForce).raw(), refilled ? 1200 : 0);
+}
+
+QTEST_MAIN(TestTaxRateMasterScreen)
+#include "tst_tax_rate_master_screen.moc"
