@@ -1,4 +1,5 @@
 #include "masters/master_screens_registration.h"
+#include "slips/slip_screens_registration.h"
 #include "shell/screen_registry.h"
 #include "statements/statement_screens_registration.h"
 
@@ -18,6 +19,7 @@ namespace krb {
 void registerProgramScreens(ScreenRegistry& registry)
 {
     registerMasterScreens(registry);
+    registerSlipScreens(registry);
     registerStatementScreens(registry);
 }
 
