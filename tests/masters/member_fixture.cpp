@@ -19,8 +19,8 @@ int SwitchableService::call(const QString& programId, const QString& code,
     programIds << programId;
     if (!forced.contains(code)) return local.call(programId, code, input, results, errors);
     ClientTable table;
-    table.SetDeclaredFields(
-        {FieldDef::text(QStringLiteral("ERRORCD"), 6), FieldDef::text(QStringLiteral("ERRORMSG"), 200)});
+    table.SetDeclaredFields({FieldDef::text(QStringLiteral("ERRORCD"), 6),
+                             FieldDef::text(QStringLiteral("ERRORMSG"), 200)});
     fillTable(table, errorRows);
     errors = table.GetData();
     return forced.value(code);
