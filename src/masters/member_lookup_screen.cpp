@@ -6,6 +6,7 @@
 #include "shell/app_state.h"
 #include "shell/messages.h"
 #include "shell/work_row_delegate.h"
+#include "shell/work_row_grid.h"
 
 #include <QAction>
 #include <QDialog>
@@ -104,17 +105,7 @@ void MemberLookupScreen::buildLayout()
         {kName, QStringLiteral("会      員       名")}};
     m_model = new ClientTableModel(columns, this);
     m_model->setTable(&cdsDTL);
-    m_grid = new QTableView(m_pnlSyosai);
-    m_grid->setObjectName(QStringLiteral("dgrDTL"));
-    m_grid->setModel(m_model);
-    m_grid->setItemDelegate(new WorkRowDelegate(m_grid));
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->verticalHeader()->hide();
-    m_grid->verticalHeader()->setDefaultSectionSize(20);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_grid->setWordWrap(false);
+    m_grid = makeWorkRowGrid(m_pnlSyosai, m_model);
     // Columns as wide as their field's bytes or their title, whichever is wider.
     const QFontMetrics fm(m_grid->font());
     const int perByte = fm.horizontalAdvance(QChar(0x3042)) / 2;

@@ -12,6 +12,7 @@
 #include "shell/messages.h"
 #include "shell/screen.h"
 #include "shell/work_row_delegate.h"
+#include "shell/work_row_grid.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -142,17 +143,7 @@ void TfrmGTN1310::buildLayout()
     auto* listLayout = new QVBoxLayout(list);
     m_model = new ClientTableModel(lookupColumns(), this);
     m_model->setTable(&cdsDTL);
-    m_grid = new QTableView(list);
-    m_grid->setObjectName(QStringLiteral("dgrDTL"));
-    m_grid->setModel(m_model);
-    m_grid->setItemDelegate(new WorkRowDelegate(m_grid));
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->verticalHeader()->hide();
-    m_grid->verticalHeader()->setDefaultSectionSize(20);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_grid->setWordWrap(false);
+    m_grid = makeWorkRowGrid(list, m_model);
     const QFontMetrics fm(m_grid->font());
     const int perByte = fm.horizontalAdvance(QChar(0x3042)) / 2;
     int gridWidth = 0;
