@@ -2,7 +2,7 @@
 #include "shell/db_lookup_combo.h"
 #include "shell/field_colour.h"
 #include "shell/screen_registry.h"
-#include "slip_screen_env.h"
+#include "screen_test_env.h"
 #include "slips/organizer_selection_screen.h"
 #include "slips/slip_screens_registration.h"
 #include "test_support.h"
@@ -84,13 +84,13 @@ private:
     QStringList items(krb::DbLookupCombo* combo) const;
     void verifyMessages();
 
-    std::unique_ptr<krb::test::SlipScreenEnv> m_env;
+    std::unique_ptr<krb::test::ScreenEnv> m_env;
     std::unique_ptr<TfrmGTN1010> m_screen;
 };
 
 void TestOrganizerSelection::init()
 {
-    m_env = std::make_unique<krb::test::SlipScreenEnv>();
+    m_env = std::make_unique<krb::test::ScreenEnv>();
     krb::ClientTable& statements = m_env->tables.cdsMainKeisan;
     addSlip(statements, kOrgA, QStringLiteral("2024/03/05"));
     addSlip(statements, kOrgB, QStringLiteral("2024/04/10"));
@@ -244,7 +244,7 @@ void TestOrganizerSelection::listResults()
     QFETCH(QString, message);
 
     m_env->service.forced.insert(code, result);
-    m_env->service.errorRows = krb::test::SlipScreenEnv::errorPacket(
+    m_env->service.errorRows = krb::test::ScreenEnv::errorPacket(
         QStringLiteral("E09999"), QStringLiteral("一覧を取得できません。"));
     QStringList rows;
     if (kind == int(Kind::Dialog)) m_env->expectErrorDialog(&rows);

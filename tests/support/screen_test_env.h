@@ -10,6 +10,7 @@
 #include "shell/screen_context.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QHash>
 #include <QTableView>
 #include <QTest>
@@ -17,20 +18,22 @@
 namespace krb::test {
 
 // The in-program data service, except that chosen operation codes answer with a fixed
-// result (and the error rows in errorRows).
-class SlipForcingService : public DataService
+// result (and, for service::kErrors, the error rows in errorRows).
+class ForcingService : public DataService
 {
 public:
-    explicit SlipForcingService(MainTables& tables) : local(tables) {}
+    explicit ForcingService(MainTables& tables) : local(tables) {}
 
     LocalDataService local;
     QHash<QString, int> forced;  // operation code → result
     DataPacket errorRows;
-    QStringList requests;        // "programId/code" of every request
+    QHash<QString, int> calls;  // operation code → requests seen
+    QStringList requests;       // "programId/code" of every request, in order
 
     int call(const QString& programId, const QString& code, const DataPacket& input,
              QList<DataPacket>& results, DataPacket& errors) override
     {
+        ++calls[code];
         requests << programId + QLatin1Char('/') + code;
         if (forced.contains(code)) {
             errors = errorRows;
@@ -40,11 +43,11 @@ public:
     }
 };
 
-// The program's values, main tables, data service, scripted messages and error dialog a
-// slip screen works with. Made after the QApplication.
-struct SlipScreenEnv
+// What a screen needs around it: the program's values, main tables, the data service,
+// scripted messages and the error dialog. Made after the QApplication.
+struct ScreenEnv
 {
-    SlipScreenEnv()
+    ScreenEnv()
     {
         app.UserCD = QStringLiteral("USER01");
         app.PcName = QStringLiteral("PC01");
@@ -52,7 +55,10 @@ struct SlipScreenEnv
         service.local.setOperator({app.UserCD, app.PcName});
     }
 
-    ScreenContext context() { return {app, service, messages, reporter, errorModule.cdsError}; }
+    ScreenContext context()
+    {
+        return {app, service, messages, reporter, errorModule.cdsError};
+    }
 
     // Answers the next error dialog, recording "code|message" of its rows.
     void expectErrorDialog(QStringList* rows)
@@ -68,6 +74,7 @@ struct SlipScreenEnv
             QStringLiteral("メッセージウインドウ"));
     }
 
+    // Error rows as the service returns them.
     static DataPacket errorPacket(const QString& code, const QString& message)
     {
         TdmlComERR module;
@@ -77,7 +84,7 @@ struct SlipScreenEnv
 
     AppState app;
     MainTables tables;
-    SlipForcingService service{tables};
+    ForcingService service{tables};
     ScriptedMessages messages;
     TdmlComERR errorModule;
     TfrmComERR errorDialog;
@@ -89,6 +96,26 @@ inline void typeText(QWidget* w, const QString& text)
 {
     for (const QChar ch : text)
         QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+inline QWidget* focused()
+{
+    return QApplication::focusWidget();
+}
+
+inline void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(focused(), key, modifiers);
+}
+
+// Master rows: the values given, then the audit columns of one earlier session.
+inline QStringList masterRow(const QStringList& values)
+{
+    const QString stamp = QStringLiteral("2024/01/05 09:00:00");
+    return values
+        + QStringList{QStringLiteral("0"), stamp, QStringLiteral("USER01"),
+                      QStringLiteral("PC01"), stamp, QStringLiteral("USER01"),
+                      QStringLiteral("PC01")};
 }
 
 }  // namespace krb::test
