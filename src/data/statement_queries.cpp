@@ -219,6 +219,15 @@ private:
     const uint32_t* m_dateIds = nullptr;
 };
 
+// The conditions every period query shares: the organizer, and the slip dates from
+// 開始日付 to 終了日付 (each condition only when given).
+void addPeriodConditions(RowFilter& filter, Conditions& cond)
+{
+    filter.equal(QStringLiteral("主催名"), cond.trimmed(QStringLiteral("主催名")));
+    filter.dateRange(QStringLiteral("伝票日付"), cond.trimmed(QStringLiteral("開始日付")),
+                     cond.trimmed(QStringLiteral("終了日付")));
+}
+
 std::span<const uint32_t> RowFilter::rowsToVisit(const ClientTable& table) const
 {
     const std::vector<uint32_t>& order = table.Order();
@@ -536,9 +545,7 @@ int GetDempyoIchiran(OperationContext& ctx, const DataPacket& input, QList<DataP
         const Column& seller = st.text(QStringLiteral("会員名略称"));
 
         RowFilter filter(st.store());
-        filter.equal(QStringLiteral("主催名"), cond.trimmed(QStringLiteral("主催名")));
-        filter.dateRange(QStringLiteral("伝票日付"), cond.trimmed(QStringLiteral("開始日付")),
-                         cond.trimmed(QStringLiteral("終了日付")));
+        addPeriodConditions(filter, cond);
         filter.equal(QStringLiteral("伝票番号"), cond.trimmed(QStringLiteral("伝票番号")));
 
         KeyIndex<4> seen;
@@ -586,9 +593,7 @@ int GetKaiinIchiran(OperationContext& ctx, const DataPacket& input, QList<DataPa
         const Column& buyer = st.text(QStringLiteral("売買先略称"));
 
         RowFilter filter(st.store());
-        filter.equal(QStringLiteral("主催名"), cond.trimmed(QStringLiteral("主催名")));
-        filter.dateRange(QStringLiteral("伝票日付"), cond.trimmed(QStringLiteral("開始日付")),
-                         cond.trimmed(QStringLiteral("終了日付")));
+        addPeriodConditions(filter, cond);
 
         // One entry per (organizer, short name): the statement row met first and
         // whether the name was met as the buyer there.
@@ -658,9 +663,7 @@ int GetKeisanSyoMeisai(OperationContext& ctx, const DataPacket& input,
         const Column& buyer = st.text(QStringLiteral("売買先略称"));
 
         RowFilter filter(st.store());
-        filter.equal(QStringLiteral("主催名"), cond.trimmed(QStringLiteral("主催名")));
-        filter.dateRange(QStringLiteral("伝票日付"), cond.trimmed(QStringLiteral("開始日付")),
-                         cond.trimmed(QStringLiteral("終了日付")));
+        addPeriodConditions(filter, cond);
 
         const QString name = cond.trimmed(QStringLiteral("略称"));
         const bool anyone = name.isEmpty();
@@ -794,9 +797,7 @@ int GetKikanSyukei(OperationContext& ctx, const DataPacket& input, QList<DataPac
         const Column& tax = st.money(QStringLiteral("消費税額"));
 
         RowFilter filter(st.store());
-        filter.equal(QStringLiteral("主催名"), cond.trimmed(QStringLiteral("主催名")));
-        filter.dateRange(QStringLiteral("伝票日付"), cond.trimmed(QStringLiteral("開始日付")),
-                         cond.trimmed(QStringLiteral("終了日付")));
+        addPeriodConditions(filter, cond);
 
         // The earliest and latest dates are over every passing row, not per member.
         std::vector<uint8_t> dateSeen(date.pool().size(), 0);
