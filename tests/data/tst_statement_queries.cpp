@@ -2,6 +2,7 @@
 #include "data/local_data_service.h"
 #include "data/main_tables.h"
 #include "data/table_layouts.h"
+#include "statement_lines.h"
 
 #include <QtTest>
 
@@ -47,30 +48,27 @@ struct Line
 
 void appendLine(ClientTable& t, const Line& l)
 {
-    const auto set = [&](const char* name, const QString& v) {
-        if (!v.isEmpty()) t.FieldByName(QString::fromUtf8(name)).SetAsString(v);
-    };
-    t.Append();
-    set("主催名", l.org);
-    set("伝票日付", l.date);
-    set("伝票番号", l.slip);
-    set("明細区分", QStringLiteral("K"));
-    set("明細行番", l.lineNo);
-    set("会員名略称", l.seller);
-    set("会員コード", l.sellerCode.isEmpty() ? members().value(l.seller).code : l.sellerCode);
-    set("会員名", l.sellerName.isEmpty() ? members().value(l.seller).name : l.sellerName);
-    set("売買先略称", l.buyer);
-    set("売買先コード", members().value(l.buyer).code);
-    set("売買先名", members().value(l.buyer).name);
-    set("商品名", l.product);
-    set("数量", QStringLiteral("1"));
-    set("単価", l.amount);
-    set("金額", l.amount);
-    set("消費税額", l.tax);
-    set("担当者コード", l.staff);
-    set("担当者名", l.staff.isEmpty() ? QString() : QStringLiteral("担当") + l.staff);
-    set("レコード削除フラグ", QStringLiteral("0"));
-    t.Post();
+    const Member seller = members().value(l.seller);
+    const Member buyer = members().value(l.buyer);
+    test::StatementLine line;
+    line.organizer = l.org;
+    line.date = l.date;
+    line.slip = l.slip;
+    line.lineNo = l.lineNo;
+    line.sellerCode = l.sellerCode.isEmpty() ? seller.code : l.sellerCode;
+    line.sellerName = l.sellerName.isEmpty() ? seller.name : l.sellerName;
+    line.seller = l.seller;
+    line.buyerCode = buyer.code;
+    line.buyerName = buyer.name;
+    line.buyer = l.buyer;
+    line.product = l.product;
+    line.quantity = QStringLiteral("1");
+    line.price = l.amount;
+    line.amount = l.amount;
+    line.commission = l.tax;
+    line.staffCode = l.staff;
+    line.staffName = l.staff.isEmpty() ? QString() : QStringLiteral("担当") + l.staff;
+    test::appendStatementLine(t, line);
 }
 
 // The small fixture, in index order (entered in reverse, so only the index orders it).
