@@ -6,6 +6,7 @@
 #include "data/table_layouts.h"
 #include "shell/common_routines.h"
 #include "tools/table_csv.h"
+#include "tools/table_folder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -84,22 +85,13 @@ int callCommand(const QStringList& args, QIODevice& in, QIODevice& out, QIODevic
     }
 
     MainTables tables;
-    tables.createAll();
+    QStringList missing;
+    QString loadError;
+    if (!LoadTableFolder(tables, folder, &missing, &loadError)) return fail(err, loadError);
+    for (const QString& name : missing)
+        say(err, QStringLiteral("krbtool call: %1 がないので空の表で始めます").arg(name));
     const QList<TableLayout> files = layouts::tableFiles();
     QList<ClientTable*> fileTables = tables.fileTables();
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        const QString path = QDir(folder).filePath(files[i].fileName);
-        if (!QFileInfo::exists(path)) {
-            say(err, QStringLiteral("krbtool call: %1 がないので空の表で始めます").arg(files[i].fileName));
-            continue;
-        }
-        try {
-            fileTables[i]->LoadFromFile(path);
-            fileTables[i]->SetIndexFieldNames(files[i].indexNames);
-        } catch (const TableError& e) {
-            return fail(err, e.message());
-        }
-    }
     std::vector<quint64> before;
     for (ClientTable* t : fileTables) before.push_back(t->ChangeCount());
 
