@@ -126,9 +126,9 @@ int demoCommand(const QStringList& args, QIODevice& /*in*/, QIODevice& out, QIOD
 
 }  // namespace
 
-const QList<ToolCommands::Command>& ToolCommands::commands()
+QList<ToolCommands::Command>& ToolCommands::table()
 {
-    static const QList<Command> table = {
+    static QList<Command> table = {
         {QStringLiteral("dump"), QStringLiteral("FILE"),
          QStringLiteral("表ファイルを CSV（UTF-8）で標準出力に書きます"), dumpCommand},
         {QStringLiteral("import"), QStringLiteral("FILE CSV"),
@@ -147,6 +147,16 @@ const QList<ToolCommands::Command>& ToolCommands::commands()
          passwordCommand},
     };
     return table;
+}
+
+const QList<ToolCommands::Command>& ToolCommands::commands()
+{
+    return table();
+}
+
+void ToolCommands::addCommand(const Command& command)
+{
+    table().append(command);
 }
 
 QString ToolCommands::usage()

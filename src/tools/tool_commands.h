@@ -26,11 +26,16 @@ public:
     };
 
     static const QList<Command>& commands();
+    // Adds a command that lives outside this library (one that needs the GUI libraries).
+    static void addCommand(const Command& command);
     static QString usage();
 
     // args: the command name and its arguments (without the program name); in is the
     // standard input (read only by commands that take rows from it).
     static int run(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err);
+
+private:
+    static QList<Command>& table();
 };
 
 }  // namespace krb
