@@ -1,5 +1,6 @@
 #include "reports/report_painter.h"
 
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -50,7 +51,21 @@ private:
         case ReportItem::Align::Center: align |= Qt::AlignHCenter; break;
         case ReportItem::Align::Right: align |= Qt::AlignRight; break;
         }
-        m_painter.drawText(toDevice(item.rectMm), int(align) | Qt::TextDontClip, item.text);
+        const QRectF box = toDevice(item.rectMm);
+        const double width =
+            QFontMetricsF(font, m_painter.device()).horizontalAdvance(item.text);
+        if (width <= box.width() || box.width() <= 0) {
+            m_painter.drawText(box, int(align) | Qt::TextDontClip, item.text);
+            return;
+        }
+        // A text wider than its box is condensed into it rather than running over its
+        // neighbour: every character stays on paper and the columns stay apart.
+        m_painter.save();
+        m_painter.translate(box.left(), 0);
+        m_painter.scale(box.width() / width, 1.0);
+        m_painter.drawText(QRectF(0, box.top(), width, box.height()),
+                           int(Qt::AlignVCenter | Qt::AlignLeft) | Qt::TextDontClip, item.text);
+        m_painter.restore();
     }
 
     void rule(const PrintedItem& item)

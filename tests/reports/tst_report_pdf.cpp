@@ -3,12 +3,14 @@
 #include "platform/profile_file.h"
 #include "reports/report_engine.h"
 #include "reports/report_output.h"
+#include "pdf_text.h"
 #include "sample_report.h"
 #include "scripted_messages.h"
 
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QProcess>
@@ -23,26 +25,18 @@ using krb::ReportDocument;
 using krb::ReportEngine;
 using krb::ReportOutput;
 using krb::test::SampleReport;
+using krb::test::pdfText;
 using krb::test::ScriptedMessages;
 
 namespace {
 
-// Output of a poppler tool; fails the test when the tool cannot run.
+// Output of a poppler tool; empty when the tool cannot run.
 QString runTool(const QString& tool, const QStringList& arguments)
 {
     QProcess process;
     process.start(tool, arguments);
     if (!process.waitForFinished(60000) || process.exitCode() != 0) return {};
     return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// The text of a PDF, NFKC-normalised: poppler gives some kanji of embedded CJK fonts as
-// Kangxi radicals (⼭ for 山), which normalisation folds back.
-QString pdfText(const QString& path)
-{
-    return runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path,
-                                                 QStringLiteral("-")})
-        .normalized(QString::NormalizationForm_KC);
 }
 
 ReportDocument sampleDocument(int lines)
@@ -71,6 +65,7 @@ private slots:
     void printerNotInstalledFails_data();
     void printerNotInstalledFails();
     void previewShowsThePages();
+    void textWiderThanItsBoxStaysInside();
 
 private:
     void writeSettings(const QString& pdfFileName);
@@ -244,6 +239,43 @@ void TestReportPdf::previewShowsThePages()
     QCOMPARE(result, int(QDialog::Accepted));
     QCOMPARE(pages, 3);
     QCOMPARE(dialogTitle, QStringLiteral("計算書"));
+}
+
+void TestReportPdf::textWiderThanItsBoxStaysInside()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        QSKIP("pdftoppm is not installed");
+    krb::ReportDefinition definition;
+    definition.title = QStringLiteral("幅");
+    definition.pageHeader.heightMm = 20;
+    definition.pageHeader.items
+        << krb::ReportItem::label(QStringLiteral("lblLong"), QRectF(20, 5, 20, 8),
+                                  QStringLiteral("とても長い品種名の掛軸と屏風と茶碗の一揃い"))
+        << krb::ReportItem::label(QStringLiteral("lblShort"), QRectF(20, 14, 40, 6),
+                                  QStringLiteral("壺"));
+    const ReportDocument doc = ReportEngine::paginate(definition);
+    const krb::PrintedItem* item = doc.pages.at(0).header->item(QStringLiteral("lblLong"));
+    QVERIFY(item);
+    const QString pdf = m_dir.filePath(QStringLiteral("wide.pdf"));
+    QVERIFY(ReportOutput::writePdf(doc, pdf).ok);
+    const QString stem = m_dir.filePath(QStringLiteral("wide"));
+    QProcess::execute(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"),
+                       QStringLiteral("-singlefile"), pdf, stem});
+    const QImage page(stem + QStringLiteral(".png"));
+    QVERIFY(!page.isNull());
+
+    const double dotsPerMm = page.width() / doc.page.paperMm.width();
+    const QRectF box = item->rectMm;
+    const auto inkBetween = [&](double leftMm, double rightMm) {
+        int ink = 0;
+        for (int y = int(box.top() * dotsPerMm); y < int(box.bottom() * dotsPerMm); ++y)
+            for (int x = int(leftMm * dotsPerMm); x < int(rightMm * dotsPerMm); ++x)
+                if (qGray(page.pixel(x, y)) < 128) ++ink;
+        return ink;
+    };
+    QVERIFY(inkBetween(box.left(), box.right()) > 0);
+    QCOMPARE(inkBetween(box.right() + 0.5, box.right() + 60), 0);
 }
 
 QTEST_MAIN(TestReportPdf)
