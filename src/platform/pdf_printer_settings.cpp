@@ -30,6 +30,12 @@ QString PdfPrinterSettings::pathUnder(const QString& systemDirectory)
     return QDir(systemDirectory).filePath(QStringLiteral("spool/drivers/w32x86/2/__PDF.INI"));
 }
 
+QString PdfPrinterSettings::safeFileName(const QString& name)
+{
+    static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
+    return QString(name).replace(unsafe, QStringLiteral("_"));
+}
+
 QString PdfPrinterSettings::value(const QString& key) const
 {
     return readProfileString(m_path, sectionName(), key, QString());
@@ -57,9 +63,7 @@ QString PdfPrinterSettings::outputFile(const QString& binFolder, const QString& 
     // Paths in settings files may be written with "\" as on the machines they come from.
     if (!configured.isEmpty()) return QString(configured).replace(u'\\', u'/');
     if (binFolder.isEmpty()) return {};
-    static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
-    QString stem = title;
-    stem.replace(unsafe, QStringLiteral("_"));
+    QString stem = safeFileName(title);
     if (stem.isEmpty()) stem = QStringLiteral("report");
     const QString name = stem + u'_' + now.toString(QStringLiteral("yyyyMMdd_HHmmss"))
                          + QStringLiteral(".pdf");

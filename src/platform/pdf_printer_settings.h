@@ -24,6 +24,9 @@ public:
     // <system directory>/spool/drivers/w32x86/2/__PDF.INI
     static QString defaultPath();
     static QString pathUnder(const QString& systemDirectory);
+    // name with every character a file name cannot hold (path separators, ":*?\"<>|",
+    // control characters) replaced by "_", so the file stays in the folder it is put in.
+    static QString safeFileName(const QString& name);
 
     explicit PdfPrinterSettings(const QString& path = defaultPath()) : m_path(path) {}
 

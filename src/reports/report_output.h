@@ -31,6 +31,7 @@ public:
     void setPrinters(const PrinterList& printers) { m_printers = printers; }
     const PrinterList& printers() const { return m_printers; }
     void setPdfPrinterSettings(const PdfPrinterSettings& settings) { m_pdfSettings = settings; }
+    const PdfPrinterSettings& pdfPrinterSettings() const { return m_pdfSettings; }
     // The folder the PDF printer writes to when its settings name no file.
     void setBinFolder(const QString& folder) { m_binFolder = folder; }
     void setParentWidget(QWidget* parent) { m_parent = parent; }

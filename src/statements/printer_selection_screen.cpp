@@ -1,17 +1,15 @@
 #include "statements/printer_selection_screen.h"
 
-#include "platform/printer_list.h"
 #include "reports/installed_printers.h"
 #include "shell/app_state.h"
+#include "statements/print_setting_controls.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QEvent>
-#include <QFrame>
 #include <QGroupBox>
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace krb {
@@ -41,6 +39,21 @@ TfrmGTN9000::TfrmGTN9000(const ScreenContext& context, const QString& printerLis
     FormShow(printerListText);
 }
 
+QRadioButton* TfrmGTN9000::rbnPreview() const
+{
+    return m_settings->rbnPreview();
+}
+
+QRadioButton* TfrmGTN9000::rbnPrinter() const
+{
+    return m_settings->rbnPrinter();
+}
+
+QComboBox* TfrmGTN9000::cmbPrinter() const
+{
+    return m_settings->cmbPrinter();
+}
+
 void TfrmGTN9000::buildControls()
 {
     auto* layout = new QVBoxLayout(this);
@@ -61,22 +74,11 @@ void TfrmGTN9000::buildControls()
     m_pnlMain->setFixedSize(kPanelWidth, kMainHeight);
     auto* main = new QVBoxLayout(m_pnlMain);
 
-    m_grpMode = new QGroupBox(QStringLiteral("プリンターモード"), m_pnlMain);
-    m_grpMode->setObjectName(QStringLiteral("grpPrnMode"));
-    auto* modes = new QVBoxLayout(m_grpMode);
-    m_rbnPreview = new QRadioButton(QStringLiteral("プレビュー画面"), m_grpMode);
-    m_rbnPreview->setObjectName(QStringLiteral("rbnPreview"));
-    m_rbnPrinter = new QRadioButton(
-        QStringLiteral("プリンターへ出力　又は、ＰＤＦ形式のファイル出力"), m_grpMode);
-    m_rbnPrinter->setObjectName(QStringLiteral("rbnPrinter"));
-    modes->addWidget(m_rbnPreview);
-    modes->addWidget(m_rbnPrinter);
-    main->addWidget(m_grpMode);
-
-    m_cmbPrinter = new QComboBox(m_pnlMain);
-    m_cmbPrinter->setObjectName(QStringLiteral("cmbPrinter"));
-    m_cmbPrinter->setEditable(false);  // a name can be picked, never typed
-    main->addWidget(m_cmbPrinter);
+    m_settings = new PrintSettingControls(
+        context().app, QStringLiteral("プリンターへ出力　又は、ＰＤＦ形式のファイル出力"),
+        m_pnlMain);
+    main->addWidget(m_settings->modeBox());
+    main->addWidget(m_settings->cmbPrinter());
 
     m_actModoru = addScreenAction(QStringLiteral("actModoru"), QStringLiteral("戻る"),
                                   [this] { closeScreen(); });
@@ -87,10 +89,6 @@ void TfrmGTN9000::buildControls()
 
     layout->addWidget(m_pnlHead);
     layout->addWidget(m_pnlMain);
-
-    connect(m_rbnPreview, &QRadioButton::clicked, this, &TfrmGTN9000::rbnPreviewClick);
-    connect(m_rbnPrinter, &QRadioButton::clicked, this, &TfrmGTN9000::rbnPrinterClick);
-    connect(m_cmbPrinter, &QComboBox::activated, this, &TfrmGTN9000::cmbPrinterClick);
 }
 
 void TfrmGTN9000::FormShow(const QString& printerListText)
@@ -100,39 +98,7 @@ void TfrmGTN9000::FormShow(const QString& printerListText)
     m_pnlHead->setEnabled(false);
     m_pnlMain->setEnabled(true);
 
-    m_cmbPrinter->addItems(PrinterList::namesFromText(printerListText));
-    const AppState& app = context().app;
-    if (app.PrnMode == u'1') m_rbnPrinter->setChecked(true);
-    else m_rbnPreview->setChecked(true);
-    // A non-editable drop-down selects its first item when filled; a printer that is no
-    // longer installed must show no selection instead.
-    m_cmbPrinter->setCurrentIndex(m_cmbPrinter->findText(app.PrnName, Qt::MatchExactly));
-}
-
-void TfrmGTN9000::rbnPreviewClick()
-{
-    context().app.PrnMode = QStringLiteral("0");
-}
-
-void TfrmGTN9000::rbnPrinterClick()
-{
-    context().app.PrnMode = QStringLiteral("1");
-}
-
-void TfrmGTN9000::cmbPrinterClick()
-{
-    context().app.PrnName = m_cmbPrinter->currentText();
-}
-
-bool TfrmGTN9000::eventFilter(QObject* watched, QEvent* event)
-{
-    // Leaving a control sets its value again, as clicking it does.
-    if (event->type() == QEvent::FocusOut) {
-        if (watched == m_rbnPreview && m_rbnPreview->isChecked()) rbnPreviewClick();
-        else if (watched == m_rbnPrinter && m_rbnPrinter->isChecked()) rbnPrinterClick();
-        else if (watched == m_cmbPrinter) cmbPrinterClick();
-    }
-    return Screen::eventFilter(watched, event);
+    m_settings->load(printerListText);
 }
 
 }  // namespace krb

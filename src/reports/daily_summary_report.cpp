@@ -1,0 +1,100 @@
+#include "reports/daily_summary_report.h"
+
+#include "data/client_table.h"
+#include "data/table_layouts.h"
+#include "reports/report_run.h"
+#include "reports/summary_report_layout.h"
+#include "shell/screen_context.h"
+
+#include <QHash>
+
+#include <exception>
+
+namespace krb {
+
+namespace {
+
+DataPacket emptyResult(const TableLayout& layout)
+{
+    return DataPacket(ColumnStore(layout.fields));
+}
+
+using Line = SummaryReportLayout::Line;
+
+// Adds one side's rows to the lines, keyed by the member's short name in the order the
+// members are first met.
+void addSide(ClientTable& side, bool purchases, QList<Line>& lines,
+             QHash<QString, qsizetype>& byName, SummaryReportLayout::Header& header)
+{
+    const Field shortName = side.FieldByName(purchases ? QStringLiteral("売買先略称")
+                                                       : QStringLiteral("会員名略称"));
+    const Field code = side.FieldByName(purchases ? QStringLiteral("売買先コード")
+                                                  : QStringLiteral("会員コード"));
+    const Field date = side.FieldByName(QStringLiteral("伝票日付"));
+    const Field total = side.FieldByName(QStringLiteral("総合計"));
+    const Field tax = side.FieldByName(QStringLiteral("総税額"));
+    for (side.First(); !side.Eof(); side.Next()) {
+        header.includeDate(date.AsString());
+        const QString name = shortName.AsString();
+        auto it = byName.find(name);
+        if (it == byName.end()) {
+            it = byName.insert(name, lines.size());
+            lines.append({code.AsString(), name, {}, {}, {}});
+        }
+        Line& line = lines[*it];
+        if (purchases) {
+            line.purchases += total.AsCurrency();
+            header.purchases += total.AsCurrency();
+        } else {
+            line.sales += total.AsCurrency();
+            line.commission += tax.AsCurrency();
+            header.sales += total.AsCurrency();
+            header.commission += tax.AsCurrency();
+        }
+    }
+}
+
+}  // namespace
+
+TfrmGTN1530PR1::TfrmGTN1530PR1(const ScreenContext& context) : SummaryReportForm(context) {}
+
+bool TfrmGTN1530PR1::PrintExecute(const QString& text)
+{
+    const SummaryRequest request = SummaryRequest::parse(text);
+    try {
+        const DataPacket conditions =
+            reportConditions({{QStringLiteral("主催名"), request.organizer},
+                              {QStringLiteral("伝票日付"), request.first},
+                              {QStringLiteral("略称"), request.second}});
+        QList<DataPacket> results{emptyResult(layouts::dailySalesTotals()),
+                                  emptyResult(layouts::dailyPurchaseTotals())};
+        if (fetch(QStringLiteral("1530"), conditions, results) == 0 || results.size() < 2)
+            return false;
+        ClientTable sales;
+        sales.SetData(results.at(0));
+        ClientTable purchases;
+        purchases.SetData(results.at(1));
+        if (sales.IsEmpty() && purchases.IsEmpty()) return false;
+
+        SummaryReportLayout::Header header;
+        ClientTable& first = sales.IsEmpty() ? purchases : sales;
+        first.First();
+        header.organizer = first.FieldByName(QStringLiteral("主催名")).AsString();
+        header.staffName = first.FieldByName(QStringLiteral("担当者名")).AsString();
+        QList<Line> lines;
+        QHash<QString, qsizetype> byName;
+        addSide(sales, false, lines, byName, header);
+        addSide(purchases, true, lines, byName, header);
+
+        // The daily lines keep the short name in 会員名.
+        SummaryReportLayout layout(QStringLiteral("会員名"));
+        layout.setHeader(header);
+        for (const Line& line : lines) layout.addLine(line);
+        return deliverSummary(layout.paginate(creationDateText()), request);
+    } catch (const std::exception&) {
+        addOutputFailure(m_context.cdsError);
+        return false;
+    }
+}
+
+}  // namespace krb

@@ -1,0 +1,57 @@
+#include "reports/report_run.h"
+
+#include "data/client_table.h"
+#include "data/data_service.h"
+#include "data/table_layouts.h"
+#include "shell/error_reporter.h"
+#include "shell/error_table.h"
+#include "shell/messages.h"
+#include "shell/screen.h"
+#include "shell/screen_context.h"
+
+namespace krb {
+
+DataPacket reportConditions(const QList<QPair<QString, QString>>& values)
+{
+    ClientTable search(QStringLiteral("cdsSearch"), layouts::queryConditions().fields);
+    search.CreateDataSet();
+    search.Append();
+    for (const auto& [column, value] : values) search.FieldByName(column).SetAsString(value);
+    search.Post();
+    return search.GetData();
+}
+
+int requestReportData(const ScreenContext& context, const QString& operationCode,
+                      const DataPacket& conditions, QList<DataPacket>& results)
+{
+    DataPacket errors;
+    const int result = context.data.call(QStringLiteral("GTN1000"), operationCode, conditions,
+                                         results, errors);
+    if (result >= 0 || result == service::kNoData) return result;
+    if (result == service::kConnectionLost) {
+        context.messages.error(Screen::connectionLostMessage());
+        return result;
+    }
+    ClientTable& table = context.cdsError;
+    if (table.Active()) table.EmptyDataSet();
+    else table.CreateDataSet();
+    ClientTable returned;
+    returned.SetData(errors);
+    const Field code = returned.FindField(QStringLiteral("ERRORCD"));
+    const Field message = returned.FindField(QStringLiteral("ERRORMSG"));
+    if (code.isValid() && message.isValid())
+        for (returned.First(); !returned.Eof(); returned.Next())
+            AddError(table, code.AsString(), message.AsString());
+    if (table.IsEmpty())
+        AddError(table, QStringLiteral("E00003"), QStringLiteral("抽出に失敗しました。"));
+    context.errors.ShowErrors(table);
+    return result;
+}
+
+void addOutputFailure(ClientTable& errors, const QString& why)
+{
+    AddError(errors, QStringLiteral("計算書"), QStringLiteral("出力処理失敗"));
+    if (!why.isEmpty()) AddError(errors, QStringLiteral("計算書"), why);
+}
+
+}  // namespace krb

@@ -1,0 +1,94 @@
+#include "reports/slip_report.h"
+
+#include "data/data_service.h"
+#include "data/table_layouts.h"
+#include "data/work_rows.h"
+#include "reports/report_run.h"
+#include "reports/slip_report_layout.h"
+#include "reports/statement_totals.h"
+#include "shell/app_state.h"
+#include "shell/error_table.h"
+
+#include <exception>
+
+namespace krb {
+
+namespace {
+
+const QString kGyono = QStringLiteral("_GYONO");
+
+}  // namespace
+
+TfrmGTN1510PR1::TfrmGTN1510PR1(const ScreenContext& context) : ReportForm(context) {}
+
+bool TfrmGTN1510PR1::PrintExecute(ClientTable& rows)
+{
+    ClientTable& errors = m_context.cdsError;
+    try {
+        SlipReportLayout layout;
+        // A failed request ends the run: it has been told, and the next would fail alike.
+        bool failed = false;
+        const ClientTable::Bookmark mark = rows.GetBookmark();
+        for (rows.First(); !rows.Eof() && !failed; rows.Next())
+            failed = !addSlip(rows, layout);
+        rows.GotoBookmark(mark);
+        if (failed || layout.headers().IsEmpty()) {
+            AddError(errors, QStringLiteral("伝票"), QStringLiteral("該当印刷物"));
+            return false;
+        }
+        QString why;
+        if (deliver(layout.paginate(creationDateText()), m_context.app.PrnMode, &why))
+            return true;
+        addOutputFailure(errors, why);
+    } catch (const std::exception&) {
+        addOutputFailure(errors);
+    }
+    return false;
+}
+
+bool TfrmGTN1510PR1::addSlip(ClientTable& row, SlipReportLayout& layout)
+{
+    const auto value = [&row](const QString& name) { return row.FieldByName(name).AsString(); };
+    const QString organizer = QStringLiteral("主催名"), date = QStringLiteral("伝票日付"),
+                  number = QStringLiteral("伝票番号");
+    const DataPacket conditions = reportConditions(
+        {{organizer, value(organizer)}, {date, value(date)}, {number, value(number)},
+         {QStringLiteral("会員名略称"), value(QStringLiteral("略称"))}});
+
+    QList<DataPacket> results;
+    const int found = requestReportData(m_context, QStringLiteral("1510"), conditions, results);
+    if (found < 0 && found != service::kNoData) return false;
+    if (found <= 0 || results.isEmpty() || results.first().rowCount() == 0) return true;
+
+    ClientTable slip(QStringLiteral("cdsDTLP"), layouts::keisan().fields);
+    slip.CreateDataSet();
+    LoadWorkRows(results.first(), slip, 1);
+
+    ClientTable& lines = layout.lines();
+    for (slip.First(); !slip.Eof(); slip.Next()) CopyRow(slip, lines, false);
+    for (int n = slip.RecordCount() + 1; (n - 1) % SlipReportLayout::kLinesPerPage != 0; ++n) {
+        lines.Append();
+        lines.FieldByName(kGyono).SetAsInteger(n);
+        lines.Post();
+    }
+
+    slip.First();
+    ClientTable& headers = layout.headers();
+    headers.Append();
+    for (const char* name : {"伝票日付", "伝票番号", "会員コード", "会員名", "会員名略称", "主催名",
+                             "担当者コード", "担当者名", "担当者名略称"})
+        headers.FieldByName(QString::fromUtf8(name))
+            .SetAsString(slip.FieldByName(QString::fromUtf8(name)).AsString());
+    // A slip holds sales lines only: nothing bought.
+    ClientTable noPurchases;
+    const StatementTotals totals = StatementTotals::of(slip, noPurchases);
+    headers.FieldByName(QStringLiteral("売上合計")).SetAsCurrency(totals.uriageGokei);
+    headers.FieldByName(QStringLiteral("売上歩金")).SetAsCurrency(totals.uriageBukin);
+    headers.FieldByName(QStringLiteral("買上合計")).SetAsCurrency(totals.kaiageGokei);
+    headers.FieldByName(QStringLiteral("差引売上額")).SetAsCurrency(totals.sashihikiUriage);
+    headers.FieldByName(QStringLiteral("差引支払額")).SetAsCurrency(totals.sashihikiShiharai);
+    headers.Post();
+    return true;
+}
+
+}  // namespace krb

@@ -1,0 +1,32 @@
+#include "reports/statement_report.h"
+
+#include "reports/report_run.h"
+#include "reports/statement_report_layout.h"
+#include "shell/app_state.h"
+
+#include <exception>
+
+namespace krb {
+
+TfrmGTN1120PR1::TfrmGTN1120PR1(const ScreenContext& context) : ReportForm(context) {}
+
+bool TfrmGTN1120PR1::PrintExecute(const ClientTable& condition)
+{
+    const auto value = [&condition](const char* field) {
+        return StatementReportLayout::currentText(condition, QString::fromUtf8(field));
+    };
+    QString why;
+    try {
+        StatementReportLayout layout;
+        layout.fetchMember(m_context, value("主催名"), value("開始日付"), value("終了日付"),
+                           value("略称"));
+        if (deliver(layout.paginate(creationDateText()), m_context.app.PrnMode, &why))
+            return true;
+    } catch (const std::exception&) {
+        // a table that refused a value; recorded below like a failed output
+    }
+    addOutputFailure(m_context.cdsError, why);
+    return false;
+}
+
+}  // namespace krb

@@ -1,0 +1,39 @@
+#include "reports/statement_report_variant.h"
+
+#include "reports/report_run.h"
+#include "reports/statement_report_layout.h"
+#include "shell/app_state.h"
+
+#include <exception>
+
+namespace krb {
+
+TfrmGTN1520PR1::TfrmGTN1520PR1(const ScreenContext& context) : ReportForm(context) {}
+
+bool TfrmGTN1520PR1::PrintExecute(const ClientTable& condition, ClientTable& members)
+{
+    const auto value = [](const ClientTable& table, const char* field) {
+        return StatementReportLayout::currentText(table, QString::fromUtf8(field));
+    };
+    const QString start = value(condition, "開始日付");
+    const QString end = value(condition, "終了日付");
+    QString why;
+    try {
+        StatementReportLayout layout;
+        if (members.Active()) {
+            const ClientTable::Bookmark place = members.GetBookmark();
+            for (members.First(); !members.Eof(); members.Next())
+                layout.fetchMember(m_context, value(members, "主催名"), start, end,
+                                   value(members, "略称"));
+            members.GotoBookmark(place);
+        }
+        if (deliver(layout.paginate(creationDateText()), m_context.app.PrnMode, &why))
+            return true;
+    } catch (const std::exception&) {
+        // a table that refused a value; recorded below like a failed output
+    }
+    addOutputFailure(m_context.cdsError, why);
+    return false;
+}
+
+}  // namespace krb

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "reports/report_form.h"
+
+namespace krb {
+
+class ClientTable;
+
+// The statement report for several members in one run: each member's statement over the
+// same period, every member from a new page with a header of its own.
+class TfrmGTN1520PR1 : public ReportForm
+{
+public:
+    explicit TfrmGTN1520PR1(const ScreenContext& context);
+
+    // condition: the current row's 開始日付 and 終了日付; members: every row's 主催名 and
+    // 略称, in order. Members without lines add nothing, and a run without any lines still
+    // gives its one page. false, with "計算書" / "出力処理失敗" in the error table, when
+    // building or output failed.
+    bool PrintExecute(const ClientTable& condition, ClientTable& members);
+};
+
+}  // namespace krb

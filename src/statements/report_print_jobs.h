@@ -1,0 +1,28 @@
+#pragma once
+
+#include "shell/screen_context.h"
+#include "statements/print_jobs.h"
+
+namespace krb {
+
+class ReportForm;
+
+// The print jobs of the report forms: each run creates its form, points it at the
+// printer PrnName names in the printer list, runs it and discards it.
+class ReportPrintJobs : public PrintJobs
+{
+public:
+    explicit ReportPrintJobs(const ScreenContext& context) : m_context(context) {}
+
+    bool printSlips(ClientTable& rows) override;
+    bool printStatements(const ClientTable& condition, ClientTable& members) override;
+    bool printDailySummary(const QString& request) override;
+    bool printPeriodSummary(const QString& request) override;
+
+private:
+    void choosePrinter(ReportForm& form) const;
+
+    const ScreenContext m_context;
+};
+
+}  // namespace krb

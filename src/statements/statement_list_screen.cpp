@@ -1,0 +1,684 @@
+#include "statements/statement_list_screen.h"
+
+#include "data/data_service.h"
+#include "data/table_layouts.h"
+#include "data/work_rows.h"
+#include "masters/member_lookup_dialog.h"
+#include "platform/text_trim.h"
+#include "reports/display_format.h"
+#include "reports/statement_report.h"
+#include "reports/statement_totals.h"
+#include "shell/app_state.h"
+#include "shell/client_table_model.h"
+#include "shell/common_routines.h"
+#include "shell/db_edit.h"
+#include "shell/error_table.h"
+#include "shell/field_colour.h"
+#include "shell/messages.h"
+#include "shell/work_row_grid.h"
+
+#include <QAction>
+#include <QDate>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace krb {
+
+namespace {
+
+const QString kShusai = QStringLiteral("主催名");
+const QString kDate = QStringLiteral("伝票日付");
+const QString kMemberCode = QStringLiteral("会員コード");
+const QString kMemberName = QStringLiteral("会員名");
+const QString kMemberAbbr = QStringLiteral("会員名略称");
+const QString kMoney = QStringLiteral("#,##0");
+constexpr int kPanelWidth = 1000;
+constexpr int kHeaderHeight = 176;
+constexpr int kDetailHeight = 470;
+constexpr int kButtonsHeight = 46;
+
+// Focus moves caused by another window (a message box, the lookup) are no leaving.
+bool leavesField(const QEvent* event)
+{
+    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+bool isEnter(const QKeyEvent* event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+QString countText(int count)
+{
+    return formatNumber(Currency::fromInt(count), QStringLiteral("#0件 "));
+}
+
+QLabel* boldLabel(const QString& text, QWidget* parent, int pointSize = 0)
+{
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setBold(true);
+    if (pointSize > 0) font.setPointSize(pointSize);
+    label->setFont(font);
+    return label;
+}
+
+}  // namespace
+
+QString TfrmGTN1120::caption()
+{
+    return QStringLiteral("計算書一覧");
+}
+
+QString TfrmGTN1120::noOrganizerMessage()
+{
+    return QStringLiteral("『主催名入力』を先に行って下さい。");
+}
+
+QString TfrmGTN1120::unknownMemberMessage()
+{
+    return QStringLiteral("会員名マスタに登録されていません。");
+}
+
+QString TfrmGTN1120::unreadableDateMessage()
+{
+    return QStringLiteral("変換できない日付形式、または変換不可の日付が入力されました。");
+}
+
+TfrmGTN1120::TfrmGTN1120(const ScreenContext& context, MemberLookup memberLookup,
+                         QWidget* parent)
+    : Screen(context, QStringLiteral("GTN1120"), caption(), parent),
+      m_memberLookup(std::move(memberLookup))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    createTables();
+    buildControls();
+    bindKey(Qt::Key_Escape, m_btnEscape, m_actEscape);
+    bindKey(Qt::Key_F5, m_btnDempyo, m_actDempyo);
+    swallowKey(Qt::Key_F7);
+    bindKey(Qt::Key_F8, m_btnKensaku, m_actKensaku);
+    bindKey(Qt::Key_F10, m_btnCancel, m_actCancel);
+    bindKey(Qt::Key_F12, m_btnModoru, m_actModoru);
+    sizeToPanels(QSize(kPanelWidth, kHeaderHeight + kDetailHeight + kButtonsHeight));
+}
+
+void TfrmGTN1120::createTables()
+{
+    cdsSearch.SetName(QStringLiteral("cdsSearch"));
+    cdsSearch.SetDeclaredFields(
+        {FieldDef::text(kShusai, 50), FieldDef::text(QStringLiteral("伝票番号"), 6),
+         FieldDef::text(QStringLiteral("開始日付"), 10),
+         FieldDef::text(QStringLiteral("終了日付"), 10), FieldDef::text(kDate, 10),
+         FieldDef::text(QStringLiteral("略称"), 10), FieldDef::text(kMemberAbbr, 10),
+         FieldDef::text(kMemberName, 50), FieldDef::text(kMemberCode, 8)});
+    const FieldDefs lines = layouts::keisan().fields;
+    const QList<QPair<ClientTable*, const char*>> lineTables = {
+        {&cdsDTL, "cdsDTL"}, {&cdsDTL_ORG, "cdsDTL_ORG"},
+        {&cdsDTL1, "cdsDTL1"}, {&cdsDTL1_ORG, "cdsDTL1_ORG"}};
+    for (const auto& [table, name] : lineTables) {
+        table->SetName(QString::fromLatin1(name));
+        table->SetDeclaredFields(lines);
+    }
+    cdsDTLE00.SetName(QStringLiteral("cdsDTLE00"));
+    cdsDTLE00.SetDeclaredFields(lines
+                                + FieldDefs{FieldDef::currency(QStringLiteral("差引売上額"))});
+    cdsKaiin.SetName(QStringLiteral("cdsKaiin"));
+    cdsKaiin.SetDeclaredFields(layouts::kaiin().fields);
+    for (ClientTable* t : {&cdsSearch, &cdsDTL, &cdsDTL_ORG, &cdsDTL1, &cdsDTL1_ORG,
+                           &cdsDTLE00, &cdsKaiin})
+        t->CreateDataSet();
+}
+
+// ---- layout ------------------------------------------------------------------------------
+
+void TfrmGTN1120::buildControls()
+{
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addWidget(buildHeader());
+    root->addWidget(buildDetail());
+    root->addWidget(buildButtons());
+    root->addStretch(1);
+}
+
+QFrame* TfrmGTN1120::buildHeader()
+{
+    m_pnlHeader = new QFrame(this);
+    m_pnlHeader->setObjectName(QStringLiteral("pnlHeader"));
+    m_pnlHeader->setFrameShape(QFrame::StyledPanel);
+    m_pnlHeader->setFixedSize(kPanelWidth, kHeaderHeight);
+    auto* layout = new QHBoxLayout(m_pnlHeader);
+
+    auto* middle = new QVBoxLayout;
+    auto* pid = new QLabel(QStringLiteral("PID：GTN1120 計算書一覧"), m_pnlHeader);
+    pid->setObjectName(QStringLiteral("lblPID"));
+    middle->addWidget(pid, 0, Qt::AlignHCenter);
+    m_lblShusai = boldLabel(QString(), m_pnlHeader, 16);
+    m_lblShusai->setObjectName(QStringLiteral("lblShusai"));
+    m_lblShusai->setAlignment(Qt::AlignCenter);
+    middle->addStretch(1);
+    middle->addWidget(m_lblShusai);
+    auto* staff = new QHBoxLayout;
+    staff->addStretch(1);
+    staff->addWidget(new QLabel(QStringLiteral("担当者："), m_pnlHeader));
+    m_lblTantoRyakusyo = new QLabel(m_pnlHeader);
+    m_lblTantoRyakusyo->setObjectName(QStringLiteral("lblTantoRyakusyo"));
+    m_lblTantoMei = new QLabel(m_pnlHeader);
+    m_lblTantoMei->setObjectName(QStringLiteral("lblTantoMei"));
+    staff->addWidget(m_lblTantoRyakusyo);
+    staff->addWidget(m_lblTantoMei);
+    staff->addStretch(1);
+    middle->addLayout(staff);
+    middle->addStretch(1);
+
+    layout->addWidget(buildTotals(m_pnlHeader));
+    layout->addLayout(middle, 1);
+    layout->addWidget(buildSearchPanel(m_pnlHeader));
+    return m_pnlHeader;
+}
+
+DbEdit* TfrmGTN1120::addTotalField(QWidget* parent, const QString& objectName,
+                                   const QString& field)
+{
+    auto* edit = new DbEdit(context().messages, parent);
+    edit->setObjectName(objectName);
+    edit->setDataField(&cdsDTLE00, field);
+    edit->setDisplayFormat(kMoney);
+    edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::NoFocus);
+    edit->setFixedWidth(130);
+    setFieldColour(edit, FieldColour::Fixed);
+    return edit;
+}
+
+QWidget* TfrmGTN1120::buildTotals(QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+    const QList<QPair<const char*, QPair<const char*, QString>>> rows = {
+        {"売上合計", {"dedUriageGokei", QStringLiteral("売上合計")}},
+        {"売上歩金", {"dedUriageBukin", QStringLiteral("売上歩金")}},
+        {"差引売上金額", {"dedSashihikiUriage", QStringLiteral("差引売上額")}},
+        {"荷主への差引支払額", {"dedSashihikiShiharai", QStringLiteral("差引支払額")}},
+    };
+    int row = 0;
+    for (const auto& [caption, target] : rows) {
+        grid->addWidget(new QLabel(QString::fromUtf8(caption), box), row, 0);
+        grid->addWidget(addTotalField(box, QString::fromLatin1(target.first), target.second),
+                        row++, 1);
+    }
+    auto* note = new QLabel(QStringLiteral("（ マイナスは受け取り ）"), box);
+    note->setObjectName(QStringLiteral("lblMinus"));
+    grid->addWidget(note, row, 0, 1, 2, Qt::AlignRight);
+    return box;
+}
+
+QWidget* TfrmGTN1120::buildSearchPanel(QWidget* parent)
+{
+    auto* right = new QWidget(parent);
+    auto* column = new QVBoxLayout(right);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    m_pnlSearch = new QWidget(right);
+    m_pnlSearch->setObjectName(QStringLiteral("pnlSearch"));
+    auto* grid = new QGridLayout(m_pnlSearch);
+    grid->setContentsMargins(0, 0, 0, 0);
+    MessageLayer& messages = context().messages;
+    m_dedDate = new DbEdit(messages, m_pnlSearch);
+    m_dedDate->setObjectName(QStringLiteral("dedDenpyoHizuke"));
+    m_dedDate->setDataField(&cdsSearch, kDate);
+    m_dedDate->setInputMode(DbEdit::InputMode::Latin);
+    m_dedMember = new DbEdit(messages, m_pnlSearch);
+    m_dedMember->setObjectName(QStringLiteral("dedKaiinRyakusyo"));
+    m_dedMember->setDataField(&cdsSearch, kMemberAbbr);
+    m_dedMember->setInputMode(DbEdit::InputMode::Japanese);
+    m_dedMemberName = new DbEdit(messages, m_pnlSearch);
+    m_dedMemberName->setObjectName(QStringLiteral("dedKaiinMei"));
+    m_dedMemberName->setDataField(&cdsSearch, kMemberName);
+    m_dedMemberName->setReadOnly(true);
+    m_dedMemberName->setFocusPolicy(Qt::NoFocus);
+    m_dedMemberName->setFixedWidth(250);
+    setFieldColour(m_dedMemberName, FieldColour::Fixed);
+    grid->addWidget(new QLabel(QStringLiteral("伝 票 日 付"), m_pnlSearch), 0, 0);
+    grid->addWidget(new QLabel(QStringLiteral("会員名略称"), m_pnlSearch), 0, 1);
+    grid->addWidget(m_dedDate, 1, 0);
+    grid->addWidget(m_dedMember, 1, 1);
+    auto* name = new QHBoxLayout;
+    name->addWidget(m_dedMemberName);
+    name->addWidget(boldLabel(QStringLiteral("様"), m_pnlSearch, 12));
+    grid->addLayout(name, 2, 0, 1, 2);
+    column->addWidget(m_pnlSearch);
+
+    auto* purchases = new QHBoxLayout;
+    purchases->addStretch(1);
+    purchases->addWidget(new QLabel(QStringLiteral("御買上合計"), right));
+    purchases->addWidget(addTotalField(right, QStringLiteral("dedKaiageGokei"),
+                                       QStringLiteral("買上合計")));
+    column->addLayout(purchases);
+
+    m_actKensaku = addScreenAction(QStringLiteral("actKensaku"), QStringLiteral("検索"),
+                                   [this] { actKensakuExecute(); });
+    m_btnKensaku = addActionButton(m_actKensaku, QStringLiteral("btnKensaku"),
+                                   QStringLiteral("F08　：　検索"), m_pnlSearch);
+    m_btnKensaku->setMinimumWidth(150);
+    column->addWidget(m_btnKensaku, 0, Qt::AlignRight);
+    // The search panel is disabled while a result is shown; what was searched for stays
+    // readable.
+    for (DbEdit* edit : {m_dedDate, m_dedMember, m_dedMemberName}) {
+        QPalette palette = edit->palette();
+        palette.setColor(QPalette::Disabled, QPalette::Text,
+                         palette.color(QPalette::Active, QPalette::Text));
+        edit->setPalette(palette);
+    }
+    setTabOrder(m_dedDate, m_dedMember);
+    setTabOrder(m_dedMember, m_btnKensaku);
+    return right;
+}
+
+QFrame* TfrmGTN1120::buildDetail()
+{
+    m_pnlDetail = new QFrame(this);
+    m_pnlDetail->setObjectName(QStringLiteral("pnlDetail"));
+    m_pnlDetail->setFrameShape(QFrame::StyledPanel);
+    m_pnlDetail->setFixedSize(kPanelWidth, kDetailHeight);
+    auto* layout = new QVBoxLayout(m_pnlDetail);
+    layout->addWidget(boldLabel(QStringLiteral("売上・買上伝票一覧"), m_pnlDetail, 12));
+
+    using Column = ClientTableModel::GridColumn;
+    const Qt::Alignment centre = Qt::AlignCenter;
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    const QString product = QStringLiteral("品          種          名");
+    m_modelDTL = new ClientTableModel(
+        {Column{QStringLiteral("明細行番"), QStringLiteral("明細行番"), centre, centre},
+         Column{QStringLiteral("商品名"), product, centre},
+         Column{QStringLiteral("金額"), QStringLiteral("金       額"), centre, right, kMoney},
+         Column{QStringLiteral("売買先略称"), QStringLiteral("買主名略称"), centre, centre}},
+        this);
+    m_modelDTL->setTable(&cdsDTL);
+    m_modelDTL1 = new ClientTableModel(
+        {Column{kMemberAbbr, QStringLiteral("売主名略称"), centre, centre},
+         Column{QStringLiteral("明細行番"), QStringLiteral("明細行番"), centre},
+         Column{QStringLiteral("商品名"), product, centre},
+         Column{QStringLiteral("金額"), QStringLiteral("金    額"), centre, right, kMoney}},
+        this);
+    m_modelDTL1->setTable(&cdsDTL1);
+
+    const auto side = [this](const QString& title, ClientTableModel* model, const char* name,
+                             QLabel** count, const QList<int>& widths) {
+        auto* box = new QVBoxLayout;
+        auto* heading = new QHBoxLayout;
+        heading->addWidget(boldLabel(title, m_pnlDetail));
+        heading->addStretch(1);
+        *count = new QLabel(m_pnlDetail);
+        (*count)->setObjectName(QStringLiteral("lbl%1Count").arg(QLatin1String(name + 3)));
+        heading->addWidget(*count);
+        box->addLayout(heading);
+        QTableView* grid = makeWorkRowGrid(m_pnlDetail, model, QString::fromLatin1(name));
+        for (int c = 0; c < widths.size(); ++c) grid->setColumnWidth(c, widths[c]);
+        box->addWidget(grid);
+        return std::make_pair(box, grid);
+    };
+    auto [sales, salesGrid] = side(QStringLiteral("売　　　上　　　明　　　細"), m_modelDTL,
+                                   "dgrDTL", &m_lblDTLCount, {70, 190, 110});
+    auto [buys, buysGrid] = side(QStringLiteral("買　　　上　　　明　　　細"), m_modelDTL1,
+                                 "dgrDTL1", &m_lblDTL1Count, {100, 70, 190});
+    m_dgrDTL = salesGrid;
+    m_dgrDTL1 = buysGrid;
+    auto* grids = new QHBoxLayout;
+    grids->addLayout(sales);
+    grids->addLayout(buys);
+    layout->addLayout(grids, 1);
+    return m_pnlDetail;
+}
+
+QFrame* TfrmGTN1120::buildButtons()
+{
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("pnlButtons"));
+    panel->setFixedSize(kPanelWidth, kButtonsHeight);
+    auto* layout = new QHBoxLayout(panel);
+    m_actEscape = addScreenAction(QStringLiteral("actEscape"), QStringLiteral("入力中断"),
+                                  [this] { actEscapeExecute(); });
+    m_actDempyo = addScreenAction(QStringLiteral("actDempyo"), QStringLiteral("計算書印刷"),
+                                  [this] { actDempyoExecute(); });
+    m_actCancel = addScreenAction(QStringLiteral("actCancel"), QStringLiteral("キャンセル"),
+                                  [this] { actCancelExecute(); });
+    m_actModoru = addScreenAction(QStringLiteral("actModoru"), QStringLiteral("戻る"),
+                                  [this] { actModoruExecute(); });
+    m_btnEscape = addActionButton(m_actEscape, QStringLiteral("btnEscape"),
+                                  QStringLiteral("ESC ： 入力中断"), panel);
+    m_btnDempyo = addActionButton(m_actDempyo, QStringLiteral("btnDempyo"),
+                                  QStringLiteral("F05 ： 計算書印刷"), panel);
+    m_btnCancel = addActionButton(m_actCancel, QStringLiteral("btnCancel"),
+                                  QStringLiteral("F10 ： キャンセル"), panel);
+    m_btnModoru = addActionButton(m_actModoru, QStringLiteral("btnModoru"),
+                                  QStringLiteral("F12 ： 戻　る"), panel);
+    layout->addWidget(m_btnEscape);
+    layout->addStretch(1);
+    for (QPushButton* b : {m_btnDempyo, m_btnCancel, m_btnModoru}) {
+        b->setMinimumWidth(150);
+        layout->addWidget(b);
+    }
+    m_btnEscape->setMinimumWidth(150);
+    return panel;
+}
+
+// ---- opening and states --------------------------------------------------------------------
+
+void TfrmGTN1120::showEvent(QShowEvent* event)
+{
+    Screen::showEvent(event);
+    if (m_shown) return;
+    m_shown = true;
+    FormShow();
+    // Inside the main window the sub-window, not this widget, becomes active; it usually
+    // is already when its contents are shown, and the check runs once showing is done.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        connect(sub, &QMdiSubWindow::windowStateChanged, this,
+                [this](Qt::WindowStates before, Qt::WindowStates now) {
+                    if (!(before & Qt::WindowActive) && (now & Qt::WindowActive))
+                        FormActivate();
+                });
+        if (sub->windowState() & Qt::WindowActive)
+            QMetaObject::invokeMethod(this, &TfrmGTN1120::FormActivate, Qt::QueuedConnection);
+    }
+}
+
+void TfrmGTN1120::changeEvent(QEvent* event)
+{
+    Screen::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()
+        && !qobject_cast<QMdiSubWindow*>(parentWidget()))
+        FormActivate();
+}
+
+void TfrmGTN1120::FormShow()
+{
+    const AppState& app = context().app;
+    m_lblShusai->setText(app.CurShusaiNM);
+    m_lblTantoRyakusyo->setText(QStringLiteral("［%1］").arg(app.CurTantoRyakusyo));
+    m_lblTantoMei->setText(app.CurTantoNM);
+    for (ClientTable* t : {&cdsSearch, &cdsDTL, &cdsDTL_ORG, &cdsDTL1, &cdsDTL1_ORG,
+                           &cdsDTLE00, &cdsKaiin})
+        t->EmptyDataSet();
+    setState(State::Search);
+    cdsSearch.Append();
+    cdsSearch.FieldByName(kDate).SetAsString(QDate::currentDate().toString(u"yyyy/MM/dd"));
+    cdsSearch.Post();
+    setFieldColour(m_dedDate, FieldColour::Input);
+    setFieldColour(m_dedMember, FieldColour::Fixed);
+}
+
+void TfrmGTN1120::FormActivate()
+{
+    if (m_closing) return;
+    if (trimBlanks(context().app.CurShusaiNM).isEmpty()) {
+        m_closing = true;
+        context().messages.error(noOrganizerMessage());
+        closeScreen();
+        return;
+    }
+    if (m_activated) return;
+    m_activated = true;
+    m_dedDate->setFocus(Qt::OtherFocusReason);
+    enterDate();  // the field may have had the focus before the screen was active
+}
+
+void TfrmGTN1120::setState(State state)
+{
+    m_state = state;
+    const bool search = state == State::Search;
+    m_pnlSearch->setEnabled(search);
+    m_pnlDetail->setEnabled(!search);
+    m_actEscape->setEnabled(!search);
+    m_actDempyo->setEnabled(!search);
+    m_actKensaku->setEnabled(search);
+    m_actCancel->setEnabled(!search);
+    m_actModoru->setEnabled(true);
+}
+
+void TfrmGTN1120::computeTotals()
+{
+    const StatementTotals totals = StatementTotals::of(cdsDTL, cdsDTL1);
+    if (cdsDTLE00.IsEmpty()) cdsDTLE00.Append();
+    else cdsDTLE00.Edit();
+    const QList<QPair<const char*, Currency>> values = {
+        {"売上合計", totals.uriageGokei},     {"売上歩金", totals.uriageBukin},
+        {"差引売上額", totals.sashihikiUriage}, {"差引支払額", totals.sashihikiShiharai},
+        {"買上合計", totals.kaiageGokei}};
+    for (const auto& [field, value] : values)
+        cdsDTLE00.FieldByName(QString::fromUtf8(field)).SetAsCurrency(value);
+    cdsDTLE00.Post();
+}
+
+void TfrmGTN1120::clearResult()
+{
+    for (ClientTable* t : {&cdsDTLE00, &cdsDTL, &cdsDTL_ORG, &cdsDTL1, &cdsDTL1_ORG})
+        t->EmptyDataSet();
+    m_lblDTLCount->clear();
+    m_lblDTL1Count->clear();
+}
+
+// ---- actions -------------------------------------------------------------------------------
+
+void TfrmGTN1120::actKensakuExecute()
+{
+    if (cdsSearch.IsEditing()) cdsSearch.Post();
+    const QString organizer = trimBlanks(context().app.CurShusaiNM);
+    const QString date = m_dedDate->text();
+    setSearchValues({{kShusai, organizer},
+                     {QStringLiteral("開始日付"), date},
+                     {QStringLiteral("終了日付"), date},
+                     {QStringLiteral("略称"), trimBlanks(m_dedMember->text())},
+                     {QStringLiteral("伝票番号"), QString()}});
+
+    setFieldColour(m_dedDate, FieldColour::Input);
+    setFieldColour(m_dedMember, FieldColour::Fixed);
+    clearErrors();
+    ClientTable& errors = context().cdsError;
+    QWidget* firstFailure = nullptr;
+    const auto fail = [&](const char* code, const char* message, DbEdit* field, bool paint) {
+        AddError(errors, QString::fromLatin1(code), QString::fromUtf8(message));
+        if (paint) setFieldColour(field, FieldColour::Error);
+        if (!firstFailure) firstFailure = field;
+    };
+    if (organizer.isEmpty()) fail("E00001", "主催名が設定されていません。", m_dedDate, false);
+    if (date.isEmpty()) fail("E00001", "伝票日付を入れて下さい。", m_dedDate, true);
+    if (cdsSearch.FieldByName(QStringLiteral("略称")).AsString().isEmpty())
+        fail("E00002", "会員名略称を入れて下さい。", m_dedMember, true);
+    if (firstFailure) {
+        firstFailure->setFocus(Qt::OtherFocusReason);
+        showErrors();
+        return;
+    }
+
+    clearResult();
+    QList<DataPacket> results;
+    DataPacket failure;
+    setRequestProgramId(QStringLiteral("GTN1000"));
+    const int result = callService(QStringLiteral("0120"), cdsSearch.GetData(), results, failure);
+    setRequestProgramId(programId());
+    if (result > 0) {
+        LoadWorkRows(results.value(0), cdsDTL, 1);
+        LoadWorkRows(results.value(0), cdsDTL_ORG, 1);
+        LoadWorkRows(results.value(1), cdsDTL1, 1);
+        LoadWorkRows(results.value(1), cdsDTL1_ORG, 1);
+        m_lblDTLCount->setText(countText(cdsDTL.RecordCount()));
+        m_lblDTL1Count->setText(countText(cdsDTL1.RecordCount()));
+        setState(State::Result);
+        m_dgrDTL->setFocus(Qt::OtherFocusReason);
+    } else if (result == service::kNoData) {
+        context().messages.error(QStringLiteral("データが存在しません。"));
+    } else if (result < 0) {
+        reportFailure(result, failure, QStringLiteral("E00003"),
+                      QStringLiteral("選択に失敗しました。"));
+    }
+    computeTotals();
+}
+
+void TfrmGTN1120::actDempyoExecute()
+{
+    if (cdsSearch.IsEditing()) cdsSearch.Post();
+    TfrmGTN1120PR1 report(context());
+    report.output().setParentWidget(this);
+    report.setPrinterIndex(report.output().printers().indexOf(context().app.PrnName));
+    if (!report.PrintExecute(cdsSearch)) showErrors();
+    clearErrors();
+}
+
+void TfrmGTN1120::actCancelExecute()
+{
+    clearResult();
+    cdsKaiin.EmptyDataSet();
+    setState(State::Search);
+    m_dedDate->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmGTN1120::actModoruExecute()
+{
+    if (ListDiffers(cdsDTL, cdsDTL_ORG) && !confirmDiscardEdits()) return;
+    closeScreen();
+}
+
+void TfrmGTN1120::actEscapeExecute()
+{
+    if (confirmForcedExit()) closeScreen();
+}
+
+// ---- fields --------------------------------------------------------------------------------
+
+void TfrmGTN1120::setSearchValues(const QList<QPair<QString, QString>>& values)
+{
+    if (!cdsSearch.IsEditing()) {
+        if (cdsSearch.IsEmpty()) cdsSearch.Append();
+        else cdsSearch.Edit();
+    }
+    for (const auto& [field, value] : values) cdsSearch.FieldByName(field).SetAsString(value);
+    cdsSearch.Post();
+}
+
+void TfrmGTN1120::enterDate()
+{
+    // A date is edited as its eight digits.
+    const QString plain = ToPlainDate(m_dedDate->text());
+    if (!plain.isEmpty()) m_dedDate->setText(plain);
+}
+
+bool TfrmGTN1120::leaveDate()
+{
+    const QString typed = m_dedDate->text();
+    if (trimBlanks(typed).isEmpty()) return false;
+    const QString date = ToSlashDate(typed);
+    if (!date.isEmpty()) {
+        setSearchValues({{kDate, date}});
+        m_dedDate->refresh();
+        return false;
+    }
+    m_dedDate->commit();
+    context().messages.info(unreadableDateMessage());
+    m_dedDate->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void TfrmGTN1120::memberKeyPressed()
+{
+    // A changed short name must not keep the member found for the old one.
+    const QString code = cdsSearch.FieldByName(kMemberCode).AsString();
+    if (code.isEmpty() && cdsSearch.FieldByName(kMemberName).AsString().isEmpty()) return;
+    m_dedMember->commit();
+    QList<QPair<QString, QString>> cleared = {{kMemberCode, {}}, {kMemberName, {}}};
+    if (!code.isEmpty()) cleared.append({kMemberAbbr, {}});
+    setSearchValues(cleared);
+}
+
+void TfrmGTN1120::lookUpMember()
+{
+    auto* lookup = qobject_cast<TfrmGTN1110*>(m_memberLookup ? m_memberLookup() : nullptr);
+    if (!lookup || !lookup->execLookup()) return;
+    const AppState& app = context().app;
+    setSearchValues({{kMemberCode, app.SelKaiinCD},
+                     {kMemberName, app.SelKaiinNM},
+                     {kMemberAbbr, app.SelKaiinRyakusyo}});
+}
+
+void TfrmGTN1120::leaveMember()
+{
+    m_dedMember->commit();
+    if (cdsSearch.IsEditing()) cdsSearch.Post();
+    const QList<QPair<QString, QString>> none = {
+        {kMemberCode, {}}, {kMemberName, {}}, {kMemberAbbr, {}}};
+    if (trimBlanks(cdsSearch.FieldByName(kMemberAbbr).AsString()).isEmpty()) {
+        setSearchValues(none);
+        return;
+    }
+    QList<DataPacket> results;
+    DataPacket failure;
+    setRequestProgramId(QStringLiteral("GTN1100"));
+    const int result = callService(QStringLiteral("0110"), cdsSearch.GetData(), results, failure);
+    setRequestProgramId(programId());
+    if (result > 0) {
+        LoadWorkRows(results.value(0), cdsKaiin, 1);
+        setSearchValues({{kMemberCode, cdsKaiin.FieldByName(kMemberCode).AsString()},
+                         {kMemberName, cdsKaiin.FieldByName(kMemberName).AsString()},
+                         {kMemberAbbr, cdsKaiin.FieldByName(kMemberAbbr).AsString()}});
+        return;
+    }
+    cdsKaiin.EmptyDataSet();
+    setSearchValues(none);
+    if (result == 0) context().messages.error(unknownMemberMessage());
+    else if (result == service::kNoData) context().messages.error(QStringLiteral("データが存在しません。"));
+    else reportFailure(result, failure, {}, {});
+}
+
+bool TfrmGTN1120::previewKey(QWidget* receiver, QKeyEvent* event)
+{
+    if (receiver == m_dedDate && isEnter(event)) {
+        m_dedMember->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    if (receiver != m_dedMember) return false;
+    if (isEnter(event)) {
+        if (m_dedMember->text().isEmpty()) lookUpMember();
+        m_btnKensaku->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    const int key = event->key();
+    if (!event->text().isEmpty() && key != Qt::Key_Tab && key != Qt::Key_Backtab)
+        memberKeyPressed();
+    return false;
+}
+
+bool TfrmGTN1120::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    const bool focusMove = type == QEvent::FocusIn || type == QEvent::FocusOut;
+    if (focusMove && !m_inDateRule && leavesField(event)) {
+        if (watched == m_dedDate) {
+            if (type == QEvent::FocusIn) {
+                enterDate();
+            } else {
+                // Taking the focus back moves it through other fields; they are not left.
+                const QScopedValueRollback guard(m_inDateRule, true);
+                if (leaveDate()) return true;
+            }
+        } else if (watched == m_dedMember && type == QEvent::FocusOut) {
+            leaveMember();
+        }
+    }
+    return Screen::eventFilter(watched, event);
+}
+
+}  // namespace krb
