@@ -1,0 +1,251 @@
+#include "slip_entry_fixture.h"
+
+#include "shell/db_edit.h"
+#include "shell/db_lookup_combo.h"
+#include "slips/slip_header_panel.h"
+#include "slips/slip_line_rows.h"
+#include "test_support.h"
+
+#include <QLineEdit>
+#include <QTableView>
+
+namespace krb::test {
+
+namespace {
+
+struct Member
+{
+    const char* code;
+    const char* name;
+    const char* abbr;
+};
+
+const Member kMembers[] = {
+    {"00000001", "山田太郎", "山田"},
+    {"00000002", "鈴木花子", "鈴木"},
+    {"00000003", "佐藤一郎", "佐藤"},
+};
+
+const Member* memberByAbbr(const QString& abbr)
+{
+    for (const Member& m : kMembers)
+        if (QString::fromUtf8(m.abbr) == abbr) return &m;
+    return nullptr;
+}
+
+const Member* memberByCode(const QString& code)
+{
+    for (const Member& m : kMembers)
+        if (QLatin1String(m.code) == code) return &m;
+    return nullptr;
+}
+
+QStringList product(const char* code, const char* name, const char* reading, const char* price,
+                    const Member* seller)
+{
+    return masterRow({QString::fromLatin1(code), QString::fromUtf8(name),
+                      QString::fromUtf8(reading), QString::fromUtf8(price), QStringLiteral("0"),
+                      QStringLiteral("0"), seller ? QString::fromLatin1(seller->code) : QString(),
+                      seller ? QString::fromUtf8(seller->name) : QString(),
+                      seller ? QString::fromUtf8(seller->abbr) : QString()});
+}
+
+Currency rateOfFivePercent(const QString&)
+{
+    return Currency::fromInt(5).dividedBy(100);
+}
+
+}  // namespace
+
+const QString SlipEntryFixture::kOrganizer = QStringLiteral("あおば交換会");
+const QString SlipEntryFixture::kDate = QStringLiteral("2024/04/05");
+
+SlipEntryFixture::SlipEntryFixture()
+{
+    QList<QStringList> members;
+    for (const Member& m : kMembers)
+        members << masterRow({QString::fromLatin1(m.code), QString::fromUtf8(m.name),
+                              QString::fromUtf8(m.abbr)});
+    fillTable(env.tables.cdsMainKaiin, members);
+    fillTable(env.tables.cdsMainSyohn,
+              {product("000001", "大皿", "ｵｵｻﾞﾗ", "1500", nullptr),
+               product("000002", "花瓶", "ｶﾋﾞﾝ", "2000", &kMembers[0]),
+               product("000003", "掛軸", "ｶｹｼﾞｸ", "3000", &kMembers[1]),
+               product("000004", "古書", "ｺｼｮ", "800", nullptr)});
+    env.app.CurShusaiNM = kOrganizer;
+    env.app.CurTantoCD = QStringLiteral("0001");
+    env.app.CurTantoNM = QStringLiteral("田中一郎");
+    env.app.CurTantoRyakusyo = QStringLiteral("田中");
+    memberLookup.setWindowTitle(QStringLiteral("会員名照会"));
+    productSearch = std::make_unique<TfrmGTN1310>(env.context(), [] { return nullptr; });
+}
+
+SlipEntryFixture::~SlipEntryFixture()
+{
+    m_screen.reset();
+}
+
+TfrmGTN1000& SlipEntryFixture::open(bool waitActive)
+{
+    m_screen = std::make_unique<TfrmGTN1000>(
+        env.context(), rateOfFivePercent, [this] { return &memberLookup; },
+        [this] { return productSearch.get(); });
+    m_screen->show();
+    if (waitActive) activate();
+    return *m_screen;
+}
+
+bool SlipEntryFixture::activate()
+{
+    m_screen->activateWindow();
+    return QTest::qWaitForWindowActive(m_screen.get());
+}
+
+void SlipEntryFixture::storeLine(const QString& slipNo, const QString& lineNo,
+                                 const QString& product, const QString& quantity,
+                                 const QString& price, const QString& buyer)
+{
+    const Currency unitPrice = *Currency::parse(price);
+    const Currency amount =
+        quantity.isEmpty() ? unitPrice : unitPrice.multipliedBy(*Currency::parse(quantity));
+    const Member* buyerMember = memberByAbbr(buyer);
+    StatementLine line{kOrganizer,
+                       kDate,
+                       slipNo,
+                       lineNo,
+                       QStringLiteral("00000001"),
+                       QStringLiteral("山田太郎"),
+                       QStringLiteral("山田"),
+                       buyerMember ? QString::fromLatin1(buyerMember->code) : QString(),
+                       buyerMember ? QString::fromUtf8(buyerMember->name) : QString(),
+                       buyer,
+                       product,
+                       quantity,
+                       price,
+                       amount.toString(),
+                       amount.multipliedBy(rateOfFivePercent({})).toString(),
+                       env.app.CurTantoCD,
+                       env.app.CurTantoNM};
+    ClientTable& statements = env.tables.cdsMainKeisan;
+    appendStatementLine(statements, line);
+    // As this user left it, so an unchanged line compares equal after a page turn.
+    statements.Locate(QStringLiteral("伝票番号;明細行番"), QVariantList{slipNo, lineNo});
+    statements.Edit();
+    statements.FieldByName(QStringLiteral("担当者名略称")).SetAsString(env.app.CurTantoRyakusyo);
+    statements.FieldByName(QStringLiteral("更新担当者コード")).SetAsString(env.app.UserCD);
+    statements.FieldByName(QStringLiteral("更新コンピュータ名")).SetAsString(env.app.PcName);
+    statements.Post();
+}
+
+void SlipEntryFixture::retype(const QString& text)
+{
+    auto* edit = qobject_cast<QLineEdit*>(focused());
+    Q_ASSERT(edit);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    typeText(edit, text);
+}
+
+void SlipEntryFixture::keyHeader(const QString& seller, const QString& date)
+{
+    m_screen->header()->dedKaiin()->setFocus(Qt::OtherFocusReason);
+    retype(seller);
+    press(Qt::Key_Return);
+    retype(date);
+    press(Qt::Key_Return);
+}
+
+void SlipEntryFixture::openSlip(const QString& seller, const QString& date, const QString& slipNo)
+{
+    keyHeader(seller, date);
+    // The first entry is current already; choosing another in the drop-down returns the
+    // focus to the slip-number field.
+    DbLookupCombo* list = m_screen->header()->dcbDempyoNo();
+    const qsizetype index = slipNo.isEmpty() ? 0 : list->keys().indexOf(slipNo);
+    Q_ASSERT(index >= 0);
+    if (index > 0) list->setFocus(Qt::OtherFocusReason);
+    for (qsizetype i = 0; i < index; ++i) QTest::keyClick(list, Qt::Key_Down);
+    press(Qt::Key_Return);  // to the search button
+    press(Qt::Key_Return);  // opens
+}
+
+void SlipEntryFixture::keyLine(int r, const QString& product, const QString& quantity,
+                               const QString& price, const QString& amount, const QString& buyer)
+{
+    cell(r, SlipPageTransfer::Name)->setFocus(Qt::OtherFocusReason);
+    for (const QString& value : {product, quantity, price, amount}) {
+        if (!value.isEmpty()) retype(value);
+        press(Qt::Key_Return);
+    }
+    if (buyer.isEmpty()) return;
+    retype(buyer);
+    press(Qt::Key_Return);
+}
+
+DbEdit* SlipEntryFixture::cell(int r, int column) const
+{
+    return m_screen->lines()->cell(r, column);
+}
+
+QString SlipEntryFixture::rowValue(int r, const QString& column)
+{
+    return m_screen->tables().row(r).FieldByName(column).AsString();
+}
+
+QStringList SlipEntryFixture::slipNumbers()
+{
+    return columnValues(m_screen->tables().cdsDempyoNo, QStringLiteral("伝票番号"));
+}
+
+QString SlipEntryFixture::stored(const QString& lineNo, const QString& column,
+                                 const QString& slipNo)
+{
+    ClientTable& statements = env.tables.cdsMainKeisan;
+    const bool found =
+        slipNo.isEmpty()
+            ? statements.Locate(QStringLiteral("明細行番"), lineNo)
+            : statements.Locate(QStringLiteral("伝票番号;明細行番"), QVariantList{slipNo, lineNo});
+    return found ? statements.FieldByName(column).AsString() : QStringLiteral("<none>");
+}
+
+void SlipEntryFixture::expectMemberLookup(const QString& code)
+{
+    env.messages.onDialog(
+        [this, code](QDialog&) {
+            const Member* m = memberByCode(code);
+            if (!m) return int(QDialog::Rejected);
+            env.app.SelKaiinCD = QString::fromLatin1(m->code);
+            env.app.SelKaiinNM = QString::fromUtf8(m->name);
+            env.app.SelKaiinRyakusyo = QString::fromUtf8(m->abbr);
+            return int(QDialog::Accepted);
+        },
+        QStringLiteral("会員名照会"));
+}
+
+void SlipEntryFixture::expectProductSearch(const QString& code, QStringList* listed)
+{
+    env.messages.onDialog(
+        [this, code, listed](QDialog& dialog) {
+            dialog.activateWindow();
+            if (!QTest::qWaitForWindowActive(&dialog)) return int(QDialog::Rejected);
+            QTableView* grid = productSearch->grid();
+            QAbstractItemModel* model = grid->model();
+            int chosenRow = -1;
+            for (int r = 0; r < model->rowCount(); ++r) {
+                const QString shown = model->index(r, 0).data().toString();
+                if (listed) *listed << shown;
+                if (shown == code) chosenRow = r;
+            }
+            grid->setFocus();
+            if (chosenRow >= 0) {
+                grid->setCurrentIndex(model->index(chosenRow, 0));
+                QTest::keyClick(grid, Qt::Key_F9);
+            } else {
+                QTest::keyClick(grid, Qt::Key_F12);
+            }
+            return dialog.result();
+        },
+        QStringLiteral("商品マスタ照会"));
+}
+
+}  // namespace krb::test

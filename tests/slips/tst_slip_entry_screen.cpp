@@ -1,0 +1,781 @@
+#include "shell/db_edit.h"
+#include "shell/db_lookup_combo.h"
+#include "shell/field_colour.h"
+#include "shell/screen_registry.h"
+#include "slip_entry_fixture.h"
+#include "slips/slip_header_panel.h"
+#include "slips/slip_line_rows.h"
+#include "slips/slip_screens_registration.h"
+#include "test_support.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using krb::FieldColour;
+using krb::SlipPageTransfer;
+using krb::TfrmGTN1000;
+using krb::test::focused;
+using krb::test::press;
+using Kind = krb::test::ScriptedMessages::Kind;
+using Answer = krb::MessageLayer::Answer;
+using Mode = TfrmGTN1000::Mode;
+
+namespace {
+
+constexpr int kName = SlipPageTransfer::Name;
+constexpr int kQuantity = SlipPageTransfer::Quantity;
+constexpr int kPrice = SlipPageTransfer::Price;
+constexpr int kAmount = SlipPageTransfer::Amount;
+constexpr int kBuyer = SlipPageTransfer::Buyer;
+
+const QString kNoChange = QStringLiteral("データに変更がありません ");
+const QString kSaved = QStringLiteral("正常に更新されました。");
+const QString kDiscard = QStringLiteral("編集を破棄します。よろしいですか？");
+
+}  // namespace
+
+class TestSlipEntryScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void registered();
+    void opensInHeaderEntry();
+    void refusesWithoutOrganizer_data();
+    void refusesWithoutOrganizer();
+    void dateEditing();
+    void headerChecks_data();
+    void headerChecks();
+    void storedNumberWithoutLines();
+    void newSlipSavedWithItsNumber();
+    void storedSlipEditedAndSaved();
+    void storedValueBeyondRowLimits();
+    void editUndoneIsNoChange_data();
+    void editUndoneIsNoChange();
+    void pageCheck_data();
+    void pageCheck();
+    void workedExample();
+    void removingLines_data();
+    void removingLines();
+    void clearLine_data();
+    void clearLine();
+    void pagingLimits_data();
+    void pagingLimits();
+    void cellMoves_data();
+    void cellMoves();
+    void quantityOutOfRange();
+    void failedSave_data();
+    void failedSave();
+    void leaving_data();
+    void leaving();
+    void escape_data();
+    void escape();
+
+private:
+    TfrmGTN1000& screen() { return m_fx->screen(); }
+    krb::DbEdit* cell(int r, int column) const { return m_fx->cell(r, column); }
+    void openNewSlip();
+    void openStoredSlip();
+    void click(QPushButton* button);
+    void verifyMessages() { QVERIFY2(m_fx->messagesDone(), qPrintable(m_fx->messageFailures())); }
+
+    std::unique_ptr<krb::test::SlipEntryFixture> m_fx;
+};
+
+void TestSlipEntryScreen::init()
+{
+    m_fx = std::make_unique<krb::test::SlipEntryFixture>();
+}
+
+void TestSlipEntryScreen::cleanup()
+{
+    m_fx.reset();
+}
+
+// A slip of 山田 on a date without slips.
+void TestSlipEntryScreen::openNewSlip()
+{
+    m_fx->open();
+    m_fx->openSlip(QStringLiteral("山田"), QStringLiteral("20240406"));
+    QCOMPARE(screen().mode(), Mode::LineEntry);
+}
+
+// Slip 000005: three lines on page 1 and one on page 2.
+void TestSlipEntryScreen::openStoredSlip()
+{
+    m_fx->storeLine("000005", "101", "大皿", "3", "1500", "鈴木");
+    m_fx->storeLine("000005", "102", "花瓶", "", "2000", "佐藤");
+    m_fx->storeLine("000005", "103", "掛軸", "1", "3000", "鈴木");
+    m_fx->storeLine("000005", "201", "茶碗", "2", "1000", "佐藤");
+    m_fx->storeLine("000006", "101", "皿", "1", "100", "佐藤");
+    m_fx->open();
+    m_fx->openSlip(QStringLiteral("山田"), QStringLiteral("20240405"), QStringLiteral("000005"));
+    QCOMPARE(screen().mode(), Mode::LineEntry);
+}
+
+void TestSlipEntryScreen::click(QPushButton* button)
+{
+    QVERIFY(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void TestSlipEntryScreen::registered()
+{
+    krb::ScreenRegistry registry;
+    krb::registerSlipScreens(registry);
+    QVERIFY(registry.hasScreen(QStringLiteral("GTN1000")));
+}
+
+void TestSlipEntryScreen::opensInHeaderEntry()
+{
+    m_fx->open();
+    const QDate today = QDate::currentDate();
+    QCOMPARE(screen().windowTitle(), QStringLiteral("売上明細入力処理"));
+    QCOMPARE(screen().mode(), Mode::HeaderEntry);
+    QVERIFY(screen().header()->isEnabled());
+    QVERIFY(!screen().lines()->isEnabled());
+    for (QPushButton* b : {screen().btnEnter(), screen().btnModoru()}) QVERIFY(b->isEnabled());
+    for (QPushButton* b : {screen().btnKousin(), screen().btnCancel(), screen().btnEscape(),
+                           screen().btnJimeisai(), screen().btnZenmeisai(),
+                           screen().btnMesaiClear(), screen().btnSyohinKensak()})
+        QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+    QCOMPARE(focused(), screen().header()->dedKaiin());
+    QCOMPARE(screen().header()->dedDempyoBi()->text(),
+             today.toString(QStringLiteral("yyyy/MM/dd")));
+    QVERIFY(m_fx->slipNumbers().isEmpty());
+    QCOMPARE(screen().dateLabel()->text(), today.toString(QStringLiteral("yyyy年MM月dd日")));
+    QCOMPARE(screen().pageBox()->text(), QStringLiteral("001"));
+    QCOMPARE(cell(1, SlipPageTransfer::No)->text(), QStringLiteral("101"));
+    QCOMPARE(cell(25, SlipPageTransfer::No)->text(), QStringLiteral("125"));
+    QCOMPARE(cell(12, kQuantity)->objectName(), QStringLiteral("dedSuryo12"));
+    QCOMPARE(cell(12, SlipPageTransfer::Code)->objectName(), QStringLiteral("dedSCD12"));
+    QCOMPARE(krb::fieldColour(screen().header()->dedKaiin()), FieldColour::Fixed);
+    QCOMPARE(krb::fieldColour(cell(3, SlipPageTransfer::No)), FieldColour::Key);
+    QCOMPARE(krb::fieldColour(cell(3, kName)), FieldColour::Input);
+    QVERIFY(screen().findChild<QLabel*>(QStringLiteral("pnlShusai"))->text()
+            == krb::test::SlipEntryFixture::kOrganizer);
+
+    // At its own size every row, the totals and the keys are inside the window.
+    QList<QWidget*> shown{cell(1, kName), cell(25, kBuyer), screen().btnModoru(),
+                          screen().total(QStringLiteral("買上総合計"))};
+    for (QWidget* w : shown) {
+        const QRect area(w->mapTo(&screen(), QPoint()), w->size());
+        QVERIFY2(screen().rect().contains(area), qPrintable(w->objectName()));
+    }
+    verifyMessages();
+}
+
+void TestSlipEntryScreen::refusesWithoutOrganizer_data()
+{
+    QTest::addColumn<QString>("organizer");
+    QTest::newRow("start value") << " ";
+    QTest::newRow("cleared") << "";
+}
+
+void TestSlipEntryScreen::refusesWithoutOrganizer()
+{
+    QFETCH(QString, organizer);
+    m_fx->env.app.CurShusaiNM = organizer;
+    m_fx->env.messages.expect(Kind::Error, TfrmGTN1000::noOrganizerMessage());
+    m_fx->open(false);
+    QTRY_VERIFY(!screen().isVisible());
+    verifyMessages();
+}
+
+void TestSlipEntryScreen::dateEditing()
+{
+    m_fx->storeLine("000003", "101", "大皿", "1", "1500", "鈴木");
+    m_fx->open();
+    m_fx->keyHeader(QStringLiteral("山田"), QStringLiteral("240405"));
+    krb::DbEdit* date = screen().header()->dedDempyoBi();
+    QCOMPARE(date->text(), QStringLiteral("2024/04/05"));
+    QCOMPARE(focused(), screen().header()->dedDempyoNo());
+    QCOMPARE(m_fx->slipNumbers(), QStringList({"000003", "新規"}));
+
+    // Entered again it is edited as eight digits; a key empties the list.
+    date->setFocus(Qt::TabFocusReason);
+    QCOMPARE(date->text(), QStringLiteral("20240405"));
+    m_fx->retype(QStringLiteral("20241340"));
+    QVERIFY(m_fx->slipNumbers().isEmpty());
+    m_fx->env.messages.expect(Kind::Info, QStringLiteral("変換できない日付形式"));
+    press(Qt::Key_Return);
+    QCOMPARE(focused(), date);
+    QVERIFY(m_fx->slipNumbers().isEmpty());
+    verifyMessages();
+}
+
+void TestSlipEntryScreen::headerChecks_data()
+{
+    QTest::addColumn<QString>("seller");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QStringList>("errors");
+    QTest::addColumn<int>("focus");  // header field code
+    QTest::addColumn<QStringList>("red");
+
+    const QString seller = QStringLiteral("E00001|会員名略称を選択して下さい。");
+    const QString date = QStringLiteral("E00002|伝票日付入れて下さい。");
+    const QString number = QStringLiteral("E00003|伝票番号を選択して下さい。");
+    QTest::newRow("no seller") << "" << "20240405" << QStringList{seller} << 1
+                               << QStringList{"dedKaiin"};
+    QTest::newRow("no date") << "山田" << "" << QStringList{date, number} << 2
+                             << QStringList{"dedDempyoBi", "dedDempyoNo"};
+    QTest::newRow("nothing") << "" << "" << QStringList{seller, date, number} << 1
+                             << QStringList{"dedKaiin", "dedDempyoBi", "dedDempyoNo"};
+}
+
+void TestSlipEntryScreen::headerChecks()
+{
+    QFETCH(QString, seller);
+    QFETCH(QString, date);
+    QFETCH(QStringList, errors);
+    QFETCH(int, focus);
+    QFETCH(QStringList, red);
+
+    m_fx->open();
+    if (seller.isEmpty()) m_fx->expectMemberLookup({});
+    QStringList shown;
+    m_fx->env.expectErrorDialog(&shown);
+    m_fx->keyHeader(seller, date);
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    verifyMessages();
+    QCOMPARE(shown, errors);
+    QCOMPARE(screen().mode(), Mode::HeaderEntry);
+    krb::SlipHeaderPanel* header = screen().header();
+    QCOMPARE(focused(), focus == 1 ? header->dedKaiin() : header->dedDempyoBi());
+    for (krb::DbEdit* field : {header->dedKaiin(), header->dedDempyoBi(), header->dedDempyoNo()})
+        QCOMPARE(krb::fieldColour(field) == FieldColour::Error, red.contains(field->objectName()));
+    QCOMPARE(m_fx->env.service.calls.value(QStringLiteral("0100")), 0);
+}
+
+void TestSlipEntryScreen::storedNumberWithoutLines()
+{
+    m_fx->storeLine("000007", "101", "大皿", "1", "1500", "鈴木");
+    m_fx->env.service.forced.insert(QStringLiteral("0100"), -1);
+    m_fx->open();
+    QStringList shown;
+    m_fx->env.expectErrorDialog(&shown);
+    m_fx->openSlip(QStringLiteral("山田"), QStringLiteral("20240405"), QStringLiteral("000007"));
+    verifyMessages();
+    QCOMPARE(shown, QStringList{QStringLiteral("E00003|計算書データが存在しません。")});
+    QCOMPARE(screen().mode(), Mode::HeaderEntry);
+    QCOMPARE(focused(), screen().header()->dedDempyoBi());
+}
+
+void TestSlipEntryScreen::newSlipSavedWithItsNumber()
+{
+    m_fx->storeLine("000007", "101", "大皿", "1", "1500", "鈴木");
+    openNewSlip();
+    QCOMPARE(m_fx->slipNumbers(), QStringList{QStringLiteral("新規")});
+    QCOMPARE(focused(), cell(1, kName));
+    for (QPushButton* b : {screen().btnKousin(), screen().btnCancel(), screen().btnEscape(),
+                           screen().btnJimeisai(), screen().btnModoru()})
+        QVERIFY(b->isEnabled());
+    QVERIFY(!screen().header()->isEnabled());
+
+    m_fx->keyLine(1, QStringLiteral("大皿"), "2", "1500", {}, QStringLiteral("鈴木"));
+    m_fx->keyLine(2, QStringLiteral("花瓶"), {}, "2000", {}, QStringLiteral("佐藤"));
+    m_fx->env.messages.expect(Kind::YesNo, QStringLiteral("更新します、宜しいですか？"),
+                              Answer::Yes);
+    m_fx->env.messages.expect(Kind::Info, kSaved);
+    press(Qt::Key_F11);
+    verifyMessages();
+    QCOMPARE(m_fx->env.messages.shown().at(0).text, TfrmGTN1000::saveQuestion());
+
+    const QStringList expected{"000008", "大皿", "2", "3000", "150", "00000002", "あおば交換会",
+                               "0001", "田中", "USER01", "PC01", "00000001", "2024/04/06", ""};
+    const QStringList columns{"伝票番号", "商品名", "数量", "金額", "消費税額", "売買先コード",
+                              "主催名", "担当者コード", "担当者名略称", "登録担当者コード",
+                              "更新コンピュータ名", "会員コード", "伝票日付", "_INSERTKB"};
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        QCOMPARE(m_fx->stored("101", columns[i], "000008"), expected[i]);
+    QCOMPARE(m_fx->stored("102", QStringLiteral("金額"), "000008"), QStringLiteral("2000"));
+
+    QCOMPARE(screen().mode(), Mode::HeaderEntry);
+    QVERIFY(screen().tables().cdsDTL.IsEmpty());
+    QCOMPARE(focused(), screen().header()->dedDempyoBi());
+    // Leaving the date again offers the new number before 新規.
+    press(Qt::Key_Return);
+    QCOMPARE(m_fx->slipNumbers(), QStringList({"000008", "新規"}));
+    verifyMessages();
+}
+
+void TestSlipEntryScreen::storedSlipEditedAndSaved()
+{
+    openStoredSlip();
+    QCOMPARE(m_fx->rowValue(1, QStringLiteral("商品名")), QStringLiteral("大皿"));
+    QCOMPARE(screen().total(QStringLiteral("買上合計"))->text(), QStringLiteral("9,500"));
+    QCOMPARE(screen().total(QStringLiteral("買上総合計"))->text(), QStringLiteral("11,500"));
+
+    cell(1, kQuantity)->setFocus(Qt::OtherFocusReason);
+    m_fx->retype(QStringLiteral("4"));
+    press(Qt::Key_Return);
+    cell(2, kName)->setFocus(Qt::OtherFocusReason);
+    m_fx->retype({});
+    press(Qt::Key_Down);  // leaving the emptied name wipes the row
+    QCOMPARE(m_fx->rowValue(2, QStringLiteral("売買先略称")), QString());
+    m_fx->keyLine(4, QStringLiteral("古書"), "1", "500", {}, QStringLiteral("鈴木"));
+    click(screen().btnJimeisai());
+    QCOMPARE(screen().currentPage(), 2);
+    QCOMPARE(m_fx->rowValue(1, QStringLiteral("商品名")), QStringLiteral("茶碗"));
+
+    krb::ClientTable& lines = screen().tables().cdsDTL;
+    const auto flags = [&lines](const QString& lineNo) {
+        if (!lines.Locate(QStringLiteral("明細行番"), lineNo)) return QStringLiteral("<none>");
+        QString out;
+        for (const char* f : {"_GYONO", "_DELETEKB", "_INSERTKB", "_UPDATEKB"})
+            out += lines.FieldByName(QString::fromLatin1(f)).AsString() + QLatin1Char('|');
+        return out + lines.FieldByName(QStringLiteral("商品名")).AsString();
+    };
+    QCOMPARE(flags("101"), QStringLiteral("1|||1|大皿"));
+    QCOMPARE(flags("102"), QStringLiteral("2|1|||"));
+    QCOMPARE(flags("103"), QStringLiteral("3||||掛軸"));
+    QCOMPARE(flags("104"), QStringLiteral("5||1||古書"));
+    QCOMPARE(flags("201"), QStringLiteral("4||||茶碗"));
+
+    m_fx->env.messages.expect(Kind::YesNo, QStringLiteral("売上明細データが変更されました"),
+                              Answer::Yes);
+    m_fx->env.messages.expect(Kind::Info, kSaved);
+    press(Qt::Key_F11);
+    verifyMessages();
+    QCOMPARE(m_fx->stored("101", QStringLiteral("数量"), "000005"), QStringLiteral("4"));
+    QCOMPARE(m_fx->stored("101", QStringLiteral("金額"), "000005"), QStringLiteral("6000"));
+    QCOMPARE(m_fx->stored("101", QStringLiteral("_UPDATEKB"), "000005"), QString());
+    QCOMPARE(m_fx->stored("102", QStringLiteral("商品名"), "000005"), QStringLiteral("<none>"));
+    QCOMPARE(m_fx->stored("104", QStringLiteral("商品名"), "000005"), QStringLiteral("古書"));
+    QCOMPARE(m_fx->stored("104", QStringLiteral("更新担当者コード"), "000005"),
+             QStringLiteral("USER01"));
+    QCOMPARE(m_fx->stored("103", QStringLiteral("数量"), "000005"), QStringLiteral("1"));
+    QCOMPARE(m_fx->stored("101", QStringLiteral("商品名"), "000006"), QStringLiteral("皿"));
+    QCOMPARE(m_fx->env.tables.cdsMainKeisan.RecordCount(), 5);
+}
+
+// A quantity written by other means than this screen opens as an empty cell instead of
+// keeping the slip closed.
+void TestSlipEntryScreen::storedValueBeyondRowLimits()
+{
+    m_fx->storeLine("000002", "101", "大皿", "12000", "1500", "鈴木");
+    m_fx->open();
+    m_fx->openSlip(QStringLiteral("山田"), QStringLiteral("20240405"));
+    verifyMessages();
+    QCOMPARE(screen().mode(), Mode::LineEntry);
+    QCOMPARE(m_fx->rowValue(1, QStringLiteral("商品名")), QStringLiteral("大皿"));
+    QCOMPARE(m_fx->rowValue(1, QStringLiteral("数量")), QString());
+    QCOMPARE(m_fx->rowValue(1, QStringLiteral("売買先略称")), QStringLiteral("鈴木"));
+}
+
+void TestSlipEntryScreen::editUndoneIsNoChange_data()
+{
+    QTest::addColumn<bool>("turnPages");
+    QTest::newRow("on the page") << false;
+    QTest::newRow("after handing the page over") << true;
+}
+
+void TestSlipEntryScreen::editUndoneIsNoChange()
+{
+    QFETCH(bool, turnPages);
+    openStoredSlip();
+    const auto setQuantity = [this](const QString& value) {
+        cell(1, kQuantity)->setFocus(Qt::OtherFocusReason);
+        m_fx->retype(value);
+        press(Qt::Key_Return);
+    };
+    setQuantity(QStringLiteral("5"));
+    if (turnPages) {
+        click(screen().btnJimeisai());
+        click(screen().btnZenmeisai());
+        QVERIFY(screen().tables().cdsDTL.Locate(QStringLiteral("明細行番"), QStringLiteral("101")));
+        QCOMPARE(screen().tables().cdsDTL.FieldByName(QStringLiteral("_UPDATEKB")).AsString(),
+                 QStringLiteral("1"));
+    }
+    setQuantity(QStringLiteral("3"));
+    m_fx->env.messages.expect(Kind::Info, kNoChange);
+    press(Qt::Key_F11);
+    verifyMessages();
+    krb::ClientTable& lines = screen().tables().cdsDTL;
+    QVERIFY(lines.Locate(QStringLiteral("明細行番"), QStringLiteral("101")));
+    QCOMPARE(lines.FieldByName(QStringLiteral("_UPDATEKB")).AsString(), QString());
+    QCOMPARE(m_fx->env.service.calls.value(QStringLiteral("0200")), 0);
+    QCOMPARE(screen().mode(), Mode::LineEntry);
+}
+
+void TestSlipEntryScreen::pageCheck_data()
+{
+    QTest::addColumn<QStringList>("lines");  // "row|name|quantity|price|buyer"
+    QTest::addColumn<bool>("nextPage");      // 明細次頁 instead of F11
+    QTest::addColumn<QStringList>("errors");
+    QTest::addColumn<QList<int>>("red");     // position codes
+    QTest::addColumn<int>("focus");
+
+    const QString price = QStringLiteral("E00004|単価を入力してください。");
+    const QString buyer = QStringLiteral("E00004|売買先名を入力してください。");
+    for (bool next : {false, true}) {
+        const char* how = next ? "next page: " : "save: ";
+        QTest::addRow("%squantity without price", how)
+            << QStringList{"1|大皿|1|1500|鈴木", "2|花瓶|2||鈴木"} << next << QStringList{price}
+            << QList<int>{204} << 204;
+        QTest::addRow("%sno buyer", how) << QStringList{"3|大皿||1500|"} << next
+                                         << QStringList{buyer} << QList<int>{306} << 306;
+        QTest::addRow("%sfirst failing row decides", how)
+            << QStringList{"2|大皿||1500|", "4|花瓶|1||"} << next
+            << QStringList{buyer, price, buyer} << QList<int>{206, 404, 406} << 206;
+    }
+    QTest::newRow("price without quantity passes")
+        << QStringList{"1|大皿||2000|鈴木"} << false << QStringList{} << QList<int>{} << 0;
+}
+
+void TestSlipEntryScreen::pageCheck()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(bool, nextPage);
+    QFETCH(QStringList, errors);
+    QFETCH(QList<int>, red);
+    QFETCH(int, focus);
+
+    openNewSlip();
+    for (const QString& line : lines) {
+        const QStringList v = line.split(QLatin1Char('|'));
+        m_fx->keyLine(v[0].toInt(), v[1], v[2], v[3], {}, v[4]);
+    }
+    QStringList shown;
+    if (!errors.isEmpty()) m_fx->env.expectErrorDialog(&shown);
+    else m_fx->env.messages.expect(Kind::YesNo, QStringLiteral("更新します"), Answer::No);
+    if (nextPage) click(screen().btnJimeisai());
+    else press(Qt::Key_F11);
+    verifyMessages();
+    QCOMPARE(shown, errors);
+    QCOMPARE(screen().currentPage(), 1);
+    QCOMPARE(screen().mode(), Mode::LineEntry);
+    if (focus != 0) QCOMPARE(focused(), cell(focus / 100, focus % 100));
+    for (int r = 1; r <= 5; ++r)
+        for (int c = kName; c <= kBuyer; ++c)
+            QCOMPARE(krb::fieldColour(cell(r, c)) == FieldColour::Error,
+                     red.contains(r * 100 + c));
+    // Nothing reached the working lines while the page failed.
+    QCOMPARE(screen().tables().cdsDTL.IsEmpty(), !errors.isEmpty());
+}
+
+void TestSlipEntryScreen::workedExample()
+{
+    openNewSlip();
+    const QString buyer = QStringLiteral("鈴木");
+    m_fx->keyLine(1, QStringLiteral("大皿"), "3", "1500", {}, buyer);
+    m_fx->keyLine(2, QStringLiteral("花瓶"), {}, "2000", {}, buyer);
+    m_fx->keyLine(3, QStringLiteral("掛軸"), {}, {}, "3000", buyer);
+    m_fx->keyLine(4, QStringLiteral("古書"), "0", "1234", {}, buyer);
+
+    const QStringList amounts{"4500", "2000", "3000", "1234"};
+    const QStringList commissions{"225", "100", "150", "61.7"};
+    for (int r = 1; r <= 4; ++r) {
+        QCOMPARE(m_fx->rowValue(r, QStringLiteral("金額")), amounts[r - 1]);
+        QCOMPARE(m_fx->rowValue(r, QStringLiteral("消費税額")), commissions[r - 1]);
+    }
+    QCOMPARE(m_fx->rowValue(4, QStringLiteral("数量")), QString());
+    QCOMPARE(cell(1, kAmount)->text(), QStringLiteral("4,500"));
+    QCOMPARE(cell(4, kAmount)->text(), QStringLiteral("1,234"));
+    QCOMPARE(screen().total(QStringLiteral("買上合計"))->text(), QStringLiteral("10,734"));
+    QCOMPARE(screen().total(QStringLiteral("売上歩金"))->text(), QStringLiteral("537"));
+    QCOMPARE(screen().total(QStringLiteral("買上総合計"))->text(), QStringLiteral("10,734"));
+    QCOMPARE(screen().total(QStringLiteral("買上総歩金"))->text(), QStringLiteral("537"));
+    QCOMPARE(screen().tables().cdsDTLE00.FieldByName(QStringLiteral("売上歩金")).AsString(),
+             QStringLiteral("536.7"));
+    QCOMPARE(m_fx->env.app.CurZeiritsu.toString(), QStringLiteral("0.05"));
+
+    // The slip total keeps the page left behind.
+    click(screen().btnJimeisai());
+    QCOMPARE(screen().total(QStringLiteral("買上合計"))->text(), QStringLiteral("0"));
+    QCOMPARE(screen().total(QStringLiteral("買上総合計"))->text(), QStringLiteral("10,734"));
+    verifyMessages();
+}
+
+void TestSlipEntryScreen::removingLines_data()
+{
+    QTest::addColumn<QString>("lineNo");
+    QTest::addColumn<QString>("afterTransfer");  // the working line: flags|name, or <none>
+    QTest::addColumn<bool>("saved");
+
+    QTest::newRow("stored line is marked deleted") << "102" << "1||" << true;
+    QTest::newRow("new line goes without trace") << "104" << "<none>" << false;
+}
+
+void TestSlipEntryScreen::removingLines()
+{
+    QFETCH(QString, lineNo);
+    QFETCH(QString, afterTransfer);
+    QFETCH(bool, saved);
+
+    openStoredSlip();
+    m_fx->keyLine(4, QStringLiteral("古書"), "1", "500", {}, QStringLiteral("鈴木"));
+    click(screen().btnJimeisai());
+    click(screen().btnZenmeisai());
+    const int r = lineNo.right(2).toInt();
+    cell(r, kName)->setFocus(Qt::OtherFocusReason);
+    m_fx->retype({});
+    press(Qt::Key_Down);
+    click(screen().btnJimeisai());
+
+    krb::ClientTable& lines = screen().tables().cdsDTL;
+    QString state = QStringLiteral("<none>");
+    if (lines.Locate(QStringLiteral("明細行番"), lineNo))
+        state = lines.FieldByName(QStringLiteral("_DELETEKB")).AsString() + QLatin1Char('|')
+                + lines.FieldByName(QStringLiteral("_UPDATEKB")).AsString() + QLatin1Char('|')
+                + lines.FieldByName(QStringLiteral("商品名")).AsString();
+    QCOMPARE(state, afterTransfer);
+    // Back on its page the line shows as an empty row.
+    click(screen().btnZenmeisai());
+    QCOMPARE(m_fx->rowValue(r, QStringLiteral("商品名")), QString());
+    QCOMPARE(m_fx->rowValue(r, QStringLiteral("売買先略称")), QString());
+
+    if (saved) {
+        m_fx->env.messages.expect(Kind::YesNo, QStringLiteral("更新します"), Answer::Yes);
+        m_fx->env.messages.expect(Kind::Info, kSaved);
+    } else {
+        // The added line was the only change, and it is gone.
+        m_fx->env.messages.expect(Kind::Info, kNoChange);
+    }
+    press(Qt::Key_F11);
+    verifyMessages();
+    QCOMPARE(m_fx->stored(lineNo, QStringLiteral("商品名"), "000005"), QStringLiteral("<none>"));
+}
+
+void TestSlipEntryScreen::clearLine_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("deleted");
+
+    QTest::newRow("yes") << int(Answer::Yes) << "" << "1";
+    QTest::newRow("no") << int(Answer::No) << "花瓶" << "";
+}
+
+void TestSlipEntryScreen::clearLine()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, name);
+    QFETCH(QString, deleted);
+
+    openStoredSlip();
+    cell(2, kPrice)->setFocus(Qt::OtherFocusReason);
+    m_fx->env.messages.expect(Kind::YesNo, kDiscard, Answer(answer));
+    click(screen().btnMesaiClear());
+    verifyMessages();
+    QCOMPARE(m_fx->rowValue(2, QStringLiteral("商品名")), name);
+    QVERIFY(screen().tables().cdsDTL.Locate(QStringLiteral("明細行番"), QStringLiteral("102")));
+    QCOMPARE(screen().tables().cdsDTL.FieldByName(QStringLiteral("_DELETEKB")).AsString(),
+             deleted);
+    QCOMPARE(screen().total(QStringLiteral("買上合計"))->text(),
+             name.isEmpty() ? QStringLiteral("7,500") : QStringLiteral("9,500"));
+    for (int c = kName; c <= kBuyer; ++c)
+        QCOMPARE(krb::fieldColour(cell(2, c)), FieldColour::Input);
+}
+
+void TestSlipEntryScreen::pagingLimits_data()
+{
+    QTest::addColumn<int>("forward");  // clicks of 明細次頁 before the last click
+    QTest::addColumn<bool>("next");    // the last click: 明細次頁 or 明細前頁
+    QTest::addColumn<int>("page");
+
+    QTest::newRow("previous on page 1") << 0 << false << 1;
+    QTest::newRow("next on page 5") << 4 << true << 5;
+}
+
+void TestSlipEntryScreen::pagingLimits()
+{
+    QFETCH(int, forward);
+    QFETCH(bool, next);
+    QFETCH(int, page);
+
+    openNewSlip();
+    for (int i = 0; i < forward; ++i) click(screen().btnJimeisai());
+    QCOMPARE(screen().currentPage(), page);
+    m_fx->keyLine(2, QStringLiteral("大皿"), "1", "1500", {}, QStringLiteral("鈴木"));
+    click(next ? screen().btnJimeisai() : screen().btnZenmeisai());
+    QCOMPARE(screen().currentPage(), page);
+    QCOMPARE(screen().pageBox()->text(), QStringLiteral("00%1").arg(page));
+    // The page was checked and handed over even though it stays.
+    const QString lineNo = QStringLiteral("%1").arg(page * 100 + 2);
+    QVERIFY(screen().tables().cdsDTL.Locate(QStringLiteral("明細行番"), lineNo));
+    QCOMPARE(screen().tables().cdsDTL.FieldByName(QStringLiteral("_INSERTKB")).AsString(),
+             QStringLiteral("1"));
+    QCOMPARE(m_fx->rowValue(2, QStringLiteral("商品名")), QStringLiteral("大皿"));
+    verifyMessages();
+}
+
+void TestSlipEntryScreen::cellMoves_data()
+{
+    QTest::addColumn<int>("from");  // position code
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("to");
+
+    QTest::newRow("Up in row 1 wraps to row 25") << 102 << "" << int(Qt::Key_Up) << 2502;
+    QTest::newRow("Down in row 25 wraps to row 1") << 2503 << "" << int(Qt::Key_Down) << 103;
+    QTest::newRow("Up in a price") << 504 << "" << int(Qt::Key_Up) << 404;
+    QTest::newRow("Left from a quantity") << 303 << "" << int(Qt::Key_Left) << 302;
+    QTest::newRow("Right from an amount") << 305 << "" << int(Qt::Key_Right) << 306;
+    QTest::newRow("Enter in a product name") << 702 << "大皿" << int(Qt::Key_Return) << 703;
+    QTest::newRow("Enter in an amount") << 705 << "" << int(Qt::Key_Return) << 706;
+    QTest::newRow("Enter in a buyer") << 306 << "鈴木" << int(Qt::Key_Return) << 402;
+    QTest::newRow("Enter in the buyer of row 25") << 2506 << "鈴木" << int(Qt::Key_Return)
+                                                  << 2502;
+    QTest::newRow("Left in a product name edits") << 202 << "大皿" << int(Qt::Key_Left) << 202;
+}
+
+void TestSlipEntryScreen::cellMoves()
+{
+    QFETCH(int, from);
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(int, to);
+
+    openNewSlip();
+    cell(from / 100, from % 100)->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(screen().currentRow(), from / 100);
+    if (!typed.isEmpty()) m_fx->retype(typed);
+    press(Qt::Key(key));
+    QCOMPARE(focused(), cell(to / 100, to % 100));
+    QCOMPARE(screen().currentRow(), to / 100);
+    verifyMessages();
+}
+
+void TestSlipEntryScreen::quantityOutOfRange()
+{
+    openNewSlip();
+    m_fx->retype(QStringLiteral("大皿"));
+    press(Qt::Key_Return);
+    m_fx->retype(QStringLiteral("12000"));
+    m_fx->env.messages.expect(Kind::Error, QStringLiteral("12000"));
+    press(Qt::Key_Return);
+    verifyMessages();
+    QCOMPARE(focused(), cell(1, kQuantity));
+    QCOMPARE(m_fx->rowValue(1, QStringLiteral("数量")), QString());
+    m_fx->retype(QStringLiteral("9999"));
+    press(Qt::Key_Return);
+    QCOMPARE(focused(), cell(1, kPrice));
+    QCOMPARE(m_fx->rowValue(1, QStringLiteral("数量")), QStringLiteral("9999"));
+}
+
+void TestSlipEntryScreen::failedSave_data()
+{
+    QTest::addColumn<int>("result");
+    QTest::addColumn<bool>("lostConnection");
+
+    QTest::newRow("errors") << -9 << false;
+    QTest::newRow("unexpected") << -5 << false;
+    QTest::newRow("connection lost") << -999 << true;
+}
+
+void TestSlipEntryScreen::failedSave()
+{
+    QFETCH(int, result);
+    QFETCH(bool, lostConnection);
+
+    openNewSlip();
+    m_fx->keyLine(1, QStringLiteral("大皿"), "1", "1500", {}, QStringLiteral("鈴木"));
+    m_fx->env.service.forced.insert(QStringLiteral("0200"), result);
+    m_fx->env.messages.expect(Kind::YesNo, QStringLiteral("更新します"), Answer::Yes);
+    QStringList shown;
+    if (lostConnection)
+        m_fx->env.messages.expect(Kind::Error, TfrmGTN1000::connectionLostMessage());
+    else
+        m_fx->env.expectErrorDialog(&shown);
+    press(Qt::Key_F11);
+    verifyMessages();
+    QVERIFY(m_fx->env.tables.cdsMainKeisan.IsEmpty());
+    if (lostConnection) {
+        QCOMPARE(screen().mode(), Mode::HeaderEntry);
+        QCOMPARE(focused(), screen().btnModoru());
+        return;
+    }
+    // The keyed lines stay for another try.
+    QCOMPARE(shown, QStringList{QStringLiteral("E00003|更新処理に失敗しました。")});
+    QCOMPARE(screen().mode(), Mode::LineEntry);
+    QCOMPARE(focused(), cell(1, kName));
+    QCOMPARE(screen().tables().cdsDTL.RecordCount(), 1);
+}
+
+void TestSlipEntryScreen::leaving_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("edit");  // 0 none, 1 a row typed, 2 a page handed over
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("left");  // F10: back to the header; F12: closed
+
+    for (int key : {int(Qt::Key_F10), int(Qt::Key_F12)}) {
+        const char* k = key == Qt::Key_F10 ? "F10" : "F12";
+        QTest::addRow("%s without edits", k) << key << 0 << int(Answer::Yes) << false << true;
+        QTest::addRow("%s typed row, No", k) << key << 1 << int(Answer::No) << true << false;
+        QTest::addRow("%s typed row, Yes", k) << key << 1 << int(Answer::Yes) << true << true;
+        QTest::addRow("%s lines changed, No", k) << key << 2 << int(Answer::No) << true << false;
+        QTest::addRow("%s lines changed, Yes", k) << key << 2 << int(Answer::Yes) << true << true;
+    }
+}
+
+void TestSlipEntryScreen::leaving()
+{
+    QFETCH(int, key);
+    QFETCH(int, edit);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, left);
+
+    openNewSlip();
+    if (edit > 0) m_fx->keyLine(1, QStringLiteral("大皿"), "1", "1500", {}, QStringLiteral("鈴木"));
+    if (edit > 1) click(screen().btnJimeisai());
+    if (asked) m_fx->env.messages.expect(Kind::YesNo, kDiscard, Answer(answer));
+    press(Qt::Key(key));
+    verifyMessages();
+    if (!left) {
+        QCOMPARE(screen().mode(), Mode::LineEntry);
+        QVERIFY(screen().isVisible());
+        QCOMPARE(screen().tables().cdsDTL.IsEmpty(), edit < 2);
+        return;
+    }
+    if (key == Qt::Key_F12) {
+        QVERIFY(!screen().isVisible());
+        return;
+    }
+    QCOMPARE(screen().mode(), Mode::HeaderEntry);
+    QCOMPARE(focused(), screen().header()->dedDempyoBi());
+    QVERIFY(screen().tables().cdsDTL.IsEmpty());
+    QVERIFY(screen().tables().row(1).IsEmpty());
+}
+
+void TestSlipEntryScreen::escape_data()
+{
+    QTest::addColumn<bool>("lineEntry");
+    QTest::addColumn<int>("answer");  // -1: not asked
+    QTest::addColumn<bool>("closed");
+
+    QTest::newRow("Yes") << true << int(Answer::Yes) << true;
+    QTest::newRow("No") << true << int(Answer::No) << false;
+    QTest::newRow("header entry: disabled") << false << -1 << false;
+}
+
+void TestSlipEntryScreen::escape()
+{
+    QFETCH(bool, lineEntry);
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+
+    if (lineEntry) openNewSlip();
+    else m_fx->open();
+    if (answer >= 0)
+        m_fx->env.messages.expect(Kind::YesNo, QStringLiteral("強制終了します。よろしいですか？"),
+                                  Answer(answer));
+    press(Qt::Key_Escape);
+    verifyMessages();
+    QCOMPARE(screen().isVisible(), !closed);
+    if (!closed) QCOMPARE(screen().mode(), lineEntry ? Mode::LineEntry : Mode::HeaderEntry);
+}
+
+QTEST_MAIN(TestSlipEntryScreen)
+#include "tst_slip_entry_screen.moc"

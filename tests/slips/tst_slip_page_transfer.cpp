@@ -1,0 +1,88 @@
+#include "data/work_rows.h"
+#include "slips/slip_page_transfer.h"
+#include "slips/slip_work_tables.h"
+#include "statement_lines.h"
+
+#include <QTest>
+
+using krb::ClientTable;
+using krb::SlipPageTransfer;
+using krb::SlipWorkTables;
+
+namespace {
+
+const QString kDate = QStringLiteral("2024/04/05");
+const QString kSeller = QStringLiteral("山田");
+
+krb::DataPacket storedLines(const QStringList& lineNos)
+{
+    ClientTable lines(QStringLiteral("stored"), SlipWorkTables::lineRowFields());
+    lines.CreateDataSet();
+    for (const QString& lineNo : lineNos)
+        krb::test::appendStatementLine(
+            lines, {QStringLiteral("交換会"), kDate, QStringLiteral("000001"), lineNo,
+                    QStringLiteral("00000001"), QStringLiteral("山田太郎"), kSeller,
+                    QStringLiteral("00000002"), QStringLiteral("鈴木花子"), QStringLiteral("鈴木"),
+                    QStringLiteral("品") + lineNo, QStringLiteral("1"), QStringLiteral("100"),
+                    QStringLiteral("100"), QStringLiteral("5"), QStringLiteral("0001"),
+                    QStringLiteral("田中")});
+    return lines.GetData();
+}
+
+QString value(ClientTable& table, const char* column)
+{
+    return table.FieldByName(QString::fromUtf8(column)).AsString();
+}
+
+}  // namespace
+
+class TestSlipPageTransfer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void showPage_data();
+    void showPage();
+};
+
+void TestSlipPageTransfer::showPage_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("products");  // rows 1 to 3 as shown
+    QTest::addColumn<QStringList>("buyers");
+
+    QTest::newRow("page 1, 102 removed") << 1 << QStringList{"品101", "", "品103"}
+                                         << QStringList{"鈴木", "", "鈴木"};
+    QTest::newRow("page 2") << 2 << QStringList{"品201", "", ""} << QStringList{"鈴木", "", ""};
+}
+
+// Rows and shadows show the page's lines alike; a removed line is an empty row.
+void TestSlipPageTransfer::showPage()
+{
+    QFETCH(int, page);
+    QFETCH(QStringList, products);
+    QFETCH(QStringList, buyers);
+
+    SlipWorkTables tables;
+    SlipPageTransfer transfer(tables);
+    transfer.loadLines(storedLines({"101", "102", "103", "201"}));
+    transfer.removeLine(QStringLiteral("102"));
+    const krb::SlipHeaderValues header{kDate, QStringLiteral("00000001"),
+                                       QStringLiteral("山田太郎"), kSeller,
+                                       QStringLiteral("000001")};
+    transfer.showPage(page, header);
+    for (int r = 1; r <= 3; ++r) {
+        for (ClientTable* t : {&tables.row(r), &tables.shadow(r)}) {
+            QCOMPARE(value(*t, "商品名"), products[r - 1]);
+            QCOMPARE(value(*t, "売買先略称"), buyers[r - 1]);
+            QCOMPARE(value(*t, "明細行番"), SlipPageTransfer::lineNoText(page, r));
+            QCOMPARE(value(*t, "伝票番号"), QStringLiteral("000001"));
+        }
+        QVERIFY(!krb::RowDiffers(tables.row(r), tables.shadow(r)));
+    }
+    QCOMPARE(value(tables.row(25), "明細行番"), QStringLiteral("%1").arg(page * 100 + 25));
+    QVERIFY(value(tables.row(25), "商品名").isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestSlipPageTransfer)
+#include "tst_slip_page_transfer.moc"
