@@ -1,0 +1,318 @@
+#include "tools/report_command.h"
+
+#include "data/client_table.h"
+#include "data/local_data_service.h"
+#include "data/main_tables.h"
+#include "data/table_layouts.h"
+#include "data/work_rows.h"
+#include "reports/daily_summary_report.h"
+#include "reports/period_summary_report.h"
+#include "reports/slip_report.h"
+#include "reports/statement_report.h"
+#include "reports/statement_report_variant.h"
+#include "shell/app_state.h"
+#include "shell/common_routines.h"
+#include "shell/error_dialog.h"
+#include "shell/error_reporter.h"
+#include "shell/error_table.h"
+#include "shell/screen_context.h"
+#include "tools/console_messages.h"
+#include "tools/table_folder.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QIODevice>
+
+#include <functional>
+
+namespace krb {
+
+namespace {
+
+const QString kCommand = QStringLiteral("report");
+
+void say(QIODevice& device, const QString& text)
+{
+    device.write((text + u'\n').toUtf8());
+}
+
+int fail(QIODevice& err, const QString& message, int code = ToolCommands::Failure)
+{
+    say(err, QStringLiteral("krbtool report: ") + message);
+    return code;
+}
+
+// The conditions given on the command line, dates already "yyyy/mm/dd".
+struct Conditions
+{
+    QString organizer;
+    QString from;
+    QString to;
+    QString date;
+    QString member;
+    QString slip;
+};
+
+// What a report run works with, as the screens have it.
+struct ReportRun
+{
+    explicit ReportRun(MainTables& tables, QIODevice& err)
+        : service(tables), messages(err), reporter(messages, errorDialog)
+    {
+        service.setOperator({app.UserCD, ReadPcName()});
+    }
+
+    ScreenContext context() { return {app, service, messages, reporter, errorModule.cdsError}; }
+
+    AppState app;
+    LocalDataService service;
+    ConsoleMessages messages;
+    TdmlComERR errorModule;
+    TfrmComERR errorDialog;
+    ErrorReporter reporter;
+};
+
+// The slip or member list of the organizer's period, as the print-conditions searches
+// fetch it; empty when the request failed.
+bool fetchList(ReportRun& run, const QString& code, const Conditions& c, ClientTable& list)
+{
+    ClientTable search(QStringLiteral("cdsSearch"), layouts::queryConditions().fields);
+    search.CreateDataSet();
+    search.Append();
+    search.FieldByName(QStringLiteral("主催名")).SetAsString(c.organizer);
+    search.FieldByName(QStringLiteral("開始日付")).SetAsString(c.from);
+    search.FieldByName(QStringLiteral("終了日付")).SetAsString(c.to);
+    search.Post();
+    ClientTable empty(QStringLiteral("cdsList"), layouts::slipMemberList().fields);
+    empty.CreateDataSet();
+    QList<DataPacket> results{empty.GetData()};
+    DataPacket errors;
+    const int rc = run.service.call(QStringLiteral("GTN1000"), code, search.GetData(), results,
+                                    errors);
+    list.Close();
+    list.SetData(results.value(0, empty.GetData()));
+    list.SetIndexFieldNames(QStringLiteral("主催名;伝票日付;略称"));
+    return rc >= 0;
+}
+
+// Keeps the rows that match the member and slip conditions given; with keepRunsOnce, a
+// row of the same member as the row kept before it is dropped.
+void narrow(ClientTable& list, const Conditions& c, bool keepRunsOnce)
+{
+    QString previous;
+    bool first = true;
+    list.First();
+    while (!list.Eof()) {
+        const QString member = list.FieldByName(QStringLiteral("略称")).AsString().trimmed();
+        const QString slip = list.FieldByName(QStringLiteral("伝票番号")).AsString();
+        const bool wanted = (c.member.isEmpty() || member == c.member)
+                            && (c.slip.isEmpty() || slip == c.slip)
+                            && (!keepRunsOnce || first || member != previous);
+        if (!wanted) {
+            list.Delete();
+            continue;
+        }
+        previous = member;
+        first = false;
+        list.Next();
+    }
+}
+
+QString request(const Conditions& c, const QString& field4, const QString& field5)
+{
+    // organizer, preview mode, no printer, the two conditions, no PDF name, closing ":".
+    return QStringList{c.organizer, QStringLiteral("0"), QString(), field4, field5, QString()}
+               .join(u':')
+           + u':';
+}
+
+using Runner = std::function<bool(ReportRun&, const Conditions&, const QString& out,
+                                  QString* problem)>;
+
+struct Kind
+{
+    QString name;
+    QString summary;
+    Runner run;
+};
+
+template <typename Form, typename... Args>
+bool printTo(ReportRun& run, const QString& out, Args&&... args)
+{
+    Form form(run.context());
+    form.setPdfFile(out);
+    return form.PrintExecute(std::forward<Args>(args)...);
+}
+
+bool slipsReport(ReportRun& run, const Conditions& c, const QString& out, QString* problem)
+{
+    ClientTable list;
+    if (!fetchList(run, QStringLiteral("1500"), c, list)) return false;
+    narrow(list, c, false);
+    if (list.RecordCount() == 0) {
+        *problem = QStringLiteral("該当する伝票がありません");
+        return false;
+    }
+    return printTo<TfrmGTN1510PR1>(run, out, list);
+}
+
+bool statementsReport(ReportRun& run, const Conditions& c, const QString& out,
+                      QString* problem)
+{
+    ClientTable list;
+    if (!fetchList(run, QStringLiteral("1501"), c, list)) return false;
+    narrow(list, c, true);
+    if (list.RecordCount() == 0) {
+        *problem = QStringLiteral("該当する会員がありません");
+        return false;
+    }
+    ClientTable period(QStringLiteral("cdsSearch"), layouts::queryConditions().fields);
+    period.CreateDataSet();
+    period.Append();
+    period.FieldByName(QStringLiteral("開始日付")).SetAsString(c.from);
+    period.FieldByName(QStringLiteral("終了日付")).SetAsString(c.to);
+    period.Post();
+    return printTo<TfrmGTN1520PR1>(run, out, period, list);
+}
+
+bool statementReport(ReportRun& run, const Conditions& c, const QString& out, QString* problem)
+{
+    if (c.member.isEmpty()) {
+        *problem = QStringLiteral("statement には --member が要ります");
+        return false;
+    }
+    ClientTable condition(QStringLiteral("cdsSearch"), layouts::queryConditions().fields);
+    condition.CreateDataSet();
+    condition.Append();
+    condition.FieldByName(QStringLiteral("主催名")).SetAsString(c.organizer);
+    condition.FieldByName(QStringLiteral("開始日付")).SetAsString(c.from);
+    condition.FieldByName(QStringLiteral("終了日付")).SetAsString(c.to);
+    condition.FieldByName(QStringLiteral("略称")).SetAsString(c.member);
+    condition.Post();
+    return printTo<TfrmGTN1120PR1>(run, out, condition);
+}
+
+bool dailyReport(ReportRun& run, const Conditions& c, const QString& out, QString* problem)
+{
+    if (c.date.isEmpty()) {
+        *problem = QStringLiteral("daily には --date が要ります");
+        return false;
+    }
+    return printTo<TfrmGTN1530PR1>(run, out, request(c, c.date, c.member));
+}
+
+bool periodReport(ReportRun& run, const Conditions& c, const QString& out, QString*)
+{
+    return printTo<TfrmGTN1540PR1>(run, out, request(c, c.from, c.to));
+}
+
+const QList<Kind>& kinds()
+{
+    static const QList<Kind> table = {
+        {QStringLiteral("slips"), QStringLiteral("売上伝票（期間の伝票、--member・--slip で絞込み）"),
+         slipsReport},
+        {QStringLiteral("statement"), QStringLiteral("一人の会員の計算書（--member 必須）"),
+         statementReport},
+        {QStringLiteral("statements"),
+         QStringLiteral("期間に売買のあった会員の計算書を続けて（--member で絞込み）"), statementsReport},
+        {QStringLiteral("daily"), QStringLiteral("一日の計算書一覧（--date 必須、--member）"),
+         dailyReport},
+        {QStringLiteral("period"), QStringLiteral("期間の計算書一覧"), periodReport},
+    };
+    return table;
+}
+
+QString usageText()
+{
+    QString text = QStringLiteral(
+        "使い方: krbtool report KIND --data FOLDER --out FILE.pdf [--organizer NAME] "
+        "[--from DATE] [--to DATE] [--date DATE] [--member 略称] [--slip NO]\n"
+        "  DATE は yyyymmdd または yyyy/mm/dd。KIND:\n");
+    for (const Kind& k : kinds()) text += QStringLiteral("    %1  %2\n").arg(k.name, k.summary);
+    return text;
+}
+
+int reportMain(const QStringList& args, QIODevice& /*in*/, QIODevice& out, QIODevice& err)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return fail(err, QStringLiteral("帳票の出力には GUI の初期化が要ります"));
+    if (args.isEmpty()) return fail(err, usageText(), ToolCommands::BadUsage);
+
+    const QString kindName = args.front();
+    const Kind* kind = nullptr;
+    for (const Kind& k : kinds())
+        if (k.name == kindName) kind = &k;
+    if (!kind) return fail(err, QStringLiteral("知らない帳票 %1\n").arg(kindName) + usageText(),
+                           ToolCommands::BadUsage);
+
+    QHash<QString, QString> options;
+    static const QStringList known{"--data", "--out", "--organizer", "--from",
+                                   "--to", "--date", "--member", "--slip"};
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (!known.contains(args[i]) || i + 1 >= args.size())
+            return fail(err, QStringLiteral("引数 %1 が分かりません\n").arg(args[i]) + usageText(),
+                        ToolCommands::BadUsage);
+        options.insert(args[i], args[i + 1]);
+        ++i;
+    }
+    const QString folder = options.value(QStringLiteral("--data"));
+    const QString file = options.value(QStringLiteral("--out"));
+    if (folder.isEmpty() || file.isEmpty())
+        return fail(err, QStringLiteral("--data と --out が要ります\n") + usageText(),
+                    ToolCommands::BadUsage);
+
+    Conditions c;
+    c.organizer = options.value(QStringLiteral("--organizer")).trimmed();
+    c.member = options.value(QStringLiteral("--member")).trimmed();
+    c.slip = options.value(QStringLiteral("--slip")).trimmed();
+    const std::pair<const char*, QString*> dates[] = {
+        {"--from", &c.from}, {"--to", &c.to}, {"--date", &c.date}};
+    for (const auto& [option, target] : dates) {
+        const QString typed = options.value(QString::fromLatin1(option)).trimmed();
+        if (typed.isEmpty()) continue;
+        *target = ToSlashDate(typed);
+        if (target->isEmpty())
+            return fail(err, QStringLiteral("%1 の日付 %2 を読めません").arg(option, typed),
+                        ToolCommands::BadUsage);
+    }
+
+    MainTables tables;
+    QStringList missing;
+    QString loadError;
+    if (!LoadTableFolder(tables, folder, &missing, &loadError)) return fail(err, loadError);
+    if (missing.contains(layouts::keisan().fileName))
+        return fail(err, QStringLiteral("%1 に %2 がありません")
+                             .arg(folder, layouts::keisan().fileName));
+
+    ReportRun run(tables, err);
+    QString problem;
+    const bool ok = kind->run(run, c, file, &problem);
+    ClientTable& errors = run.errorModule.cdsError;
+    for (errors.First(); !errors.Eof(); errors.Next())
+        say(err, QStringLiteral("krbtool report: %1 %2")
+                     .arg(errors.FieldByName(QStringLiteral("ERRORCD")).AsString(),
+                          errors.FieldByName(QStringLiteral("ERRORMSG")).AsString()));
+    if (!ok) {
+        // A report that finds nothing says so by failing without an error row.
+        if (problem.isEmpty() && errors.RecordCount() == 0)
+            problem = QStringLiteral("該当するデータがありません");
+        return fail(err, problem.isEmpty() ? QStringLiteral("帳票を出力できませんでした")
+                                           : problem);
+    }
+    say(out, QStringLiteral("%1 を書きました").arg(file));
+    return ToolCommands::Success;
+}
+
+}  // namespace
+
+ToolCommands::Command reportCommand()
+{
+    return {kCommand,
+            QStringLiteral("KIND --data FOLDER --out FILE.pdf [--organizer NAME] [--from DATE] "
+                           "[--to DATE] [--date DATE] [--member 略称] [--slip NO]"),
+            QStringLiteral("帳票（slips, statement, statements, daily, period）を PDF ファイルに"
+                           "書きます"),
+            reportMain};
+}
+
+}  // namespace krb
