@@ -17,7 +17,8 @@ bool FlagSet(ClientTable& table, const QString& flagField)
     return f.isValid() && f.AsString() == QStringLiteral("1");
 }
 
-void LoadWorkRows(const DataPacket& packet, ClientTable& table, int firstNo)
+void LoadWorkRows(const DataPacket& packet, ClientTable& table, int firstNo,
+                  UnreadableValue unreadable)
 {
     ClientTable source;
     source.SetData(packet);
@@ -35,7 +36,17 @@ void LoadWorkRows(const DataPacket& packet, ClientTable& table, int firstNo)
         int no = firstNo;
         for (source.First(); !source.Eof(); source.Next()) {
             table.Append();
-            for (const auto& [target, from] : pairs) target.SetAsString(from.AsString());
+            for (const auto& [target, from] : pairs) {
+                if (unreadable == UnreadableValue::Refuse) {
+                    target.SetAsString(from.AsString());
+                    continue;
+                }
+                try {
+                    target.SetAsString(from.AsString());
+                } catch (const TableError&) {
+                    target.Clear();
+                }
+            }
             if (gyono.isValid()) gyono.SetAsInteger(no);
             ++no;
             table.Post();

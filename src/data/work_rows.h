@@ -11,7 +11,11 @@ namespace krb {
 // Empties table and appends every packet row in order, copying as text every field of
 // table not beginning with "_" from the packet's field of the same name; _GYONO counts
 // from firstNo, the other "_" fields stay empty. The first row becomes current.
-void LoadWorkRows(const DataPacket& packet, ClientTable& table, int firstNo);
+// A value table cannot take (not a number, out of its range) raises TableError, or, with
+// LeaveEmpty, leaves that one field empty so the rest of the list still loads.
+enum class UnreadableValue { Refuse, LeaveEmpty };
+void LoadWorkRows(const DataPacket& packet, ClientTable& table, int firstNo,
+                  UnreadableValue unreadable = UnreadableValue::Refuse);
 
 // Overwrites target's current row (overwrite) or appends one, setting every field of
 // target from source's current field of the same name as text, and posts. Raises

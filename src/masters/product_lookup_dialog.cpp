@@ -288,8 +288,10 @@ void TfrmGTN1310::fetch()
         setEnabled(true);
     }
     if (result > 0 && !results.isEmpty()) {
-        LoadWorkRows(results.first(), cdsDTL, 1);
-        LoadWorkRows(results.first(), cdsDTL_ORG, 1);
+        // A stored value the list cannot show (a product price written as text by hand)
+        // is shown empty rather than hiding the whole list.
+        LoadWorkRows(results.first(), cdsDTL, 1, UnreadableValue::LeaveEmpty);
+        LoadWorkRows(results.first(), cdsDTL_ORG, 1, UnreadableValue::LeaveEmpty);
         cdsDTL.First();
     } else if (result == service::kConnectionLost) {
         m_context.messages.error(Screen::connectionLostMessage());

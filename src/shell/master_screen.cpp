@@ -424,8 +424,10 @@ void MasterScreen::load()
     const int result = callService(m_fetchCode, cdsSearch.GetData(), results,
                                    errors);
     if (result > 0 && !results.isEmpty()) {
-        LoadWorkRows(results.first(), cdsDTL, 1);
-        LoadWorkRows(results.first(), cdsDTL_ORG, 1);
+        // A stored value the list cannot show (a product price written as text by hand)
+        // is shown empty rather than hiding the whole list.
+        LoadWorkRows(results.first(), cdsDTL, 1, UnreadableValue::LeaveEmpty);
+        LoadWorkRows(results.first(), cdsDTL_ORG, 1, UnreadableValue::LeaveEmpty);
     } else {
         reportLoadResult(result, errors);
     }

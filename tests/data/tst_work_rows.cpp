@@ -65,6 +65,7 @@ private slots:
     void loadWorkRowsNumbersFromFirstNoAndDropsWorkingColumns_data();
     void loadWorkRowsNumbersFromFirstNoAndDropsWorkingColumns();
     void loadWorkRowsRefusesPacketWithoutAPlainField();
+    void loadWorkRowsWithUnreadableValue();
     void copyRowOverwritesOrAppends_data();
     void copyRowOverwritesOrAppends();
     void copyRowFailureRaisesAndLeavesTarget_data();
@@ -126,6 +127,26 @@ void TstWorkRows::loadWorkRowsRefusesPacketWithoutAPlainField()
     ClientTable list;
     fill(list, {});
     QVERIFY_THROWS_EXCEPTION(TableError, LoadWorkRows(source.GetData(), list, 1));
+}
+
+// A stored text the list's typed field cannot take: refused whole by default, or that one
+// field left empty with the rest loaded.
+void TstWorkRows::loadWorkRowsWithUnreadableValue()
+{
+    ClientTable source;
+    fill(source, {{"A", "a", "", "時価"}, {"B", "b", "", "1500"}},
+         {FieldDef::text(kCode, 8), FieldDef::text(kName, 10), FieldDef::text("ratio", 10),
+          FieldDef::text(kAmount, 12), FieldDef::text("count", 4), FieldDef::text(kStamp, 20)});
+    ClientTable list;
+    fill(list, {});
+
+    QVERIFY_THROWS_EXCEPTION(TableError, LoadWorkRows(source.GetData(), list, 1));
+    LoadWorkRows(source.GetData(), list, 1, UnreadableValue::LeaveEmpty);
+
+    QCOMPARE(test::columnValues(list, kCode), QStringList({"A", "B"}));
+    QCOMPARE(test::columnValues(list, kAmount), QStringList({"", "1500"}));
+    QCOMPARE(test::columnValues(list, kGyono), QStringList({"1", "2"}));
+    QVERIFY(!list.IsEditing());
 }
 
 void TstWorkRows::copyRowOverwritesOrAppends_data()

@@ -71,7 +71,10 @@ SlipEntryFixture::SlipEntryFixture()
               {product("000001", "大皿", "ｵｵｻﾞﾗ", "1500", nullptr),
                product("000002", "花瓶", "ｶﾋﾞﾝ", "2000", &kMembers[0]),
                product("000003", "掛軸", "ｶｹｼﾞｸ", "3000", &kMembers[1]),
-               product("000004", "古書", "ｺｼｮ", "800", nullptr)});
+               product("000004", "古書", "ｺｼｮ", "800", nullptr),
+               // Prices a line cannot take: free text, and above the line's limit.
+               product("000005", "屏風", "ﾋﾞｮｳﾌﾞ", "時価", &kMembers[0]),
+               product("000006", "茶碗", "ﾁｬﾜﾝ", "12000000", &kMembers[0])});
     env.app.CurShusaiNM = kOrganizer;
     env.app.CurTantoCD = QStringLiteral("0001");
     env.app.CurTantoNM = QStringLiteral("田中一郎");

@@ -13,7 +13,7 @@ class QLineEdit;
 
 namespace krb::test {
 
-// The slip entry screen with everything around it: three members, four products, the
+// The slip entry screen with everything around it: three members, six products, the
 // current organizer and staff, a 5 % rate, a stand-in for the member lookup whose answers
 // the tests script, and the real product search.
 struct SlipEntryFixture

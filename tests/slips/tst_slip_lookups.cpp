@@ -269,6 +269,10 @@ void TestSlipLookups::productSearch_data()
     QTest::newRow("a product of no seller")
         << "000001" << QStringList{"000001", "大皿", "1500", "1", ""};
     QTest::newRow("nothing chosen") << "" << QStringList{"", "", "", "", "鈴木"};
+    QTest::newRow("a price that is no number")
+        << "000005" << QStringList{"000005", "屏風", "", "1", ""};
+    QTest::newRow("a price above the line's limit")
+        << "000006" << QStringList{"000006", "茶碗", "", "1", ""};
 }
 
 void TestSlipLookups::productSearch()
@@ -285,7 +289,7 @@ void TestSlipLookups::productSearch()
     QVERIFY(m_fx->activate());
     verifyMessages();
     // Narrowed to 山田's products and those of no seller.
-    QCOMPARE(listed, QStringList({"000001", "000002", "000004"}));
+    QCOMPARE(listed, QStringList({"000001", "000002", "000004", "000005", "000006"}));
     const QStringList columns{"商品コード", "商品名", "単価", "数量", "売買先略称"};
     QStringList got;
     for (const QString& c : columns) got << m_fx->rowValue(3, c);
