@@ -36,7 +36,7 @@ public:
     // Labels; name must be a label of the report.
     QString text(const QString& name) const;
     void setText(const QString& name, const QString& text);
-    // Rules, in tenths of a millimetre; name must be a rule of the report.
+    // Rules, in twentieths of a millimetre; name must be a rule of the report.
     int penWidth(const QString& name) const;
     void setPenWidth(const QString& name, int width);
 

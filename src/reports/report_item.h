@@ -37,7 +37,7 @@ struct ReportItem
     QString fieldName;
     QString displayFormat;        // Field: "#,##0" and the like; empty shows the value as is
     Shape shape = Shape::HorizontalLine;  // Rule: a line through the middle of rectMm, or a box
-    int penWidth = 1;             // Rule: tenths of a millimetre
+    int penWidth = 1;             // Rule: twentieths of a millimetre
 
     static ReportItem label(const QString& name, const QRectF& rectMm, const QString& text,
                             ReportFont font = {}, Align align = Align::Left);

@@ -7,6 +7,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -32,6 +34,14 @@ int ReportOutput::preview(const ReportDocument& document)
     QPrintPreviewDialog dialog(&printer, m_parent);
     dialog.setObjectName(QStringLiteral("ReportPreview"));
     dialog.setWindowTitle(document.title);
+    // Centred on the screen, large enough to read a page.
+    if (const QScreen* screen =
+            m_parent ? m_parent->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        QRect frame(0, 0, area.width() * 4 / 5, area.height() * 9 / 10);
+        frame.moveCenter(area.center());
+        dialog.setGeometry(frame);
+    }
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&document](QPrinter* target) { ReportPainter::paint(document, *target); });
     return m_messages.execDialog(dialog);

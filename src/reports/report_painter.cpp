@@ -72,7 +72,9 @@ private:
     {
         if (item.penWidth <= 0) return;
         QPen pen(Qt::black);
-        pen.setWidthF(item.penWidth * 0.1 * m_dotsPerMmY);
+        // Widths count twentieths of a millimetre: the forms' usual 5 is a quarter
+        // millimetre, a rule that reads clearly under every line without crowding it.
+        pen.setWidthF(item.penWidth * 0.05 * m_dotsPerMmY);
         pen.setCapStyle(Qt::FlatCap);
         m_painter.setPen(pen);
         m_painter.setBrush(Qt::NoBrush);

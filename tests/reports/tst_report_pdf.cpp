@@ -10,7 +10,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QProcess>
@@ -219,6 +221,7 @@ void TestReportPdf::previewShowsThePages()
 {
     int pages = -1;
     QString dialogTitle;
+    QPoint centre;
     m_messages.onDialog(
         [&](QDialog& dialog) {
             auto* preview = qobject_cast<QPrintPreviewDialog*>(&dialog);
@@ -228,6 +231,7 @@ void TestReportPdf::previewShowsThePages()
                 pages = widget->pageCount();
             }
             dialogTitle = dialog.windowTitle();
+            centre = dialog.geometry().center();
             return int(QDialog::Accepted);
         },
         QStringLiteral("計算書"));
@@ -239,6 +243,8 @@ void TestReportPdf::previewShowsThePages()
     QCOMPARE(result, int(QDialog::Accepted));
     QCOMPARE(pages, 3);
     QCOMPARE(dialogTitle, QStringLiteral("計算書"));
+    const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    QVERIFY((centre - screenCentre).manhattanLength() <= 2);
 }
 
 void TestReportPdf::textWiderThanItsBoxStaysInside()
