@@ -52,6 +52,9 @@ TfrmGTN1000::TfrmGTN1000(const ScreenContext& context, RateForDate rateFor,
     bindKey(Qt::Key_F10, m_btnCancel, m_actCancel);
     bindKey(Qt::Key_F11, m_btnKousin, m_actKousin);
     bindKey(Qt::Key_F12, m_btnModoru, m_actModoru);
+    // The page buttons are skipped by Tab; these keys turn the page without the mouse.
+    bindKey(Qt::Key_PageDown, m_btnJimeisai, m_actJimeisai);
+    bindKey(Qt::Key_PageUp, m_btnZenmeisai, m_actZenmeisai);
     for (int key : {Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8}) swallowKey(key);
     setMode(Mode::ClosedDown);
     sizeToPanels(sizeHint());
@@ -393,6 +396,7 @@ void TfrmGTN1000::turnPage(int step)
     m_page = qBound(1, m_page + step, SlipWorkTables::kPages);
     showPage();
     recalculate();
+    m_lines->focusCell(1, C::Name);
 }
 
 void TfrmGTN1000::clearLine()

@@ -68,6 +68,7 @@ private slots:
     void clearLine();
     void pagingLimits_data();
     void pagingLimits();
+    void pageKeysTurnThePage();
     void cellMoves_data();
     void cellMoves();
     void quantityOutOfRange();
@@ -605,6 +606,35 @@ void TestSlipEntryScreen::pagingLimits()
     QCOMPARE(screen().tables().cdsDTL.FieldByName(QStringLiteral("_INSERTKB")).AsString(),
              QStringLiteral("1"));
     QCOMPARE(m_fx->rowValue(2, QStringLiteral("商品名")), QStringLiteral("大皿"));
+    verifyMessages();
+}
+
+// Page Down and Page Up turn the page from a cell, a half-typed cell included, and
+// leave the focus on the first product name of the page shown.
+void TestSlipEntryScreen::pageKeysTurnThePage()
+{
+    openNewSlip();
+    m_fx->keyLine(1, QStringLiteral("大皿"), "1", "1500", {}, QStringLiteral("鈴木"));
+    cell(2, kName)->setFocus(Qt::OtherFocusReason);
+    krb::test::typeText(focused(), QStringLiteral("花瓶"));
+    QStringList shown;
+    m_fx->env.expectErrorDialog(&shown);
+    press(Qt::Key_PageDown);
+    verifyMessages();  // no buyer on row 2 yet: the page check stops the turn
+    QCOMPARE(shown, QStringList{QStringLiteral("E00004|売買先名を入力してください。")});
+    QCOMPARE(screen().currentPage(), 1);
+    QCOMPARE(focused(), cell(2, kBuyer));
+
+    krb::test::typeText(focused(), QStringLiteral("鈴木"));
+    press(Qt::Key_PageDown);
+    QCOMPARE(screen().currentPage(), 2);
+    QCOMPARE(focused(), cell(1, kName));
+    QCOMPARE(m_fx->rowValue(1, QStringLiteral("商品名")), QString());
+    press(Qt::Key_PageUp);
+    QCOMPARE(screen().currentPage(), 1);
+    QCOMPARE(focused(), cell(1, kName));
+    QCOMPARE(m_fx->rowValue(2, QStringLiteral("商品名")), QStringLiteral("花瓶"));
+    QCOMPARE(screen().tables().cdsDTL.RecordCount(), 2);
     verifyMessages();
 }
 
