@@ -296,13 +296,7 @@ void TfrmGTN1310::fetch()
     } else if (result == service::kConnectionLost) {
         m_context.messages.error(Screen::connectionLostMessage());
     } else if (result < service::kNoData) {
-        ClientTable returned;
-        returned.SetData(errors);
-        const Field code = returned.FindField(QStringLiteral("ERRORCD"));
-        const Field message = returned.FindField(QStringLiteral("ERRORMSG"));
-        if (code.isValid() && message.isValid())
-            for (returned.First(); !returned.Eof(); returned.Next())
-                AddError(cdsError, code.AsString(), message.AsString());
+        AddReturnedErrors(cdsError, errors);
         if (!cdsError.IsEmpty()) m_context.errors.ShowErrors(cdsError);
     }
     m_grid->setFocus(Qt::OtherFocusReason);

@@ -35,13 +35,7 @@ int requestReportData(const ScreenContext& context, const QString& operationCode
     ClientTable& table = context.cdsError;
     if (table.Active()) table.EmptyDataSet();
     else table.CreateDataSet();
-    ClientTable returned;
-    returned.SetData(errors);
-    const Field code = returned.FindField(QStringLiteral("ERRORCD"));
-    const Field message = returned.FindField(QStringLiteral("ERRORMSG"));
-    if (code.isValid() && message.isValid())
-        for (returned.First(); !returned.Eof(); returned.Next())
-            AddError(table, code.AsString(), message.AsString());
+    AddReturnedErrors(table, errors);
     if (table.IsEmpty())
         AddError(table, QStringLiteral("E00003"), QStringLiteral("抽出に失敗しました。"));
     context.errors.ShowErrors(table);

@@ -29,6 +29,17 @@ void AddError(ClientTable& table, const QString& code, const QString& message)
     table.Post();
 }
 
+void AddReturnedErrors(ClientTable& table, const DataPacket& returned)
+{
+    ClientTable rows;
+    rows.SetData(returned);
+    const Field code = rows.FindField(kCode);
+    const Field message = rows.FindField(kMessage);
+    if (!code.isValid() || !message.isValid()) return;
+    for (rows.First(); !rows.Eof(); rows.Next())
+        AddError(table, code.AsString(), message.AsString());
+}
+
 QString noErrorMessageText()
 {
     return QStringLiteral("エラーメッセージ内容がセットされていない。");

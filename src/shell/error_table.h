@@ -23,6 +23,10 @@ public:
 // Appends one row with the code and message and posts it.
 void AddError(ClientTable& table, const QString& code, const QString& message);
 
+// Appends the rows of an error table a data request returned (ERRORCD, ERRORMSG); a
+// packet without those fields adds nothing.
+void AddReturnedErrors(ClientTable& table, const DataPacket& returned);
+
 // Classifies the rows from the first: a code starting with "ORA" (any case) gives "3",
 // one starting with "SYS" gives "2", and the walk stops there with *message set to that
 // row's trimmed message. Every ordinary row before it gives "1" and has its message

@@ -125,13 +125,7 @@ QString Screen::reportFailure(int result, const DataPacket& errors, const QStrin
         return {};
     }
     clearErrors();
-    ClientTable returned;
-    returned.SetData(errors);
-    const Field code = returned.FindField(QStringLiteral("ERRORCD"));
-    const Field message = returned.FindField(QStringLiteral("ERRORMSG"));
-    if (code.isValid() && message.isValid())
-        for (returned.First(); !returned.Eof(); returned.Next())
-            AddError(m_context.cdsError, code.AsString(), message.AsString());
+    AddReturnedErrors(m_context.cdsError, errors);
     if (m_context.cdsError.IsEmpty()) {
         if (fallbackCode.isEmpty()) return {};
         AddError(m_context.cdsError, fallbackCode, fallbackMessage);

@@ -25,6 +25,7 @@ private slots:
     void moduleStartsEmpty();
     void addError_data();
     void addError();
+    void addReturnedErrors();
     void classify_data();
     void classify();
     void classifyWithoutMessageOut();
@@ -85,6 +86,27 @@ void TestErrorTable::addError()
     QCOMPARE(table.RecordCount(), int(codes.size()));
     QCOMPARE(krb::test::columnValues(table, QStringLiteral("ERRORCD")), storedCodes);
     QCOMPARE(krb::test::columnValues(table, QStringLiteral("ERRORMSG")), storedMessages);
+}
+
+// The rows a request returned join the rows already there; a packet of another shape
+// adds nothing.
+void TestErrorTable::addReturnedErrors()
+{
+    krb::TdmlComERR server;
+    krb::AddError(server.cdsError, QStringLiteral("E00001"), QStringLiteral("一つ目"));
+    krb::AddError(server.cdsError, QStringLiteral("SYS00002"), QStringLiteral("二つ目"));
+    ClientTable other(QStringLiteral("other"), {krb::FieldDef::text(QStringLiteral("X"), 4)});
+    krb::test::fillTable(other, {{QStringLiteral("x")}});
+
+    krb::TdmlComERR module;
+    krb::AddError(module.cdsError, QStringLiteral("E00009"), QStringLiteral("前から"));
+    krb::AddReturnedErrors(module.cdsError, server.cdsError.GetData());
+    krb::AddReturnedErrors(module.cdsError, other.GetData());
+
+    QCOMPARE(krb::test::columnValues(module.cdsError, QStringLiteral("ERRORCD")),
+             QStringList({"E00009", "E00001", "SYS00002"}));
+    QCOMPARE(krb::test::columnValues(module.cdsError, QStringLiteral("ERRORMSG")),
+             QStringList({"前から", "一つ目", "二つ目"}));
 }
 
 void TestErrorTable::classify_data()
