@@ -5,15 +5,14 @@
 #include "platform/text_trim.h"
 #include "shell/client_table_model.h"
 #include "shell/common_routines.h"
+#include "shell/date_field.h"
 #include "shell/db_edit.h"
 #include "shell/error_table.h"
 #include "shell/field_colour.h"
 #include "shell/messages.h"
 
 #include <QCheckBox>
-#include <QFocusEvent>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTableView>
 
@@ -42,12 +41,6 @@ FieldDefs workingFields(bool withRange)
     return fields;
 }
 
-bool leavesField(const QEvent* event)
-{
-    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
-
 }  // namespace
 
 TfrmGTN1400::TfrmGTN1400(const ScreenContext& context, std::function<void()> refillRatesInForce,
@@ -67,6 +60,9 @@ TfrmGTN1400::TfrmGTN1400(const ScreenContext& context, std::function<void()> ref
                                  QStringLiteral("消費税率(%)"), QStringLiteral("％"));
     for (DbEdit* edit : {m_dedGyoNo, m_dedSTdate, m_dedEDdate, m_dedZeiRitsu})
         edit->setInputMode(DbEdit::InputMode::Latin);
+    // Blanks are refused too, and what is no date shows empty when its field is entered.
+    for (DbEdit* edit : {m_dedSTdate, m_dedEDdate})
+        new DateField(edit, context.messages, DateField::Option::Strict);
     m_dedZeiRitsu->setMaximumWidth(m_dedSTdate->sizeHint().width() / 2);
 
     connect(m_ckbUseFlg, &QCheckBox::toggled, this, [this](bool checked) {
@@ -105,7 +101,7 @@ MasterScreen::Definition TfrmGTN1400::definition()
 
 QString TfrmGTN1400::unreadableDateMessage()
 {
-    return QStringLiteral("変換できない日付形式、または変換不可の日付が入力されました。");
+    return DateField::unreadableMessage();
 }
 
 void TfrmGTN1400::showUseFlag()
@@ -230,51 +226,6 @@ void TfrmGTN1400::leaving()
 void TfrmGTN1400::focusAfterEmptied()
 {
     grid()->setFocus(Qt::OtherFocusReason);
-}
-
-// ---- date fields -------------------------------------------------------------------------
-
-void TfrmGTN1400::enterDate(DbEdit* edit)
-{
-    // A stored date is edited as its eight digits.
-    if (!edit->text().isEmpty()) edit->setText(ToPlainDate(edit->text()));
-}
-
-bool TfrmGTN1400::leaveDate(DbEdit* edit)
-{
-    const QString typed = edit->text();
-    if (typed.isEmpty()) return false;
-    const QString date = ToSlashDate(typed);
-    if (!date.isEmpty()) {
-        if (editText(edit->fieldName()) != date) setEditText(edit->fieldName(), date);
-        edit->refresh();
-        return false;
-    }
-    edit->commit();
-    context().messages.info(unreadableDateMessage());
-    edit->setFocus(Qt::OtherFocusReason);
-    return true;
-}
-
-bool TfrmGTN1400::eventFilter(QObject* watched, QEvent* event)
-{
-    const QEvent::Type type = event->type();
-    if ((watched == m_dedSTdate || watched == m_dedEDdate) && !m_inDateRule
-        && (type == QEvent::FocusIn || type == QEvent::FocusOut) && leavesField(event)) {
-        auto* edit = static_cast<DbEdit*>(watched);
-        if (type == QEvent::FocusIn) {
-            enterDate(edit);
-        } else {
-            const QScopedValueRollback guard(m_inDateRule, true);
-            // The field never saw itself left when its date was refused and it took
-            // the focus back.
-            if (leaveDate(edit)) {
-                enterDate(edit);
-                return true;
-            }
-        }
-    }
-    return MasterScreen::eventFilter(watched, event);
 }
 
 }  // namespace krb

@@ -41,16 +41,12 @@ protected:
     void reportLoadResult(int result, const DataPacket& errors) override;
     void leaving() override;
     void focusAfterEmptied() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     static Definition definition();
     void showUseFlag();
     // Whether the edit row's period s..e meets the period of another listed row.
     bool overlapsAnotherRow(const QString& s, const QString& e);
-    void enterDate(DbEdit* edit);
-    // True when the date could not be read and the focus was taken back.
-    bool leaveDate(DbEdit* edit);
 
     std::function<void()> m_refillRatesInForce;
     DbEdit* m_dedGyoNo = nullptr;
@@ -58,7 +54,6 @@ private:
     DbEdit* m_dedSTdate = nullptr;
     DbEdit* m_dedEDdate = nullptr;
     DbEdit* m_dedZeiRitsu = nullptr;
-    bool m_inDateRule = false;
 };
 
 }  // namespace krb

@@ -6,7 +6,7 @@
 #include "platform/text_trim.h"
 #include "shell/app_state.h"
 #include "shell/busy_cursor.h"
-#include "shell/common_routines.h"
+#include "shell/date_field.h"
 #include "shell/db_edit.h"
 #include "shell/db_lookup_combo.h"
 #include "shell/error_table.h"
@@ -108,6 +108,12 @@ void SlipHeaderPanel::buildControls()
     m_dedDempyoBi->setObjectName(QStringLiteral("dedDempyoBi"));
     m_dedDempyoBi->setDataField(&m_tables.cdsSearch, kDate);
     m_dedDempyoBi->setInputMode(DbEdit::InputMode::Latin);
+    // The date turns into its editing form also when the window comes back after a message.
+    auto* date = new DateField(m_dedDempyoBi, messages, DateField::Option::EnterOnActivation);
+    connect(date, &DateField::accepted, this, [this] {
+        setHeader(kOrganizer, trimBlanks(m_context.app.CurShusaiNM));
+        buildNumberList();
+    });
 
     m_dcbDempyoNo = new DbLookupCombo(this);
     m_dcbDempyoNo->setObjectName(QStringLiteral("dcbDempyoNo"));
@@ -137,7 +143,7 @@ void SlipHeaderPanel::buildControls()
 
     m_line->addStretch(1);
 
-    for (QWidget* w : {m_dedKaiin, m_dedDempyoBi, m_dedDempyoNo}) w->installEventFilter(this);
+    for (QWidget* w : {m_dedKaiin, m_dedDempyoNo}) w->installEventFilter(this);
     // The header stays readable while line entry disables it.
     for (QWidget* w : {m_dedKaiin, m_dedKaiinMei, m_dedDempyoBi, m_dedDempyoNo}) {
         QPalette palette = w->palette();
@@ -310,31 +316,6 @@ void SlipHeaderPanel::sellerLeft()
     setSeller(found.member.code, found.member.name, found.member.abbr);
 }
 
-void SlipHeaderPanel::dateEntered()
-{
-    const QString plain = ToPlainDate(m_dedDempyoBi->text());
-    if (!plain.isEmpty()) m_dedDempyoBi->setText(plain);
-}
-
-// True when the date was refused and the field keeps the focus.
-bool SlipHeaderPanel::dateLeft()
-{
-    const QString typed = m_dedDempyoBi->text();
-    if (trimBlanks(typed).isEmpty()) return false;
-    const QString date = ToSlashDate(typed);
-    if (date.isEmpty()) {
-        m_context.messages.info(
-            QStringLiteral("変換できない日付形式、または変換不可の日付が入力されました。"));
-        m_dedDempyoBi->setFocus(Qt::OtherFocusReason);
-        return true;
-    }
-    setHeader(kDate, date);
-    m_dedDempyoBi->refresh();
-    setHeader(kOrganizer, trimBlanks(m_context.app.CurShusaiNM));
-    buildNumberList();
-    return false;
-}
-
 bool SlipHeaderPanel::handleKey(QWidget* receiver, QKeyEvent* event)
 {
     const bool enter = isEnter(event->key());
@@ -372,25 +353,12 @@ bool SlipHeaderPanel::eventFilter(QObject* watched, QEvent* event)
         if (type == QEvent::Resize || type == QEvent::Move) placeNumberEdit();
         return QWidget::eventFilter(watched, event);
     }
-    if ((type != QEvent::FocusIn && type != QEvent::FocusOut) || m_inDateRule)
-        return QWidget::eventFilter(watched, event);
-    const QScopedValueRollback guard(m_inDateRule, true);
-    // The date turns into its editing form however the field gets the focus, also when
-    // the window comes back after a message; leaving only counts within the window.
-    if (watched == m_dedDempyoBi && type == QEvent::FocusIn) {
-        dateEntered();
-    } else if (type == QEvent::FocusOut && movesWithinWindow(event)) {
-        if (watched == m_dedKaiin) {
-            m_dedKaiin->commit();
-            sellerLeft();
-        } else if (watched == m_dedDempyoBi) {
-            m_dedDempyoBi->commit();
-            // The field never sees itself left when it keeps the focus.
-            if (dateLeft()) {
-                dateEntered();
-                return true;
-            }
-        }
+    // Leaving only counts within the window, and not while the date takes the focus back.
+    if (watched == m_dedKaiin && type == QEvent::FocusOut && movesWithinWindow(event)
+        && !m_leavingSeller && !DateField::leaveInProgress()) {
+        const QScopedValueRollback guard(m_leavingSeller, true);
+        m_dedKaiin->commit();
+        sellerLeft();
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -84,8 +84,6 @@ private:
     void setSeller(const QString& code, const QString& name, const QString& abbr);
     void sellerEnter();
     void sellerLeft();
-    void dateEntered();
-    bool dateLeft();
 
     ScreenContext m_context;
     SlipWorkTables& m_tables;
@@ -98,7 +96,7 @@ private:
     DbEdit* m_dedDempyoNo = nullptr;
     QAbstractButton* m_btnEnter = nullptr;
     QHBoxLayout* m_line = nullptr;
-    bool m_inDateRule = false;
+    bool m_leavingSeller = false;
 };
 
 }  // namespace krb

@@ -7,7 +7,7 @@
 #include "reports/installed_printers.h"
 #include "shell/app_state.h"
 #include "shell/client_table_model.h"
-#include "shell/common_routines.h"
+#include "shell/date_field.h"
 #include "shell/db_edit.h"
 #include "shell/db_lookup_combo.h"
 #include "shell/messages.h"
@@ -19,14 +19,12 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -52,13 +50,6 @@ constexpr int kKeyWidth = 190;
 bool isEnter(const QKeyEvent* event)
 {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
-
-// Focus moves caused by another window or a popup do not leave a field.
-bool leavesField(const QEvent* event)
-{
-    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
 // Every field followed by ":", the form the summary reports read.
@@ -105,7 +96,7 @@ QString TfrmGTN1500::caption()
 
 QString TfrmGTN1500::unreadableDateMessage()
 {
-    return QStringLiteral("変換できない日付形式、または変換不可の日付が入力されました。");
+    return DateField::unreadableMessage();
 }
 
 QString TfrmGTN1500::noDataMessage()
@@ -228,7 +219,12 @@ QWidget* TfrmGTN1500::buildConditionPanel(const QString& printerListText)
     const int dateWidth = m_dedKaishiHizuke->fontMetrics().horizontalAdvance(
                               QStringLiteral("0000/00/00"))
                           + 24;
-    for (DbEdit* edit : {m_dedKaishiHizuke, m_dedSyuryoHizuke}) edit->setMinimumWidth(dateWidth);
+    for (DbEdit* edit : {m_dedKaishiHizuke, m_dedSyuryoHizuke}) {
+        edit->setMinimumWidth(dateWidth);
+        // The conditions keep their last dates while a refused entry is corrected.
+        auto* date = new DateField(edit, messages, DateField::Option::KeepLastDate);
+        connect(date, &DateField::entered, this, &TfrmGTN1500::disablePrinting);
+    }
     auto* period = new QHBoxLayout;
     period->addWidget(m_dedKaishiHizuke);
     period->addWidget(new QLabel(QStringLiteral("～"), m_pnlJoken));
@@ -426,54 +422,18 @@ void TfrmGTN1500::disablePrinting()
 
 // ---- date fields -------------------------------------------------------------------------
 
-void TfrmGTN1500::enterDate(DbEdit* edit)
-{
-    disablePrinting();
-    // A date is edited as its eight digits.
-    const QString plain = ToPlainDate(edit->text());
-    if (!plain.isEmpty()) edit->setText(plain);
-}
-
-bool TfrmGTN1500::leaveDate(DbEdit* edit)
-{
-    const QString typed = trimBlanks(edit->text());
-    if (typed.isEmpty()) return true;
-    const QString date = ToSlashDate(typed);
-    if (!date.isEmpty()) {
-        if (cdsSearch.FieldByName(edit->fieldName()).AsString() != date)
-            setCondition(edit->fieldName(), date);
-        edit->refresh();
-        return true;
-    }
-    const QScopedValueRollback guard(m_inDateRule, true);
-    context().messages.info(unreadableDateMessage());
-    edit->setFocus(Qt::OtherFocusReason);
-    return false;
-}
-
 bool TfrmGTN1500::datesReadable() const
 {
-    for (const DbEdit* edit : {m_dedKaishiHizuke, m_dedSyuryoHizuke}) {
-        const QString typed = trimBlanks(edit->text());
-        if (!typed.isEmpty() && ToSlashDate(typed).isEmpty()) return false;
-    }
-    return true;
+    return DateField::readable(m_dedKaishiHizuke->text())
+           && DateField::readable(m_dedSyuryoHizuke->text());
 }
 
 bool TfrmGTN1500::eventFilter(QObject* watched, QEvent* event)
 {
-    const QEvent::Type type = event->type();
-    if (type == QEvent::FocusIn) {
+    if (event->type() == QEvent::FocusIn) {
         if (watched == m_btnKaiDemphyo) m_printKind = Slips;
         else if (watched == m_btnKeisanSyo) m_printKind = Statements;
         else if (watched == m_btnKeisanSyoIchiran) m_printKind = StatementList;
-    }
-    if ((watched == m_dedKaishiHizuke || watched == m_dedSyuryoHizuke) && !m_inDateRule
-        && (type == QEvent::FocusIn || type == QEvent::FocusOut) && leavesField(event)) {
-        auto* edit = static_cast<DbEdit*>(watched);
-        if (type == QEvent::FocusIn) enterDate(edit);
-        // A refused entry took the focus back; the field must not see itself left.
-        else if (!leaveDate(edit)) return true;
     }
     return Screen::eventFilter(watched, event);
 }

@@ -96,9 +96,6 @@ private:
     void setState(int state);
     void disablePrinting();
 
-    void enterDate(DbEdit* edit);
-    // False when the entry is no date: the message was shown and the entry keeps the focus.
-    bool leaveDate(DbEdit* edit);
     bool datesReadable() const;
 
     void search(PrintKind kind);
@@ -121,7 +118,6 @@ private:
     PrintJobs* m_jobs = nullptr;
     PrintKind m_printKind = NoKind;
     bool m_opened = false;
-    bool m_inDateRule = false;
 
     PrintSettingControls* m_settings = nullptr;
     QWidget* m_pnlJoken = nullptr;

@@ -10,7 +10,7 @@
 #include "reports/statement_totals.h"
 #include "shell/app_state.h"
 #include "shell/client_table_model.h"
-#include "shell/common_routines.h"
+#include "shell/date_field.h"
 #include "shell/db_edit.h"
 #include "shell/error_table.h"
 #include "shell/field_colour.h"
@@ -28,7 +28,6 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -93,7 +92,7 @@ QString TfrmGTN1120::unknownMemberMessage()
 
 QString TfrmGTN1120::unreadableDateMessage()
 {
-    return QStringLiteral("変換できない日付形式、または変換不可の日付が入力されました。");
+    return DateField::unreadableMessage();
 }
 
 TfrmGTN1120::TfrmGTN1120(const ScreenContext& context, MemberLookup memberLookup,
@@ -241,6 +240,7 @@ QWidget* TfrmGTN1120::buildSearchPanel(QWidget* parent)
     m_dedDate->setObjectName(QStringLiteral("dedDenpyoHizuke"));
     m_dedDate->setDataField(&cdsSearch, kDate);
     m_dedDate->setInputMode(DbEdit::InputMode::Latin);
+    m_dateField = new DateField(m_dedDate, messages);
     m_dedMember = new DbEdit(messages, m_pnlSearch);
     m_dedMember->setObjectName(QStringLiteral("dedKaiinRyakusyo"));
     m_dedMember->setDataField(&cdsSearch, kMemberAbbr);
@@ -434,7 +434,8 @@ void TfrmGTN1120::FormActivate()
     if (m_activated) return;
     m_activated = true;
     m_dedDate->setFocus(Qt::OtherFocusReason);
-    enterDate();  // the field may have had the focus before the screen was active
+    // The field may have had the focus before the screen was active.
+    m_dateField->showForEditing();
 }
 
 void TfrmGTN1120::setState(State state)
@@ -570,29 +571,6 @@ void TfrmGTN1120::setSearchValues(const QList<QPair<QString, QString>>& values)
     cdsSearch.Post();
 }
 
-void TfrmGTN1120::enterDate()
-{
-    // A date is edited as its eight digits.
-    const QString plain = ToPlainDate(m_dedDate->text());
-    if (!plain.isEmpty()) m_dedDate->setText(plain);
-}
-
-bool TfrmGTN1120::leaveDate()
-{
-    const QString typed = m_dedDate->text();
-    if (trimBlanks(typed).isEmpty()) return false;
-    const QString date = ToSlashDate(typed);
-    if (!date.isEmpty()) {
-        setSearchValues({{kDate, date}});
-        m_dedDate->refresh();
-        return false;
-    }
-    m_dedDate->commit();
-    context().messages.info(unreadableDateMessage());
-    m_dedDate->setFocus(Qt::OtherFocusReason);
-    return true;
-}
-
 void TfrmGTN1120::memberKeyPressed()
 {
     // A changed short name must not keep the member found for the old one.
@@ -663,21 +641,10 @@ bool TfrmGTN1120::previewKey(QWidget* receiver, QKeyEvent* event)
 
 bool TfrmGTN1120::eventFilter(QObject* watched, QEvent* event)
 {
-    const QEvent::Type type = event->type();
-    const bool focusMove = type == QEvent::FocusIn || type == QEvent::FocusOut;
-    if (focusMove && !m_inDateRule && leavesField(event)) {
-        if (watched == m_dedDate) {
-            if (type == QEvent::FocusIn) {
-                enterDate();
-            } else {
-                // Taking the focus back moves it through other fields; they are not left.
-                const QScopedValueRollback guard(m_inDateRule, true);
-                if (leaveDate()) return true;
-            }
-        } else if (watched == m_dedMember && type == QEvent::FocusOut) {
-            leaveMember();
-        }
-    }
+    // A refused date takes the focus back through the member field, which is not left.
+    if (watched == m_dedMember && event->type() == QEvent::FocusOut && leavesField(event)
+        && !DateField::leaveInProgress())
+        leaveMember();
     return Screen::eventFilter(watched, event);
 }
 

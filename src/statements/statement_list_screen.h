@@ -15,6 +15,7 @@ class QTableView;
 namespace krb {
 
 class ClientTableModel;
+class DateField;
 class DbEdit;
 
 // GTN1120 statement list: one member's statement for one slip date of the current
@@ -85,9 +86,6 @@ private:
     void actModoruExecute();
     void actEscapeExecute();
 
-    void enterDate();
-    // true when the date was refused and the focus taken back.
-    bool leaveDate();
     void memberKeyPressed();
     void lookUpMember();
     void leaveMember();
@@ -98,7 +96,6 @@ private:
     bool m_shown = false;
     bool m_activated = false;
     bool m_closing = false;
-    bool m_inDateRule = false;
 
     QFrame* m_pnlHeader = nullptr;
     QWidget* m_pnlSearch = nullptr;
@@ -107,6 +104,7 @@ private:
     QLabel* m_lblTantoRyakusyo = nullptr;
     QLabel* m_lblTantoMei = nullptr;
     DbEdit* m_dedDate = nullptr;
+    DateField* m_dateField = nullptr;
     DbEdit* m_dedMember = nullptr;
     DbEdit* m_dedMemberName = nullptr;
     QTableView* m_dgrDTL = nullptr;

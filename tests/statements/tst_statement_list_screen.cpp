@@ -73,6 +73,7 @@ private slots:
     void dateField_data();
     void dateField();
     void impossibleDateKeepsFocus();
+    void impossibleDateLeavesMemberAlone();
     void unknownMember();
     void memberLookup_data();
     void memberLookup();
@@ -585,6 +586,27 @@ void TestStatementListScreen::printFailureShowsErrors()
     QCOMPARE(rows, QStringList({QStringLiteral("計算書|出力処理失敗"),
                                 QStringLiteral("計算書|") + krb::ReportOutput::noPrinterMessage()}));
     QVERIFY(m_env->errorModule.cdsError.IsEmpty());
+    verifyMessages();
+}
+
+void TestStatementListScreen::impossibleDateLeavesMemberAlone()
+{
+    const QString code = QStringLiteral("会員コード");
+    open();
+    m_screen->dedKaiinRyakusyo()->setFocus(Qt::TabFocusReason);
+    typeText(focused(), kYamada);
+    m_screen->dedDenpyoHizuke()->setFocus(Qt::BacktabFocusReason);
+    QCOMPARE(searchValue(code), QStringLiteral("00000001"));
+    m_env->service.requests.clear();
+    m_env->messages.expect(Kind::Info, TfrmGTN1120::unreadableDateMessage());
+    QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+    typeText(focused(), QStringLiteral("20240230"));
+    press(Qt::Key_Return);
+
+    // Taking the focus back passes the member field without looking the member up again.
+    QCOMPARE(focused(), m_screen->dedDenpyoHizuke());
+    QVERIFY(m_env->service.requests.isEmpty());
+    QCOMPARE(searchValue(code), QStringLiteral("00000001"));
     verifyMessages();
 }
 
