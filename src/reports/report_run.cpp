@@ -3,9 +3,7 @@
 #include "data/client_table.h"
 #include "data/data_service.h"
 #include "data/table_layouts.h"
-#include "shell/error_reporter.h"
 #include "shell/error_table.h"
-#include "shell/messages.h"
 #include "shell/screen.h"
 #include "shell/screen_context.h"
 
@@ -28,17 +26,8 @@ int requestReportData(const ScreenContext& context, const QString& operationCode
     const int result = context.data.call(QStringLiteral("GTN1000"), operationCode, conditions,
                                          results, errors);
     if (result >= 0 || result == service::kNoData) return result;
-    if (result == service::kConnectionLost) {
-        context.messages.error(Screen::connectionLostMessage());
-        return result;
-    }
-    ClientTable& table = context.cdsError;
-    if (table.Active()) table.EmptyDataSet();
-    else table.CreateDataSet();
-    AddReturnedErrors(table, errors);
-    if (table.IsEmpty())
-        AddError(table, QStringLiteral("E00003"), QStringLiteral("抽出に失敗しました。"));
-    context.errors.ShowErrors(table);
+    ReportRequestFailure(context, result, errors, QStringLiteral("E00003"),
+                         QStringLiteral("抽出に失敗しました。"));
     return result;
 }
 

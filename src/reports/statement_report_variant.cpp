@@ -2,6 +2,7 @@
 
 #include "reports/report_run.h"
 #include "reports/statement_report_layout.h"
+#include "platform/text_trim.h"
 #include "shell/app_state.h"
 
 #include <exception>
@@ -9,6 +10,21 @@
 namespace krb {
 
 TfrmGTN1520PR1::TfrmGTN1520PR1(const ScreenContext& context) : ReportForm(context) {}
+
+QList<int> TfrmGTN1520PR1::memberRunStarts(ClientTable& list)
+{
+    QList<int> starts;
+    QString last;
+    const Field member = list.FieldByName(QStringLiteral("略称"));
+    for (int recNo = 1; recNo <= list.RecordCount(); ++recNo) {
+        list.SetRecNo(recNo);
+        const QString abbr = trimBlanks(member.AsString());
+        if (!starts.isEmpty() && abbr == last) continue;
+        starts << recNo;
+        last = abbr;
+    }
+    return starts;
+}
 
 bool TfrmGTN1520PR1::PrintExecute(const ClientTable& condition, ClientTable& members)
 {

@@ -2,6 +2,8 @@
 
 #include "reports/report_form.h"
 
+#include <QList>
+
 namespace krb {
 
 class ClientTable;
@@ -18,6 +20,11 @@ public:
     // gives its one page. false, with "計算書" / "出力処理失敗" in the error table, when
     // building or output failed.
     bool PrintExecute(const ClientTable& condition, ClientTable& members);
+
+    // The rows of a member list (略称 per row) to print statements for: the first row of
+    // every run of one member, so a member listed on several dates in a row prints once
+    // and a member met again after another prints again. Record numbers, from 1.
+    static QList<int> memberRunStarts(ClientTable& list);
 };
 
 }  // namespace krb

@@ -120,17 +120,25 @@ void Screen::clearErrors()
 QString Screen::reportFailure(int result, const DataPacket& errors, const QString& fallbackCode,
                               const QString& fallbackMessage)
 {
+    return ReportRequestFailure(m_context, result, errors, fallbackCode, fallbackMessage);
+}
+
+QString ReportRequestFailure(const ScreenContext& context, int result, const DataPacket& errors,
+                             const QString& fallbackCode, const QString& fallbackMessage)
+{
     if (result == service::kConnectionLost) {
-        m_context.messages.error(connectionLostMessage());
+        context.messages.error(Screen::connectionLostMessage());
         return {};
     }
-    clearErrors();
-    AddReturnedErrors(m_context.cdsError, errors);
-    if (m_context.cdsError.IsEmpty()) {
+    ClientTable& table = context.cdsError;
+    if (table.Active()) table.EmptyDataSet();
+    else table.CreateDataSet();
+    AddReturnedErrors(table, errors);
+    if (table.IsEmpty()) {
         if (fallbackCode.isEmpty()) return {};
-        AddError(m_context.cdsError, fallbackCode, fallbackMessage);
+        AddError(table, fallbackCode, fallbackMessage);
     }
-    return showErrors();
+    return context.errors.ShowErrors(table);
 }
 
 QString Screen::showErrors()

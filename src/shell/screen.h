@@ -108,4 +108,8 @@ private:
     QList<KeyBinding> m_bindings;
 };
 
+// Screen::reportFailure for code that has the context but is no screen (the report forms).
+QString ReportRequestFailure(const ScreenContext& context, int result, const DataPacket& errors,
+                             const QString& fallbackCode, const QString& fallbackMessage);
+
 }  // namespace krb

@@ -5,6 +5,7 @@
 #include "data/work_rows.h"
 #include "platform/text_trim.h"
 #include "reports/installed_printers.h"
+#include "reports/statement_report_variant.h"
 #include "shell/app_state.h"
 #include "shell/client_table_model.h"
 #include "shell/date_field.h"
@@ -602,16 +603,7 @@ void TfrmGTN1500::printAllSlips(bool printer)
 void TfrmGTN1500::printAllStatements(bool printer)
 {
     if (cdsDTL.IsEmpty()) return;
-    // A run of rows of one member counts once; the member met again later is taken again.
-    QList<int> taken;
-    QString last;
-    for (int recNo = 1; recNo <= cdsDTL.RecordCount(); ++recNo) {
-        cdsDTL.SetRecNo(recNo);
-        const QString abbr = trimBlanks(row(kAbbr));
-        if (!taken.isEmpty() && abbr == last) continue;
-        taken << recNo;
-        last = abbr;
-    }
+    const QList<int> taken = TfrmGTN1520PR1::memberRunStarts(cdsDTL);
     if (!printer) {
         cdsDTL1.EmptyDataSet();
         for (int recNo : std::as_const(taken)) {

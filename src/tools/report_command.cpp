@@ -95,26 +95,28 @@ bool fetchList(ReportRun& run, const QString& code, const Conditions& c, ClientT
     return rc >= 0;
 }
 
-// Keeps the rows that match the member and slip conditions given; with keepRunsOnce, a
-// row of the same member as the row kept before it is dropped.
-void narrow(ClientTable& list, const Conditions& c, bool keepRunsOnce)
+// Keeps the rows that match the member and slip conditions given.
+void narrow(ClientTable& list, const Conditions& c)
 {
-    QString previous;
-    bool first = true;
+    const Field member = list.FieldByName(QStringLiteral("略称"));
+    const Field slip = list.FieldByName(QStringLiteral("伝票番号"));
     list.First();
     while (!list.Eof()) {
-        const QString member = list.FieldByName(QStringLiteral("略称")).AsString().trimmed();
-        const QString slip = list.FieldByName(QStringLiteral("伝票番号")).AsString();
-        const bool wanted = (c.member.isEmpty() || member == c.member)
-                            && (c.slip.isEmpty() || slip == c.slip)
-                            && (!keepRunsOnce || first || member != previous);
-        if (!wanted) {
-            list.Delete();
-            continue;
-        }
-        previous = member;
-        first = false;
-        list.Next();
+        const bool wanted = (c.member.isEmpty() || member.AsString().trimmed() == c.member)
+                            && (c.slip.isEmpty() || slip.AsString() == c.slip);
+        if (wanted) list.Next();
+        else list.Delete();
+    }
+}
+
+// Keeps the rows the print-conditions screen prints statements for.
+void keepMemberRunStarts(ClientTable& list)
+{
+    const QList<int> starts = TfrmGTN1520PR1::memberRunStarts(list);
+    for (int recNo = list.RecordCount(); recNo >= 1; --recNo) {
+        if (starts.contains(recNo)) continue;
+        list.SetRecNo(recNo);
+        list.Delete();
     }
 }
 
@@ -148,7 +150,7 @@ bool slipsReport(ReportRun& run, const Conditions& c, const QString& out, QStrin
 {
     ClientTable list;
     if (!fetchList(run, QStringLiteral("1500"), c, list)) return false;
-    narrow(list, c, false);
+    narrow(list, c);
     if (list.RecordCount() == 0) {
         *problem = QStringLiteral("該当する伝票がありません");
         return false;
@@ -161,7 +163,8 @@ bool statementsReport(ReportRun& run, const Conditions& c, const QString& out,
 {
     ClientTable list;
     if (!fetchList(run, QStringLiteral("1501"), c, list)) return false;
-    narrow(list, c, true);
+    narrow(list, c);
+    keepMemberRunStarts(list);
     if (list.RecordCount() == 0) {
         *problem = QStringLiteral("該当する会員がありません");
         return false;
