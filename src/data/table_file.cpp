@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <zlib.h>
 
@@ -430,13 +431,23 @@ void writeTableFile(const QString& path, const ColumnStore& store,
                     const std::vector<uint32_t>& rows, const QString& indexNames)
 {
     const QByteArray bytes = encodeTable(store, rows, indexNames);
-    const QString tmp = path + QStringLiteral(".tmp");
     const QString bak = path + QStringLiteral(".bak");
-    const QByteArray tmpName = QFile::encodeName(tmp);
     const QByteArray pathName = QFile::encodeName(path);
     const QByteArray bakName = QFile::encodeName(bak);
 
-    const int fd = ::open(tmpName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A temporary name of this writer's own, created exclusively: two writers never
+    // write into one another's temporary file.
+    QByteArray tmpName;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        tmpName = QFile::encodeName(QStringLiteral("%1.%2-%3.tmp")
+                                        .arg(path)
+                                        .arg(::getpid())
+                                        .arg(QRandomGenerator::global()->generate(), 8, 16,
+                                             QLatin1Char('0')));
+        fd = ::open(tmpName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) fail(path, QStringLiteral("一時ファイルを作れません: %1").arg(QString::fromLocal8Bit(strerror(errno))));
     size_t done = 0;
     bool ok = true;

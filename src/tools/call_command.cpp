@@ -5,6 +5,7 @@
 #include "data/main_tables.h"
 #include "data/table_layouts.h"
 #include "shell/common_routines.h"
+#include "tools/command_lock.h"
 #include "tools/table_csv.h"
 #include "tools/table_folder.h"
 
@@ -84,6 +85,11 @@ int callCommand(const QStringList& args, QIODevice& in, QIODevice& out, QIODevic
         if (!r.ok()) return fail(err, QStringLiteral("入力: %1（何も保存していません）").arg(r.error));
     }
 
+    const CommandLock lock(folder, QStringLiteral("call"),
+                           LocalDataService::changesTables(programId, code)
+                               ? CommandLock::Access::Write
+                               : CommandLock::Access::Read);
+    if (!lock.ok()) return fail(err, lock.refusal() + QStringLiteral("（何も保存していません）"));
     MainTables tables;
     QStringList missing;
     QString loadError;

@@ -3,6 +3,7 @@
 #include "data/client_table.h"
 #include "data/table_layouts.h"
 #include "tools/call_command.h"
+#include "tools/command_lock.h"
 #include "tools/demo_data.h"
 #include "tools/password_command.h"
 #include "tools/table_csv.h"
@@ -37,6 +38,9 @@ int fail(QIODevice& err, const QString& command, const QString& message)
 int dumpCommand(const QStringList& args, QIODevice& /*in*/, QIODevice& out, QIODevice& err)
 {
     if (args.size() != 1) return badUsage(err, QStringLiteral("dump には表ファイルを一つ指定します"));
+    const CommandLock lock(CommandLock::folderOf(args[0]), QStringLiteral("dump"),
+                           CommandLock::Access::Read);
+    if (!lock.ok()) return fail(err, QStringLiteral("dump"), lock.refusal());
     ClientTable table;
     try {
         TableCsv::loadTableFile(table, args[0]);
@@ -56,6 +60,12 @@ int importCommand(const QStringList& args, QIODevice& /*in*/, QIODevice& out, QI
         return fail(err, QStringLiteral("import"),
                     QStringLiteral("%1 を読めません: %2").arg(args[1], csvFile.errorString()));
     }
+    const CommandLock lock(CommandLock::folderOf(args[0]), QStringLiteral("import"),
+                           CommandLock::Access::Write);
+    if (!lock.ok()) {
+        return fail(err, QStringLiteral("import"),
+                    lock.refusal() + QStringLiteral("（表は変更していません）"));
+    }
     const TableCsv::ImportResult result = TableCsv::importFile(args[0], csvFile.readAll());
     if (!result.ok()) {
         return fail(err, QStringLiteral("import"),
@@ -68,6 +78,8 @@ int importCommand(const QStringList& args, QIODevice& /*in*/, QIODevice& out, QI
 int checkCommand(const QStringList& args, QIODevice& /*in*/, QIODevice& out, QIODevice& err)
 {
     if (args.size() != 1) return badUsage(err, QStringLiteral("check にはフォルダを一つ指定します"));
+    const CommandLock lock(args[0], QStringLiteral("check"), CommandLock::Access::Read);
+    if (!lock.ok()) return fail(err, QStringLiteral("check"), lock.refusal());
     const QDir dir(args[0]);
     bool allGood = true;
     for (const TableLayout& layout : layouts::tableFiles()) {
@@ -109,6 +121,8 @@ int demoCommand(const QStringList& args, QIODevice& /*in*/, QIODevice& out, QIOD
 
     if (!QDir().mkpath(folder))
         return fail(err, command, QStringLiteral("フォルダ %1 を作れません").arg(folder));
+    const CommandLock lock(folder, command, CommandLock::Access::Write);
+    if (!lock.ok()) return fail(err, command, lock.refusal());
     const QStringList existing = DemoData::existingFiles(folder);
     if (!existing.isEmpty() && !force) {
         return fail(err, command,

@@ -26,6 +26,13 @@ void writeAll(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
+// Temporary files a save left in folder.
+QStringList temporaries(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Dirs
+                                                              | QDir::NoDotAndDotDot);
+}
+
 // A statement table with a few rows that use every field type, nulls and Japanese text.
 void fillStatements(ClientTable& t)
 {
@@ -77,6 +84,7 @@ private slots:
     void damagedFilesAreRefusedAndLeftAlone_data();
     void damagedFilesAreRefusedAndLeftAlone();
     void saveKeepsThePreviousGenerationAsBak();
+    void saveLeavesAnotherWritersTemporaryAlone();
     void failingSaveLeavesTheOldFileIntact_data();
     void failingSaveLeavesTheOldFileIntact();
     void statementIndexOrdersBySixFields();
@@ -98,7 +106,7 @@ void TstTableFile::writtenFileLoadsAgainIntoTheSameFields()
     fillStatements(t);
     const QString path = m_dir.filePath(QStringLiteral("計算書データ.CDS"));
     t.SaveToFile(path);
-    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".tmp")));
+    QVERIFY(temporaries(m_dir.path()).isEmpty());
 
     ClientTable back(QStringLiteral("back"), layouts::keisan().fields);
     back.LoadFromFile(path);
@@ -232,10 +240,26 @@ void TstTableFile::saveKeepsThePreviousGenerationAsBak()
     QCOMPARE(back.RecordCount(), 3);
 }
 
+void TstTableFile::saveLeavesAnotherWritersTemporaryAlone()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("計算書データ.CDS"));
+    const QString other = path + QStringLiteral(".tmp");
+    writeAll(other, "another writer's half-written file");
+    ClientTable t;
+    fillStatements(t);
+    t.SaveToFile(path);
+    QCOMPARE(readAll(other), QByteArray("another writer's half-written file"));
+    QCOMPARE(temporaries(dir.path()), QStringList{QStringLiteral("計算書データ.CDS.tmp")});
+    ClientTable back(QStringLiteral("b"), layouts::keisan().fields);
+    back.LoadFromFile(path);
+    QCOMPARE(back.RecordCount(), 3);
+}
+
 void TstTableFile::failingSaveLeavesTheOldFileIntact_data()
 {
     QTest::addColumn<QString>("failure");
-    QTest::newRow("temporary file cannot be created") << "tmp-blocked";
+    QTest::newRow("temporary file cannot be created") << "tmp-too-long";
     QTest::newRow("disk full while writing") << "disk-full";
     QTest::newRow("folder missing") << "no-folder";
 }
@@ -246,15 +270,23 @@ void TstTableFile::failingSaveLeavesTheOldFileIntact()
     QString path = m_dir.filePath(QStringLiteral("fail-%1.CDS").arg(failure));
     ClientTable t;
     fillStatements(t);
-    if (failure == QStringLiteral("no-folder")) path = m_dir.filePath(QStringLiteral("nope/x.CDS"));
-    else t.SaveToFile(path);
+    // A name the file system just takes, too long once the temporary suffix is added.
+    if (failure == QStringLiteral("tmp-too-long")) {
+        path = m_dir.filePath(QString(240, u'x'));
+        const QString shortPath = m_dir.filePath(QStringLiteral("short.CDS"));
+        t.SaveToFile(shortPath);
+        QVERIFY(QFile::rename(shortPath, path));
+        QFile::remove(shortPath + QStringLiteral(".bak"));
+    } else if (failure == QStringLiteral("no-folder")) {
+        path = m_dir.filePath(QStringLiteral("nope/x.CDS"));
+    } else {
+        t.SaveToFile(path);
+    }
     const QByteArray before = readAll(path);
     test::fillTable(t, {{QStringLiteral("0")}});
 
     rlimit saved{};
-    if (failure == QStringLiteral("tmp-blocked")) {
-        QVERIFY(QDir().mkdir(path + QStringLiteral(".tmp")));
-    } else if (failure == QStringLiteral("disk-full")) {
+    if (failure == QStringLiteral("disk-full")) {
         // A file size limit makes write() fail the way a full disk does, even as root.
         std::signal(SIGXFSZ, SIG_IGN);
         getrlimit(RLIMIT_FSIZE, &saved);
@@ -271,7 +303,7 @@ void TstTableFile::failingSaveLeavesTheOldFileIntact()
     if (failure == QStringLiteral("disk-full")) setrlimit(RLIMIT_FSIZE, &saved);
     QVERIFY(failed);
     QCOMPARE(readAll(path), before);
-    if (failure == QStringLiteral("disk-full")) QVERIFY(!QFileInfo::exists(path + ".tmp"));
+    QVERIFY(temporaries(m_dir.path()).isEmpty());
     if (!before.isEmpty()) {
         ClientTable back(QStringLiteral("b"), layouts::keisan().fields);
         back.LoadFromFile(path);

@@ -1,6 +1,7 @@
 #include "data/client_table.h"
 #include "data/currency.h"
 #include "data/table_layouts.h"
+#include "platform/folder_lock.h"
 #include "tools/csv_codec.h"
 #include "tools/demo_data.h"
 #include "tools/table_csv.h"
@@ -114,6 +115,9 @@ private slots:
     void commandLineErrors_data();
     void commandLineErrors();
     void endToEnd();
+    void commandsWhileTheFolderIsHeld_data();
+    void commandsWhileTheFolderIsHeld();
+    void twoImportsAtOnceKeepWhatTheyAcknowledged();
 
     void callRegistersAMemberAndSavesOnlyWhatChanged();
     void callQueryPrintsEveryResultTable();
@@ -654,6 +658,90 @@ void TestKrbtool::endToEnd()
     QCOMPARE(tool.exitCode(), int(ToolCommands::BadUsage));
     const QString usage = QString::fromUtf8(tool.readAllStandardError());
     QVERIFY(usage.contains(QStringLiteral("krbtool dump")));
+}
+
+void TestKrbtool::commandsWhileTheFolderIsHeld_data()
+{
+    QTest::addColumn<FolderLock::Mode>("held");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("refused");
+    const auto writer = FolderLock::Mode::Exclusive;
+    const auto reader = FolderLock::Mode::Shared;
+    QTest::newRow("import, held by a writer") << writer << "import" << true;
+    QTest::newRow("demo, held by a writer") << writer << "demo" << true;
+    QTest::newRow("call that writes, held by a writer") << writer << "call" << true;
+    QTest::newRow("dump, held by a writer") << writer << "dump" << true;
+    QTest::newRow("check, held by a writer") << writer << "check" << true;
+    QTest::newRow("import, held by a reader") << reader << "import" << true;
+    QTest::newRow("dump, held by a reader") << reader << "dump" << false;
+    QTest::newRow("check, held by a reader") << reader << "check" << false;
+}
+
+void TestKrbtool::commandsWhileTheFolderIsHeld()
+{
+    QFETCH(FolderLock::Mode, held);
+    QFETCH(QString, command);
+    QFETCH(bool, refused);
+    QTemporaryDir dir;
+    const QHash<QString, QByteArray> before = copyDemoFolder(dir);
+    const QString members = dir.filePath(QStringLiteral("会員マスタ.CDS"));
+    const QString csv = dir.filePath(QStringLiteral("in.csv"));
+    writeFile(csv, "会員コード,会員名,会員名略称\n00000099,新会員,シンカイ\n");
+    FolderLock program(dir.path(), QStringLiteral("カルネダ"));
+    QCOMPARE(program.acquire(held), FolderLock::Result::Acquired);
+
+    QStringList args{command};
+    QByteArray input;
+    if (command == "import") args << members << csv;
+    else if (command == "demo") args << "--force" << dir.path();
+    else if (command == "dump") args << members;
+    else if (command == "check") args << dir.path();
+    else {
+        args << "GTN1100" << "0120" << "--data" << dir.path();
+        input = "会員名略称\n新顔美術\n";
+    }
+    const ToolRun run = runTool(args, input);
+    QCOMPARE(run.code, refused ? int(ToolCommands::Failure) : 0);
+    QCOMPARE(run.err.contains(QStringLiteral("使用中")), refused);
+    if (refused && held == FolderLock::Mode::Exclusive)
+        QVERIFY2(run.err.contains(QStringLiteral("使用中: カルネダ")), qPrintable(run.err));
+    for (auto it = before.begin(); it != before.end(); ++it)
+        QCOMPARE(fileBytes(dir.filePath(it.key())), it.value());
+}
+
+void TestKrbtool::twoImportsAtOnceKeepWhatTheyAcknowledged()
+{
+    QTemporaryDir dir;
+    const QString members = copyOfDemo(QStringLiteral("会員マスタ.CDS"), dir);
+    int acknowledged = 0;
+    for (int round = 0; round < 4; ++round) {
+        QList<QString> codes;
+        std::vector<std::unique_ptr<QProcess>> runs;
+        for (int i = 0; i < 2; ++i) {
+            const QString code = QStringLiteral("%1").arg(100 + round * 2 + i, 8, 10, QLatin1Char('0'));
+            codes << code;
+            const QString csv = dir.filePath(code + QStringLiteral(".csv"));
+            writeFile(csv, "会員コード,会員名,会員名略称\n" + code.toUtf8() + ",並行" + code.toUtf8()
+                               + ",H" + code.right(4).toUtf8() + "\n");
+            auto p = std::make_unique<QProcess>();
+            p->start(QStringLiteral(KRBTOOL_PATH), {QStringLiteral("import"), members, csv});
+            runs.push_back(std::move(p));
+        }
+        ClientTable table;
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(runs[size_t(i)]->waitForFinished(-1));
+            const int code = runs[size_t(i)]->exitCode();
+            const QString err = QString::fromUtf8(runs[size_t(i)]->readAllStandardError());
+            QVERIFY2(code == 0 || err.contains(QStringLiteral("使用中")), qPrintable(err));
+        }
+        TableCsv::loadTableFile(table, members);
+        for (int i = 0; i < 2; ++i) {
+            const bool ok = runs[size_t(i)]->exitCode() == 0;
+            acknowledged += ok ? 1 : 0;
+            QCOMPARE(table.Locate(QStringLiteral("会員コード"), codes[i]), ok);
+        }
+    }
+    QVERIFY(acknowledged >= 4);  // each round at least one of the two gets in
 }
 
 // ---- call ------------------------------------------------------------------------------
