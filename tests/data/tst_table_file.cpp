@@ -419,6 +419,19 @@ void TstTableFile::storedOrderIsTrustedOnlyWhenTheRowsKeepIt()
     writeAll(path, CraftedFile(2, fields, "C", 3).textColumn({"a", "b", "c"}, {1, 2, 3}).bytes());
     t.LoadFromFile(path);
     QCOMPARE(t.Store().orderedBy(), QStringList{"C"});
+
+    // Version 1 recorded the order of UTF-16 codes: read, the order not taken.
+    writeAll(path, CraftedFile(1, fields, "C", 3).textColumn({"佐藤", "吉田", "高橋"}, {1, 2, 3})
+                       .bytes());
+    t.LoadFromFile(path);
+    QVERIFY(t.Store().orderedBy().isEmpty());
+    t.SetIndexFieldNames(QStringLiteral("C"));
+    QCOMPARE(dumpRows(t), (QStringList{"吉田", "高橋", "佐藤"}));
+    // Saved again, the file records the new order and vouches for it.
+    t.SaveToFile(path);
+    t.LoadFromFile(path);
+    QCOMPARE(t.Store().orderedBy(), QStringList{"C"});
+    QCOMPARE(dumpRows(t), (QStringList{"吉田", "高橋", "佐藤"}));
 }
 
 void TstTableFile::whollyNullRowsRoundTrip()
