@@ -55,6 +55,13 @@ int compareSjis(QStringView a, QStringView b)
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
+bool fitsSjis(QStringView text)
+{
+    const std::vector<uint32_t>& keys = sjisKeys();
+    return std::all_of(text.begin(), text.end(),
+                       [&](QChar c) { return (keys[c.unicode()] >> 16) != 0xFFFF; });
+}
+
 int sjisByteLength(QStringView text)
 {
     int n = 0;

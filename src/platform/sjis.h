@@ -20,6 +20,9 @@ QString cutToSjisBytes(const QString& text, int maxBytes);
 // equal texts compare equal. Gives -1, 0 or 1.
 int compareSjis(QStringView a, QStringView b);
 
+// True when every character of text has a CP932 code.
+bool fitsSjis(QStringView text);
+
 // Conversions to and from CP932 bytes (characters outside the code page become '?').
 QByteArray toSjis(QStringView text);
 QString fromSjis(const QByteArray& bytes);

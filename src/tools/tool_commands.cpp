@@ -6,6 +6,7 @@
 #include "tools/command_lock.h"
 #include "tools/demo_data.h"
 #include "tools/password_command.h"
+#include "tools/row_rules.h"
 #include "tools/table_csv.h"
 
 #include <QDir>
@@ -93,14 +94,33 @@ int checkCommand(const QStringList& args, QIODevice& /*in*/, QIODevice& out, QIO
         try {
             table.LoadFromFile(path);
             table.SetIndexFieldNames(layout.indexNames);
-            say(out, QStringLiteral("%1: OK %2 行").arg(layout.fileName).arg(table.RecordCount()));
+            // Rows an old import let in that the screens could never have written.
+            constexpr qsizetype kShown = 20;
+            const RowRules rules(layout.tableName);
+            const QList<RowRules::Break> breaks =
+                rules.check(table, table.Order(), nullptr, kShown + 1);
+            if (breaks.isEmpty()) {
+                say(out, QStringLiteral("%1: OK %2 行").arg(layout.fileName).arg(table.RecordCount()));
+                continue;
+            }
+            allGood = false;
+            for (qsizetype i = 0; i < std::min(breaks.size(), kShown); ++i) {
+                // Numbered as the lines of its dump (the header is line 1).
+                say(out, QStringLiteral("%1: RULE %2 行目、項目 '%3': %4")
+                             .arg(layout.fileName)
+                             .arg(breaks[i].row + 2)
+                             .arg(breaks[i].field, breaks[i].problem));
+            }
+            if (breaks.size() > kShown)
+                say(out, QStringLiteral("%1: RULE ほかにもあります").arg(layout.fileName));
         } catch (const TableError& e) {
             say(out, QStringLiteral("%1: REFUSED %2").arg(layout.fileName, e.message()));
             allGood = false;
         }
     }
     if (!allGood) {
-        say(err, QStringLiteral("krbtool check: %1 に読めない表ファイルがあります").arg(args[0]));
+        say(err, QStringLiteral("krbtool check: %1 に読めない表ファイルか、画面では書けない行があります")
+                     .arg(args[0]));
         return ToolCommands::Failure;
     }
     return ToolCommands::Success;
@@ -149,7 +169,8 @@ QList<ToolCommands::Command>& ToolCommands::table()
          QStringLiteral("CSV の行を表ファイルに追加します（すべての行が正しいときだけ）"),
          importCommand},
         {QStringLiteral("check"), QStringLiteral("FOLDER"),
-         QStringLiteral("フォルダの六つの表ファイルが読めるか調べます"), checkCommand},
+         QStringLiteral("フォルダの六つの表ファイルが読めるか、画面では書けない行がないか調べます"),
+         checkCommand},
         {QStringLiteral("demo"), QStringLiteral("[--force] FOLDER"),
          QStringLiteral("フォルダに見本データの表ファイルを書きます"), demoCommand},
         {QStringLiteral("call"), QStringLiteral("PROGRAM_ID OPCODE --data FOLDER [--user CODE]"),

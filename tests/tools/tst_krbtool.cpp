@@ -112,6 +112,7 @@ private slots:
 
     void demoThenCheck();
     void checkReportsBadFiles();
+    void checkReportsRowsNoScreenWrites();
     void commandLineErrors_data();
     void commandLineErrors();
     void endToEnd();
@@ -436,8 +437,8 @@ void TestKrbtool::importAppendsRows()
 
     const QString statements = copyOfDemo(QStringLiteral("計算書データ.CDS"), dir);
     const QByteArray slipCsv =
-        "伝票番号,主催名,金額,消費税額,更新日時,_GYONO\n"
-        "000099,テスト交換会,\"10,734\",536.7,2024/05/01 09:30:00,7\n";
+        "伝票番号,伝票日付,明細区分,明細行番,主催名,金額,消費税額,更新日時,_GYONO\n"
+        "000099,2024/05/01,K,101,テスト交換会,\"10,734\",536.7,2024/05/01 09:30:00,7\n";
     const TableCsv::ImportResult s = TableCsv::importFile(statements, slipCsv);
     QVERIFY2(s.ok(), qPrintable(s.error));
     ClientTable keisan;
@@ -499,6 +500,48 @@ void TestKrbtool::importRefusals_data()
         << kaiin
         << QByteArray("会員コード,会員名,会員名略称\n00000099,\"複数\n行\",x\n00000100,y,ＡＢＣＤＥＦ\n")
         << 4 << "会員名略称";
+    QTest::newRow("line break inside a value")
+        << kaiin << QByteArray("会員コード,会員名,会員名略称\n00000099,\"複数\n行\",x\n") << 2
+        << "会員名";
+    const QString zeiritsu = QStringLiteral("消費税マスタ.CDS");
+    const QString saiban = QStringLiteral("採番データ.CDS");
+    const QByteArray member = "会員コード,会員名,会員名略称\n";
+    QTest::newRow("member code already in the table")
+        << kaiin << QByteArray(member + "00000001,新,新規略称\n") << 2 << "会員コード";
+    QTest::newRow("member code twice in the file")
+        << kaiin << QByteArray(member + "00000099,新,略一\n00000099,新,略二\n") << 3 << "会員コード";
+    QTest::newRow("empty member code") << kaiin << QByteArray(member + ",新,略一\n") << 2
+                                       << "会員コード";
+    QTest::newRow("short name twice in the file")
+        << kaiin << QByteArray(member + "00000098,新,同名\n00000099,新,同名\n") << 3 << "会員名略称";
+    QTest::newRow("control character")
+        << kaiin << QByteArray(member + "00000099,新\t名,略\n") << 2 << "会員名";
+    QTest::newRow("NUL character")
+        << kaiin << QByteArray(member + "00000099,新,略") + QByteArray(1, '\0') + "\n" << 2
+        << "会員名略称";
+    QTest::newRow("character outside CP932")
+        << kaiin << QByteArray(member + "00000099,\xF0\x9F\x98\x80,略\n") << 2 << "会員名";
+    const QByteArray slipLine = "伝票番号,伝票日付,明細区分,明細行番\n";
+    QTest::newRow("no 30 February") << keisan << QByteArray(slipLine + "000099,2026/02/30,K,101\n")
+                                    << 2 << "伝票日付";
+    QTest::newRow("date with dashes") << keisan << QByteArray(slipLine + "000099,2026-12-01,K,101\n")
+                                      << 2 << "伝票日付";
+    QTest::newRow("date not a date") << keisan << QByteArray(slipLine + "000099,abc,K,101\n") << 2
+                                     << "伝票日付";
+    QTest::newRow("unknown line kind") << keisan << QByteArray(slipLine + "000099,2026/12/01,Z,101\n")
+                                       << 2 << "明細区分";
+    QTest::newRow("line key twice")
+        << keisan << QByteArray(slipLine + "000099,2026/12/01,K,101\n000099,2026/12/01,K,101\n") << 3
+        << "明細行番";
+    const QByteArray rate = "行番号,使用フラグ,消費税率,開始日,終了日\n";
+    QTest::newRow("rate not a number") << zeiritsu << QByteArray(rate + "99,1,abc,2026/01/01,2026/12/31\n")
+                                       << 2 << "消費税率";
+    QTest::newRow("end before start")
+        << zeiritsu << QByteArray(rate + "99,1,8,2026/12/31,2026/01/01\n") << 2 << "終了日";
+    QTest::newRow("unknown use flag")
+        << zeiritsu << QByteArray(rate + "99,2,8,2026/01/01,2026/12/31\n") << 2 << "使用フラグ";
+    QTest::newRow("numbering date")
+        << saiban << QByteArray("区分,日付,番号\nZ,2026/13/01,000001\n") << 2 << "日付";
     QTest::newRow("malformed CSV") << kaiin << QByteArray("会員コード,会員名\n00000099,\"山田\n")
                                    << 2 << "";
     QTest::newRow("no header") << kaiin << QByteArray("") << 0 << "";
@@ -594,6 +637,42 @@ void TestKrbtool::checkReportsBadFiles()
         QVERIFY2(expected.contains(file), qPrintable(l));
         QCOMPARE(status, expected.value(file));
     }
+}
+
+void TestKrbtool::checkReportsRowsNoScreenWrites()
+{
+    QTemporaryDir dir;
+    DemoData::write(dir.path(), kDemoDay);
+    // What an earlier import let in: rows appended past the rules, saved straight.
+    const QString members = dir.filePath(QStringLiteral("会員マスタ.CDS"));
+    ClientTable kaiin;
+    TableCsv::loadTableFile(kaiin, members);
+    const QString firstAbbr = [&] {
+        kaiin.First();
+        return kaiin.FieldByName(QStringLiteral("会員名略称")).AsString();
+    }();
+    QVERIFY(TableCsv::append(kaiin, QStringLiteral("会員コード,会員名,会員名略称\n"
+                                                  "00000001,重複,重複略称\n"
+                                                  ",空,空コード\n"
+                                                  "00000097,同名,%1\n").arg(firstAbbr).toUtf8())
+                .ok());
+    kaiin.SaveToFile(members);
+    const QString statements = dir.filePath(QStringLiteral("計算書データ.CDS"));
+    ClientTable keisan;
+    TableCsv::loadTableFile(keisan, statements);
+    QVERIFY(TableCsv::append(keisan, "伝票番号,伝票日付,明細区分,明細行番\n"
+                                     "000099,2026/02/30,K,101\n").ok());
+    keisan.SaveToFile(statements);
+
+    const ToolRun run = runTool({QStringLiteral("check"), dir.path()});
+    QCOMPARE(run.code, int(ToolCommands::Failure));
+    const QStringList rules = run.out.split(u'\n').filter(QStringLiteral(": RULE "));
+    QCOMPARE(rules.size(), 4);
+    QVERIFY2(rules.filter(QStringLiteral("会員マスタ.CDS: RULE")).filter("'会員コード'").size() == 2,
+             qPrintable(run.out));
+    QCOMPARE(rules.filter(QStringLiteral("'会員名略称'")).size(), 1);
+    QCOMPARE(rules.filter(QStringLiteral("計算書データ.CDS: RULE")).filter("2026/02/30").size(), 1);
+    QVERIFY(run.out.contains(QStringLiteral("採番データ.CDS: OK")));
 }
 
 void TestKrbtool::commandLineErrors_data()
