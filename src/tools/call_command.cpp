@@ -133,8 +133,23 @@ int callCommand(const QStringList& args, QIODevice& in, QIODevice& out, QIODevic
             }
         }
     }
-    // The request ran; error rows mean it was refused.
-    return rc == service::kErrors ? 1 : 0;
+    // The request ran; error rows mean it was refused. They are on standard output with
+    // the results; standard error says so, also when the refusal came without rows.
+    if (rc == service::kErrors) {
+        QStringList reasons;
+        if (!errors.isEmpty()) {
+            ClientTable rows;
+            rows.SetData(errors);
+            for (rows.First(); !rows.Eof(); rows.Next())
+                reasons << rows.FieldByName(QStringLiteral("ERRORCD")).AsString() + u' '
+                               + rows.FieldByName(QStringLiteral("ERRORMSG")).AsString();
+        }
+        if (reasons.isEmpty()) reasons << QStringLiteral("（エラー行はありません）");
+        for (const QString& reason : reasons)
+            say(err, QStringLiteral("krbtool call: 要求は拒否されました: ") + reason);
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace krb

@@ -319,6 +319,10 @@ void TestStartup::missingSetting()
     form.FormShow();
     verifyMessages();
     QCOMPARE(m_messages.shown().size(), 1);
+    // Without the file, the message goes on to say where it was looked for.
+    const QString shown = m_messages.shown().first().text;
+    QCOMPARE(shown.contains(QDir::toNativeSeparators(env.ini())), key == "*");
+    if (key == "*") QVERIFY(shown.startsWith(message));
     QVERIFY(!form.startupCompleted());
     QCOMPARE(form.state().NoSaveOnExit, noSaveOnExit);
     QVERIFY(!form.isVisible());

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace krb;
 
 namespace {
@@ -122,6 +124,8 @@ private slots:
 
     void callRegistersAMemberAndSavesOnlyWhatChanged();
     void callQueryPrintsEveryResultTable();
+    void callSaysWhenTheServiceRefused();
+    void dumpOfAPipeIsRefused();
     void callRefusals_data();
     void callRefusals();
     void callEveryRequest_data();
@@ -887,6 +891,35 @@ void TestKrbtool::callQueryPrintsEveryResultTable()
     QCOMPARE(dataLines(blocks[1]) + dataLines(blocks[2]), rc);
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         QCOMPARE(fileBytes(dir.filePath(it.key())), it.value());
+}
+
+void TestKrbtool::callSaysWhenTheServiceRefused()
+{
+    QTemporaryDir dir;
+    const auto before = copyDemoFolder(dir);
+    ClientTable kaiin;
+    TableCsv::loadTableFile(kaiin, dir.filePath(QStringLiteral("会員マスタ.CDS")));
+    kaiin.First();
+    const QString taken = kaiin.FieldByName(QStringLiteral("会員名略称")).AsString();
+    const ToolRun run = runTool({QStringLiteral("call"), QStringLiteral("GTN1100"),
+                                 QStringLiteral("0200"), QStringLiteral("--data"), dir.path()},
+                                QStringLiteral("会員コード,会員名,会員名略称,_INSERTKB\n"
+                                               "00000099,新,%1,1\n").arg(taken).toUtf8());
+    QCOMPARE(run.code, 1);
+    QCOMPARE(run.out.section(QStringLiteral("\r\n"), 0, 0), QStringLiteral("-9"));
+    QVERIFY2(run.err.contains(QStringLiteral("要求は拒否されました")), qPrintable(run.err));
+    for (auto it = before.begin(); it != before.end(); ++it)
+        QCOMPARE(fileBytes(dir.filePath(it.key())), it.value());
+}
+
+void TestKrbtool::dumpOfAPipeIsRefused()
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("会員マスタ.CDS"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const ToolRun run = runTool({QStringLiteral("dump"), pipe});
+    QCOMPARE(run.code, int(ToolCommands::Failure));
+    QVERIFY2(run.err.contains(QStringLiteral("通常のファイルではありません")), qPrintable(run.err));
 }
 
 void TestKrbtool::callRefusals_data()
