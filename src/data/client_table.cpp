@@ -1,6 +1,7 @@
 #include "data/client_table.h"
 
 #include "data/table_file.h"
+#include "platform/sjis.h"
 
 #include <QCoreApplication>
 
@@ -204,8 +205,7 @@ int ClientTable::compareIndexed(uint32_t a, uint32_t b) const
         int r;
         if (c.type() == FieldType::Text && !c.isNull(a) && !c.isNull(b)) {
             const uint32_t ia = c.ids()[a], ib = c.ids()[b];
-            r = ia == ib ? 0 : QString::compare(c.pool().at(ia), c.pool().at(ib));
-            r = r < 0 ? -1 : (r > 0 ? 1 : 0);
+            r = ia == ib ? 0 : compareSjis(c.pool().at(ia), c.pool().at(ib));
         } else {
             r = c.compareRows(a, b);
         }

@@ -1,5 +1,7 @@
 #include "data/column_store.h"
 
+#include "platform/sjis.h"
+
 #include <QTimeZone>
 
 namespace krb {
@@ -133,8 +135,7 @@ int Column::compareWith(uint32_t row, const CellValue& v) const
     if (n || v.null) return threeWay(!n, !v.null);
     switch (m_type) {
     case FieldType::Text: {
-        const int c = QString::compare(m_pool.at(m_ids[row]), v.s);
-        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        return compareSjis(m_pool.at(m_ids[row]), v.s);
     }
     case FieldType::Integer: return threeWay(int64_t(m_i32[row]), v.i);
     case FieldType::DateTime:

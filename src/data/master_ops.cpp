@@ -111,13 +111,12 @@ void clearFlags(ClientTable& table)
     table.FieldByName(kDeletedFlag).SetAsString(QStringLiteral("0"));
 }
 
-enum class AbbreviationRule { Free, Unique };
-
 // Applies a marked working list to a copy of the table and puts the copy in place only
 // when every row went through, so a refused or failing commit leaves the table as it was.
 int applyMarkedList(OperationContext& ctx, ClientTable& table, const QString& key,
-                    AbbreviationRule abbreviations, const DataPacket& input)
+                    const DataPacket& input)
 {
+    const QString unique = UniqueTextField(table.Name());
     ClientTable list;
     list.SetData(input);
     ClientTable work(table.Name(), table.DeclaredFields());
@@ -135,8 +134,7 @@ int applyMarkedList(OperationContext& ctx, ClientTable& table, const QString& ke
         } else if (FlagSet(list, kDeleteKb)) {
             if (work.Locate(key, list.FieldByName(key).AsString())) work.Delete();
         } else if (FlagSet(list, kInsertKb)) {
-            if (abbreviations == AbbreviationRule::Unique
-                && work.Locate(kMemberAbbr, list.FieldByName(kMemberAbbr).AsString()))
+            if (!unique.isEmpty() && work.Locate(unique, list.FieldByName(unique).AsString()))
                 return service::kErrors;
             CopyRow(list, work, false);
             work.Edit();
@@ -152,6 +150,11 @@ int applyMarkedList(OperationContext& ctx, ClientTable& table, const QString& ke
 }
 
 }  // namespace
+
+QString UniqueTextField(const QString& tableName)
+{
+    return tableName == QLatin1String("cdsMainKaiin") ? kMemberAbbr : QString();
+}
 
 std::optional<QString> NextKaiinCode(const QString& maxCode)
 {
@@ -254,8 +257,7 @@ int FindOrAddKaiin(OperationContext& ctx, const DataPacket& input, QList<DataPac
 
 int UpdateKaiin(OperationContext& ctx, const DataPacket& input, QList<DataPacket>&)
 {
-    return applyMarkedList(ctx, ctx.tables.cdsMainKaiin, kMemberCode, AbbreviationRule::Unique,
-                           input);
+    return applyMarkedList(ctx, ctx.tables.cdsMainKaiin, kMemberCode, input);
 }
 
 int GetTantoMaster(OperationContext& ctx, const DataPacket&, QList<DataPacket>& results)
@@ -265,8 +267,7 @@ int GetTantoMaster(OperationContext& ctx, const DataPacket&, QList<DataPacket>& 
 
 int UpdateTanto(OperationContext& ctx, const DataPacket& input, QList<DataPacket>&)
 {
-    return applyMarkedList(ctx, ctx.tables.cdsMainTanto, QStringLiteral("担当者コード"),
-                           AbbreviationRule::Free, input);
+    return applyMarkedList(ctx, ctx.tables.cdsMainTanto, QStringLiteral("担当者コード"), input);
 }
 
 int FindSyohin(OperationContext& ctx, const DataPacket& input, QList<DataPacket>& results)
@@ -297,8 +298,7 @@ int FindSyohin(OperationContext& ctx, const DataPacket& input, QList<DataPacket>
 
 int UpdateSyohin(OperationContext& ctx, const DataPacket& input, QList<DataPacket>&)
 {
-    return applyMarkedList(ctx, ctx.tables.cdsMainSyohn, QStringLiteral("商品コード"),
-                           AbbreviationRule::Free, input);
+    return applyMarkedList(ctx, ctx.tables.cdsMainSyohn, QStringLiteral("商品コード"), input);
 }
 
 int GetZeiritsuMaster(OperationContext& ctx, const DataPacket&, QList<DataPacket>& results)
@@ -308,8 +308,7 @@ int GetZeiritsuMaster(OperationContext& ctx, const DataPacket&, QList<DataPacket
 
 int UpdateZeiritsu(OperationContext& ctx, const DataPacket& input, QList<DataPacket>&)
 {
-    return applyMarkedList(ctx, ctx.tables.cdsMainZeikn, QStringLiteral("行番号"),
-                           AbbreviationRule::Free, input);
+    return applyMarkedList(ctx, ctx.tables.cdsMainZeikn, QStringLiteral("行番号"), input);
 }
 
 int GetZeiritsuInUse(OperationContext& ctx, const DataPacket&, QList<DataPacket>& results)

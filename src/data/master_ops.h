@@ -31,6 +31,10 @@ int ClearSyohin(OperationContext& ctx, const DataPacket& input, QList<DataPacket
 int ClearZeiritsu(OperationContext& ctx, const DataPacket& input, QList<DataPacket>& results);
 int ClearKeisansyo(OperationContext& ctx, const DataPacket& input, QList<DataPacket>& results);
 
+// The field of a master besides its key whose texts no two rows may share (the member's
+// short name, by which slips find the member); empty for the other tables.
+QString UniqueTextField(const QString& tableName);
+
 // The next member code after maxCode: its trailing digits plus one, zero-filled to their
 // width, behind its non-digit prefix, widened with zeros to 8 characters; "00000001"
 // when maxCode is empty. std::nullopt when the next number no longer fits 8 characters.

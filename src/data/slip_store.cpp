@@ -81,12 +81,12 @@ std::vector<uint32_t> matchingRows(const ClientTable& table,
     const std::vector<uint32_t>& order = table.Order();
     auto begin = order.begin(), end = order.end();
     if (!prefix.empty()) {
-        // The index puts nulls first and compares texts as QString::compare does.
+        // The index puts nulls first and compares texts by their CP932 bytes.
         const auto compare = [&](uint32_t row) {
             for (const TextCondition* c : prefix) {
                 const Column& col = store.column(c->field);
                 if (col.isNull(row)) return -1;
-                const int r = QString::compare(col.text(row), c->text);
+                const int r = compareSjis(col.text(row), c->text);
                 if (r != 0) return r;
             }
             return 0;

@@ -115,7 +115,7 @@ std::vector<uint32_t> equalTextIds(const StringPool& from, const StringPool& to)
     const std::vector<uint32_t> t = byRank(toRanks);
     std::vector<uint32_t> matchOfRank(f.size(), UINT32_MAX);
     for (size_t i = 0, j = 0; i < f.size() && j < t.size();) {
-        const int c = QString::compare(from.at(f[i]), to.at(t[j]));
+        const int c = compareSjis(from.at(f[i]), to.at(t[j]));
         if (c < 0) {
             ++i;
         } else if (c > 0) {
@@ -254,7 +254,7 @@ std::span<const uint32_t> RowFilter::rowsToVisit(const ClientTable& table) const
     const auto comparePrefix = [&](uint32_t r) {
         for (const Equal* e : prefix) {
             const Column& c = m_store.column(e->field);
-            const int cmp = QString::compare(c.text(r), e->value);
+            const int cmp = compareSjis(c.text(r), e->value);
             if (cmp != 0) return cmp;
         }
         return 0;
@@ -262,12 +262,12 @@ std::span<const uint32_t> RowFilter::rowsToVisit(const ClientTable& table) const
     const auto lo = std::partition_point(order.begin(), order.end(), [&](uint32_t r) {
         const int c = comparePrefix(r);
         if (c != 0) return c < 0;
-        return range && !m_from.isEmpty() && QString::compare(range->text(r), m_from) < 0;
+        return range && !m_from.isEmpty() && compareSjis(range->text(r), m_from) < 0;
     });
     const auto hi = std::partition_point(lo, order.end(), [&](uint32_t r) {
         const int c = comparePrefix(r);
         if (c != 0) return c < 0;
-        return !range || m_to.isEmpty() || QString::compare(range->text(r), m_to) <= 0;
+        return !range || m_to.isEmpty() || compareSjis(range->text(r), m_to) <= 0;
     });
     return {lo, hi};
 }

@@ -1,5 +1,7 @@
 #include "data/string_pool.h"
 
+#include "platform/sjis.h"
+
 #include <algorithm>
 #include <numeric>
 
@@ -102,7 +104,7 @@ const std::vector<uint32_t>& StringPool::ranks() const
     std::vector<uint32_t> ids(m_strings.size());
     std::iota(ids.begin(), ids.end(), 0u);
     std::sort(ids.begin(), ids.end(),
-              [this](uint32_t a, uint32_t b) { return m_strings[a] < m_strings[b]; });
+              [this](uint32_t a, uint32_t b) { return compareSjis(m_strings[a], m_strings[b]) < 0; });
     m_ranks.assign(m_strings.size(), 0);
     uint32_t rank = 0;
     for (size_t i = 0; i < ids.size(); ++i) {

@@ -30,7 +30,7 @@ public:
     bool distinct() const;
     void clear();
 
-    // Rank of each id in text order (QString comparison), computed when first asked
+    // Rank of each id in text order (CP932 bytes, compareSjis), computed when first asked
     // after a change.
     const std::vector<uint32_t>& ranks() const;
 

@@ -1,18 +1,22 @@
 #include "data/table_file.h"
 
 #include "data/table_error.h"
+#include "platform/sjis.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 #include <thread>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 static_assert(std::endian::native == std::endian::little,
@@ -23,7 +27,10 @@ namespace krb {
 namespace {
 
 constexpr char kMagic[8] = {'K', 'R', 'B', 'T', 'A', 'B', 'L', 'E'};
-constexpr uint32_t kVersion = 1;
+// Version 2 records the row order under the CP932 byte comparison of texts; version 1
+// files (order under UTF-16 comparison) are still read, their order not trusted.
+constexpr uint32_t kVersion = 2;
+constexpr uint32_t kVersionUtf16Order = 1;
 // Null flag of a column block.
 constexpr uint8_t kNoNull = 0;
 constexpr uint8_t kSomeNull = 1;  // a bitmap follows
@@ -75,6 +82,7 @@ public:
         return QString::fromUtf8(p, qsizetype(n));
     }
     bool atEnd() const { return m_p == m_end; }
+    size_t remaining() const { return size_t(m_end - m_p); }
 
 private:
     const char* m_p;
@@ -124,40 +132,42 @@ void putPacked(Writer& w, size_t n, Get value)
     }
 }
 
+// Reads n packed values into out, refusing any that does not fit T. The base is added in
+// unsigned arithmetic and an offset that would carry a value past INT64_MAX is refused,
+// so a crafted base (INT64_MAX, say) can neither overflow nor wrap.
 template <typename T>
-void getPacked(Reader& r, size_t n, std::vector<T>& out)
+void getPacked(Reader& r, size_t n, std::vector<T>& out, const QString& name)
 {
     const int64_t lo = r.get<int64_t>();
     const uint8_t width = r.get<uint8_t>();
-    if (width != 1 && width != 2 && width != 4 && width != 8) throw std::invalid_argument("width");
+    if (width != 1 && width != 2 && width != 4 && width != 8)
+        fail(name, QStringLiteral("ファイルが壊れています。"));
     const char* p = r.take(n * width);
+    const uint64_t room = uint64_t(std::numeric_limits<int64_t>::max()) - uint64_t(lo);
+    const int64_t min = int64_t(std::numeric_limits<T>::min());
+    const int64_t max = int64_t(std::min<uint64_t>(uint64_t(std::numeric_limits<T>::max()),
+                                                   uint64_t(std::numeric_limits<int64_t>::max())));
     out.resize(n);
-    switch (width) {
-    case 1: for (size_t i = 0; i < n; ++i) out[i] = T(lo + int64_t(uint8_t(p[i]))); break;
-    case 2:
-        for (size_t i = 0; i < n; ++i) {
-            uint16_t v;
-            std::memcpy(&v, p + 2 * i, 2);
-            out[i] = T(lo + int64_t(v));
+    for (size_t i = 0; i < n; ++i) {
+        uint64_t off = 0;
+        switch (width) {
+        case 1: off = uint8_t(p[i]); break;
+        case 2: { uint16_t v; std::memcpy(&v, p + 2 * i, 2); off = v; break; }
+        case 4: { uint32_t v; std::memcpy(&v, p + 4 * i, 4); off = v; break; }
+        default: std::memcpy(&off, p + 8 * i, 8); break;
         }
-        break;
-    case 4:
-        for (size_t i = 0; i < n; ++i) {
-            uint32_t v;
-            std::memcpy(&v, p + 4 * i, 4);
-            out[i] = T(uint64_t(lo) + v);
-        }
-        break;
-    default:
-        for (size_t i = 0; i < n; ++i) {
-            uint64_t v;
-            std::memcpy(&v, p + 8 * i, 8);
-            out[i] = T(uint64_t(lo) + v);
-        }
+        if (off > room) fail(name, QStringLiteral("ファイルが壊れています。"));
+        const int64_t v = int64_t(uint64_t(lo) + off);
+        if (v < min || v > max)
+            fail(name, QStringLiteral("値が項目の範囲を超えています。"));
+        out[i] = T(v);
     }
 }
 
-void encodeColumn(Writer& w, const Column& col, const std::vector<uint32_t>& rows)
+// keepValues: store the values even when every one is null, so that the columns always
+// take at least a byte a row and a reader can bound the row count by the file's size.
+void encodeColumn(Writer& w, const Column& col, const std::vector<uint32_t>& rows,
+                  bool keepValues)
 {
     const size_t n = rows.size();
     // Most columns hold no null at all: one look at the bitmap words settles it.
@@ -179,7 +189,7 @@ void encodeColumn(Writer& w, const Column& col, const std::vector<uint32_t>& row
             }
         }
     }
-    if (n > 0 && nulls == n) {
+    if (n > 0 && nulls == n && !keepValues) {
         w.put<uint8_t>(kAllNull);  // nothing else to store
         return;
     }
@@ -222,10 +232,11 @@ void encodeColumn(Writer& w, const Column& col, const std::vector<uint32_t>& row
     }
 }
 
-void decodeColumn(Reader& r, Column& col, uint32_t n, const QString& name)
+void decodeColumn(Reader& r, Column& col, const FieldDef& field, uint32_t n, const QString& name)
 {
+    const QString damaged = QStringLiteral("ファイルが壊れています。");
     const uint8_t anyNull = r.get<uint8_t>();
-    if (anyNull > kAllNull) fail(name, QStringLiteral("ファイルが壊れています。"));
+    if (anyNull > kAllNull) fail(name, damaged);
     std::vector<uint64_t>& bits = col.nullBits();
     const size_t words = (size_t(n) + 63) / 64;
     if (anyNull == kAllNull) {
@@ -243,37 +254,44 @@ void decodeColumn(Reader& r, Column& col, uint32_t n, const QString& name)
         const char* p = r.take(words * 8);
         bits.resize(words);
         std::memcpy(bits.data(), p, words * 8);
+        // Bits past the last row would make rows that do not exist read as null.
+        if (n % 64 != 0 && (bits.back() >> (n % 64)) != 0) fail(name, damaged);
     } else {
         bits.assign(words, 0);
     }
     switch (col.type()) {
     case FieldType::Text: {
+        // At most one entry per row besides the empty text; the lengths are taken from
+        // the file before anything is allocated for them.
         const uint32_t count = r.get<uint32_t>();
-        if (count == 0) fail(name, QStringLiteral("ファイルが壊れています。"));
-        std::vector<uint32_t> lengths(count);
-        std::memcpy(lengths.data(), r.take(size_t(count) * 4), size_t(count) * 4);
+        if (count == 0 || count - 1 > n) fail(name, damaged);
+        const char* lengthBytes = r.take(size_t(count) * 4);
         StringPool& pool = col.pool();
         pool.clear();
         for (uint32_t i = 0; i < count; ++i) {
-            const char* p = r.take(size_t(lengths[i]) * 2);
+            uint32_t length;
+            std::memcpy(&length, lengthBytes + size_t(i) * 4, 4);
+            const char* p = r.take(size_t(length) * 2);
             if (i == 0) {
-                if (lengths[0] != 0) fail(name, QStringLiteral("ファイルが壊れています。"));
+                if (length != 0) fail(name, damaged);
                 continue;
             }
-            QString s(qsizetype(lengths[i]), Qt::Uninitialized);
-            std::memcpy(s.data(), p, size_t(lengths[i]) * 2);
+            QString s(qsizetype(length), Qt::Uninitialized);
+            std::memcpy(s.data(), p, size_t(length) * 2);
+            if (field.size > 0 && sjisByteLength(s) > field.size)
+                fail(name, QStringLiteral("項目 '%1' の文字列が長すぎます。").arg(field.name));
             pool.appendUnchecked(std::move(s));
         }
-        getPacked(r, n, col.ids());
+        getPacked(r, n, col.ids(), name);
         for (uint32_t id : col.ids())
-            if (id >= count) fail(name, QStringLiteral("ファイルが壊れています。"));
+            if (id >= count) fail(name, damaged);
         // Equal texts must share one id: searches compare ids.
-        if (!pool.distinct()) fail(name, QStringLiteral("ファイルが壊れています。"));
+        if (!pool.distinct()) fail(name, damaged);
         break;
     }
-    case FieldType::Integer: getPacked(r, n, col.ints()); break;
+    case FieldType::Integer: getPacked(r, n, col.ints(), name); break;
     case FieldType::DateTime:
-    case FieldType::Currency: getPacked(r, n, col.longs()); break;
+    case FieldType::Currency: getPacked(r, n, col.longs(), name); break;
     case FieldType::Float: {
         const char* p = r.take(size_t(n) * 8);
         col.doubles().resize(n);
@@ -281,6 +299,21 @@ void decodeColumn(Reader& r, Column& col, uint32_t n, const QString& name)
         break;
     }
     }
+}
+
+// Whether the rows are in order of fields, as the index compares them.
+bool rowsInOrder(const ColumnStore& store, const QStringList& fields)
+{
+    std::vector<const Column*> columns;
+    for (const QString& f : fields) columns.push_back(&store.column(store.fieldIndex(f)));
+    for (uint32_t row = 1; row < store.rowCount(); ++row) {
+        for (const Column* c : columns) {
+            const int r = c->compareRows(row - 1, row);
+            if (r < 0) break;
+            if (r > 0) return false;
+        }
+    }
+    return true;
 }
 
 bool syncFolder(const QString& folder)
@@ -317,7 +350,7 @@ QByteArray encodeTable(const ColumnStore& store, const std::vector<uint32_t>& ro
     const auto encodeFrom = [&](int first) {
         for (int c = first; c < count; c += 2) {
             Writer cw;
-            encodeColumn(cw, store.column(c), rows);
+            encodeColumn(cw, store.column(c), rows, c == 0);
             pieces[size_t(c)] = std::move(cw.data());
             crcs[size_t(c)] = crc32_z(0L, reinterpret_cast<const Bytef*>(pieces[size_t(c)].constData()),
                                       size_t(pieces[size_t(c)].size()));
@@ -363,9 +396,12 @@ ColumnStore decodeTable(const char* data, size_t size, const QString& name)
 
     try {
         Reader r(data + sizeof kMagic, body - sizeof kMagic, name);
-        if (r.get<uint32_t>() != kVersion) fail(name, QStringLiteral("対応していない版です。"));
+        const uint32_t version = r.get<uint32_t>();
+        if (version != kVersion && version != kVersionUtf16Order)
+            fail(name, QStringLiteral("対応していない版です。"));
         const uint32_t fieldCount = r.get<uint32_t>();
-        if (fieldCount > 4096) fail(name, damaged);
+        // Every field takes at least its name length, type and size.
+        if (fieldCount > 4096 || size_t(fieldCount) * 9 > r.remaining()) fail(name, damaged);
         FieldDefs fields;
         for (uint32_t i = 0; i < fieldCount; ++i) {
             FieldDef f;
@@ -374,15 +410,21 @@ ColumnStore decodeTable(const char* data, size_t size, const QString& name)
             if (type < uint8_t(FieldType::Text) || type > uint8_t(FieldType::Float)) fail(name, damaged);
             f.type = FieldType(type);
             f.size = r.get<int32_t>();
+            if (f.size < 0) fail(name, damaged);
             fields << f;
         }
         const QString orderedBy = r.text();
         const uint64_t rows = r.get<uint64_t>();
-        if (rows > uint64_t(size)) fail(name, damaged);  // at least a byte a row
+        // Each row takes at least a byte of the columns that follow (the row count is
+        // 32-bit in memory).
+        // Version 1 could store a table of wholly null rows in a few bytes: a small slack.
+        const uint64_t slack = version == kVersionUtf16Order ? 65536 : 0;
+        if (rows > r.remaining() + slack || rows > uint64_t(UINT32_MAX / 2)) fail(name, damaged);
         ColumnStore store(fields);
         // Room for the rows a session adds, so the first append does not copy every column.
         store.reserve(uint32_t(rows + rows / 16 + 64));
-        for (uint32_t c = 0; c < fieldCount; ++c) decodeColumn(r, store.column(int(c)), uint32_t(rows), name);
+        for (uint32_t c = 0; c < fieldCount; ++c)
+            decodeColumn(r, store.column(int(c)), fields[c], uint32_t(rows), name);
         if (!r.atEnd()) fail(name, damaged);
         store.resizeRowsAfterLoad(uint32_t(rows));
         QStringList orderFields;
@@ -390,10 +432,11 @@ ColumnStore decodeTable(const char* data, size_t size, const QString& name)
             if (store.fieldIndex(f) < 0) fail(name, damaged);
             orderFields << f;
         }
+        // The order a file records is only a hint: one written under the earlier text
+        // comparison, or one the rows do not keep, is not taken (the index sorts them).
+        if (version == kVersionUtf16Order || !rowsInOrder(store, orderFields)) orderFields.clear();
         store.setOrderedBy(orderFields);
         return store;
-    } catch (const std::invalid_argument&) {
-        fail(name, damaged);
     } catch (const std::bad_alloc&) {
         fail(name, damaged);
     }
@@ -403,6 +446,10 @@ ColumnStore readTableFile(const QString& path)
 {
     QFile file(path);
     if (!file.exists()) fail(path, QStringLiteral("ファイルがありません。"));
+    // Opening a pipe or a device would wait for a writer that may never come.
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode))
+        fail(path, QStringLiteral("通常のファイルではありません。"));
     if (!file.open(QIODevice::ReadOnly)) fail(path, QStringLiteral("ファイルを読めません。"));
     const qint64 size = file.size();
     // Mapped rather than copied: the page cache is read in place.
@@ -430,13 +477,23 @@ void writeTableFile(const QString& path, const ColumnStore& store,
                     const std::vector<uint32_t>& rows, const QString& indexNames)
 {
     const QByteArray bytes = encodeTable(store, rows, indexNames);
-    const QString tmp = path + QStringLiteral(".tmp");
     const QString bak = path + QStringLiteral(".bak");
-    const QByteArray tmpName = QFile::encodeName(tmp);
     const QByteArray pathName = QFile::encodeName(path);
     const QByteArray bakName = QFile::encodeName(bak);
 
-    const int fd = ::open(tmpName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A temporary name of this writer's own, created exclusively: two writers never
+    // write into one another's temporary file.
+    QByteArray tmpName;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        tmpName = QFile::encodeName(QStringLiteral("%1.%2-%3.tmp")
+                                        .arg(path)
+                                        .arg(::getpid())
+                                        .arg(QRandomGenerator::global()->generate(), 8, 16,
+                                             QLatin1Char('0')));
+        fd = ::open(tmpName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) fail(path, QStringLiteral("一時ファイルを作れません: %1").arg(QString::fromLocal8Bit(strerror(errno))));
     size_t done = 0;
     bool ok = true;

@@ -15,8 +15,8 @@ namespace krb {
 // file and for anything that is not an intact table file; never changes the file.
 ColumnStore readTableFile(const QString& path);
 
-// Writes rows (storage positions of store, in that order) to path: first into
-// "<path>.tmp", synced; the previous file is kept as "<path>.bak"; then the new file is
+// Writes rows (storage positions of store, in that order) to path: first into a
+// temporary file of this writer's own ("<path>.<pid>-<random>.tmp"), synced; the previous file is kept as "<path>.bak"; then the new file is
 // renamed into place and the folder synced. Raises TableError (Kind::File) on failure,
 // leaving the previous file as it was.
 // orderedBy names the fields (";"-separated) the rows are in order of.

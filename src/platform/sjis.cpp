@@ -3,6 +3,9 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
+#include <vector>
+
 namespace krb {
 
 namespace {
@@ -14,7 +17,50 @@ int charBytes(char32_t c)
     return 2;
 }
 
+// Per UTF-16 unit: its CP932 code (one byte shifted up, so that it compares against the
+// lead byte of a double-byte code; 0xFFFF outside the code page) over the unit itself.
+const std::vector<uint32_t>& sjisKeys()
+{
+    static const std::vector<uint32_t> keys = [] {
+        std::vector<uint32_t> k(0x10000);
+        QStringEncoder enc("CP932", QStringEncoder::Flag::Stateless);
+        if (!enc.isValid()) enc = QStringEncoder("Shift_JIS", QStringEncoder::Flag::Stateless);
+        for (uint32_t u = 0; u < 0x10000; ++u) {
+            uint32_t code = 0xFFFF;
+            const QChar ch{char16_t(u)};
+            if (!ch.isSurrogate()) {
+                const QByteArray b = enc.encode(QStringView(&ch, 1));
+                const bool replaced = b == "?" && u != u'?';
+                if (!replaced && b.size() == 1) code = uint32_t(uint8_t(b[0])) << 8;
+                else if (!replaced && b.size() == 2)
+                    code = uint32_t(uint8_t(b[0])) << 8 | uint8_t(b[1]);
+            }
+            k[u] = code << 16 | u;
+        }
+        return k;
+    }();
+    return keys;
+}
+
 }  // namespace
+
+int compareSjis(QStringView a, QStringView b)
+{
+    const std::vector<uint32_t>& keys = sjisKeys();
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const uint32_t ka = keys[a[i].unicode()], kb = keys[b[i].unicode()];
+        if (ka != kb) return ka < kb ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool fitsSjis(QStringView text)
+{
+    const std::vector<uint32_t>& keys = sjisKeys();
+    return std::all_of(text.begin(), text.end(),
+                       [&](QChar c) { return (keys[c.unicode()] >> 16) != 0xFFFF; });
+}
 
 int sjisByteLength(QStringView text)
 {

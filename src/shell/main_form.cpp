@@ -3,6 +3,7 @@
 #include "data/local_data_service.h"
 #include "data/table_error.h"
 #include "data/work_rows.h"
+#include "platform/folder_lock.h"
 #include "platform/password_hash.h"
 #include "shell/busy_cursor.h"
 #include "shell/common_routines.h"
@@ -112,6 +113,7 @@ bool TMainForm::runStartup()
     }
     m_menu->applyBlockCode(m_state.BlockCode);
 
+    if (!lockTableFolder()) return false;
     for (const MainTableFiles::LoadFailure& f : m_files.loadAll(m_state.TableFolder))
         m_messages.confirm(f.message);
     m_state.LoadedTableCount = m_files.loadedCount();
@@ -127,6 +129,25 @@ bool TMainForm::runStartup()
     m_service->setOperator({m_state.UserCD, m_state.PcName});
     ZeiritsuAccessExecute();
     return askPassword();
+}
+
+bool TMainForm::lockTableFolder()
+{
+    m_folderLock = std::make_unique<FolderLock>(m_state.TableFolder, QStringLiteral("カルネダ"));
+    switch (m_folderLock->acquire(FolderLock::Mode::Exclusive)) {
+    case FolderLock::Result::Acquired:
+        return true;
+    case FolderLock::Result::Busy:
+        // Another writer owns the files: loading them now would lose its work or ours.
+        m_state.NoSaveOnExit = true;
+        m_messages.error(m_folderLock->message());
+        return false;
+    case FolderLock::Result::Failed:
+        // No folder to lock (BUPDIR names none yet): nothing there to protect, and the
+        // loading reports the missing files as it always has.
+        return true;
+    }
+    return true;
 }
 
 void TMainForm::createLongLivedDialogs()
@@ -263,7 +284,10 @@ bool TMainForm::saveAtExit()
 {
     if (!ParamFileRW(1)) return false;
     const QStringList failures = m_files.saveAll(m_state.TableFolder);
-    if (failures.isEmpty()) return true;
+    if (failures.isEmpty()) {
+        if (m_folderLock) m_folderLock->release();
+        return true;
+    }
     m_messages.error(QStringLiteral("次の表ファイルを保存できませんでした。データを失わない"
                                     "よう、終了を取りやめます。\n")
                      + failures.join(QLatin1Char('\n')));

@@ -21,6 +21,7 @@ class QPlainTextEdit;
 namespace krb {
 
 class ErrorReporter;
+class FolderLock;
 class LocalDataService;
 class MainMenu;
 class MessageLayer;
@@ -110,6 +111,7 @@ private:
     QString identifyUser();
     bool askPassword();
     bool saveAtExit();
+    bool lockTableFolder();
 
     QWidget* openScreen(const MenuEntry& entry);
     void showScreen(QWidget* screen);
@@ -127,6 +129,7 @@ private:
     AppState m_state;
     MainTables m_tables;
     MainTableFiles m_files{m_tables};
+    std::unique_ptr<FolderLock> m_folderLock;  // held from loading to the end of the exit save
     std::unique_ptr<LocalDataService> m_service;
     std::unique_ptr<ErrorReporter> m_errorReporter;
     bool m_startupRun = false;

@@ -4,6 +4,7 @@
 #include "shell/common_routines.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <functional>
 #include <optional>
@@ -94,7 +95,15 @@ ReadResult ReadStartupSettings(const QString& iniPath, AppState& state)
     for (const Setting& s : settings()) {
         const IniValue v = ReadIniValue(iniPath, QString::fromLatin1(s.section),
                                         QString::fromLatin1(s.key));
-        if (!v.found) return {Status::Missing, s.missingText};
+        if (!v.found) {
+            // Without the file every setting is missing: say where it was looked for.
+            if (!QFileInfo(iniPath).isFile()) {
+                return {Status::Missing,
+                        s.missingText + QStringLiteral("\n設定ファイル %1 がありません。")
+                                            .arg(QDir::toNativeSeparators(iniPath))};
+            }
+            return {Status::Missing, s.missingText};
+        }
         if (const std::optional<QString> error = s.apply(state, v.value))
             return {Status::NotAnInteger, *error};
     }

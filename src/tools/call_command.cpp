@@ -5,6 +5,7 @@
 #include "data/main_tables.h"
 #include "data/table_layouts.h"
 #include "shell/common_routines.h"
+#include "tools/command_lock.h"
 #include "tools/table_csv.h"
 #include "tools/table_folder.h"
 
@@ -84,6 +85,11 @@ int callCommand(const QStringList& args, QIODevice& in, QIODevice& out, QIODevic
         if (!r.ok()) return fail(err, QStringLiteral("入力: %1（何も保存していません）").arg(r.error));
     }
 
+    const CommandLock lock(folder, QStringLiteral("call"),
+                           LocalDataService::changesTables(programId, code)
+                               ? CommandLock::Access::Write
+                               : CommandLock::Access::Read);
+    if (!lock.ok()) return fail(err, lock.refusal() + QStringLiteral("（何も保存していません）"));
     MainTables tables;
     QStringList missing;
     QString loadError;
@@ -127,8 +133,23 @@ int callCommand(const QStringList& args, QIODevice& in, QIODevice& out, QIODevic
             }
         }
     }
-    // The request ran; error rows mean it was refused.
-    return rc == service::kErrors ? 1 : 0;
+    // The request ran; error rows mean it was refused. They are on standard output with
+    // the results; standard error says so, also when the refusal came without rows.
+    if (rc == service::kErrors) {
+        QStringList reasons;
+        if (!errors.isEmpty()) {
+            ClientTable rows;
+            rows.SetData(errors);
+            for (rows.First(); !rows.Eof(); rows.Next())
+                reasons << rows.FieldByName(QStringLiteral("ERRORCD")).AsString() + u' '
+                               + rows.FieldByName(QStringLiteral("ERRORMSG")).AsString();
+        }
+        if (reasons.isEmpty()) reasons << QStringLiteral("（エラー行はありません）");
+        for (const QString& reason : reasons)
+            say(err, QStringLiteral("krbtool call: 要求は拒否されました: ") + reason);
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace krb

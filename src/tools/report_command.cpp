@@ -16,6 +16,7 @@
 #include "shell/error_reporter.h"
 #include "shell/error_table.h"
 #include "shell/screen_context.h"
+#include "tools/command_lock.h"
 #include "tools/console_messages.h"
 #include "tools/table_folder.h"
 
@@ -282,7 +283,11 @@ int reportMain(const QStringList& args, QIODevice& /*in*/, QIODevice& out, QIODe
     MainTables tables;
     QStringList missing;
     QString loadError;
-    if (!LoadTableFolder(tables, folder, &missing, &loadError)) return fail(err, loadError);
+    {
+        const CommandLock lock(folder, QStringLiteral("report"), CommandLock::Access::Read);
+        if (!lock.ok()) return fail(err, lock.refusal());
+        if (!LoadTableFolder(tables, folder, &missing, &loadError)) return fail(err, loadError);
+    }
     if (missing.contains(layouts::keisan().fileName))
         return fail(err, QStringLiteral("%1 に %2 がありません")
                              .arg(folder, layouts::keisan().fileName));

@@ -4,10 +4,13 @@
 #include "data/table_layouts.h"
 #include "platform/sjis.h"
 #include "tools/csv_codec.h"
+#include "tools/row_rules.h"
 
 #include <QBuffer>
 #include <QFileInfo>
 #include <QHash>
+
+#include <numeric>
 
 namespace krb {
 
@@ -56,7 +59,8 @@ QByteArray TableCsv::toCsv(ClientTable& table)
     return bytes;
 }
 
-TableCsv::ImportResult TableCsv::append(ClientTable& table, const QByteArray& csv)
+TableCsv::ImportResult TableCsv::append(ClientTable& table, const QByteArray& csv,
+                                        const RowRules* rules)
 {
     const CsvCodec::ReadResult parsed = CsvCodec::read(csv);
     if (!parsed.ok()) return refused(parsed.error);
@@ -108,6 +112,15 @@ TableCsv::ImportResult TableCsv::append(ClientTable& table, const QByteArray& cs
         }
         scratch.Post();
     }
+    if (rules) {
+        std::vector<uint32_t> rows(size_t(scratch.RecordCount()));
+        std::iota(rows.begin(), rows.end(), 0u);
+        const QList<RowRules::Break> breaks = rules->check(scratch, rows, &table, 1);
+        if (!breaks.isEmpty()) {
+            const RowRules::Break& b = breaks.front();
+            return refused(lineField(parsed.records[b.row + 1].line, b.field) + b.problem);
+        }
+    }
 
     const int count = table.FieldCount();
     for (scratch.First(); !scratch.Eof(); scratch.Next()) {
@@ -144,7 +157,9 @@ TableCsv::ImportResult TableCsv::importFile(const QString& path, const QByteArra
         return refused(e.message());
     }
 
-    ImportResult result = append(table, csv);
+    const std::optional<TableLayout> layout = layouts::layoutForFile(path);
+    const RowRules rules(layout ? layout->tableName : QString());
+    ImportResult result = append(table, csv, layout ? &rules : nullptr);
     if (!result.ok() || (exists && result.rows == 0)) return result;
     try {
         table.SaveToFile(path);

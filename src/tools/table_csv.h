@@ -8,6 +8,7 @@ class QIODevice;
 namespace krb {
 
 class ClientTable;
+class RowRules;
 
 // Tables as CSV: one header record of field names in stored order, then one record per
 // row in the table's index order, each value in its text form (currency as a plain
@@ -32,10 +33,13 @@ public:
     // Appends the CSV's rows to an active table. Every header name must be a field of
     // the table (columns left out stay null); a value the field refuses or a text longer
     // than the field's size refuses the whole CSV, and the table is then left as it was.
-    static ImportResult append(ClientTable& table, const QByteArray& csv);
+    // With rules, a row that breaks them (also against the table's rows) refuses the CSV too.
+    static ImportResult append(ClientTable& table, const QByteArray& csv,
+                               const RowRules* rules = nullptr);
 
     // Appends to a table file, creating it empty with its layout when it does not exist
-    // yet. On any refusal the file is not touched.
+    // yet. A known table file also takes only rows its screens could have written
+    // (RowRules). On any refusal the file is not touched.
     static ImportResult importFile(const QString& path, const QByteArray& csv);
 };
 

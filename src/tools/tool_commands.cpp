@@ -3,8 +3,10 @@
 #include "data/client_table.h"
 #include "data/table_layouts.h"
 #include "tools/call_command.h"
+#include "tools/command_lock.h"
 #include "tools/demo_data.h"
 #include "tools/password_command.h"
+#include "tools/row_rules.h"
 #include "tools/table_csv.h"
 
 #include <QDir>
@@ -37,6 +39,9 @@ int fail(QIODevice& err, const QString& command, const QString& message)
 int dumpCommand(const QStringList& args, QIODevice& /*in*/, QIODevice& out, QIODevice& err)
 {
     if (args.size() != 1) return badUsage(err, QStringLiteral("dump には表ファイルを一つ指定します"));
+    const CommandLock lock(CommandLock::folderOf(args[0]), QStringLiteral("dump"),
+                           CommandLock::Access::Read);
+    if (!lock.ok()) return fail(err, QStringLiteral("dump"), lock.refusal());
     ClientTable table;
     try {
         TableCsv::loadTableFile(table, args[0]);
@@ -56,6 +61,12 @@ int importCommand(const QStringList& args, QIODevice& /*in*/, QIODevice& out, QI
         return fail(err, QStringLiteral("import"),
                     QStringLiteral("%1 を読めません: %2").arg(args[1], csvFile.errorString()));
     }
+    const CommandLock lock(CommandLock::folderOf(args[0]), QStringLiteral("import"),
+                           CommandLock::Access::Write);
+    if (!lock.ok()) {
+        return fail(err, QStringLiteral("import"),
+                    lock.refusal() + QStringLiteral("（表は変更していません）"));
+    }
     const TableCsv::ImportResult result = TableCsv::importFile(args[0], csvFile.readAll());
     if (!result.ok()) {
         return fail(err, QStringLiteral("import"),
@@ -68,6 +79,8 @@ int importCommand(const QStringList& args, QIODevice& /*in*/, QIODevice& out, QI
 int checkCommand(const QStringList& args, QIODevice& /*in*/, QIODevice& out, QIODevice& err)
 {
     if (args.size() != 1) return badUsage(err, QStringLiteral("check にはフォルダを一つ指定します"));
+    const CommandLock lock(args[0], QStringLiteral("check"), CommandLock::Access::Read);
+    if (!lock.ok()) return fail(err, QStringLiteral("check"), lock.refusal());
     const QDir dir(args[0]);
     bool allGood = true;
     for (const TableLayout& layout : layouts::tableFiles()) {
@@ -81,14 +94,33 @@ int checkCommand(const QStringList& args, QIODevice& /*in*/, QIODevice& out, QIO
         try {
             table.LoadFromFile(path);
             table.SetIndexFieldNames(layout.indexNames);
-            say(out, QStringLiteral("%1: OK %2 行").arg(layout.fileName).arg(table.RecordCount()));
+            // Rows an old import let in that the screens could never have written.
+            constexpr qsizetype kShown = 20;
+            const RowRules rules(layout.tableName);
+            const QList<RowRules::Break> breaks =
+                rules.check(table, table.Order(), nullptr, kShown + 1);
+            if (breaks.isEmpty()) {
+                say(out, QStringLiteral("%1: OK %2 行").arg(layout.fileName).arg(table.RecordCount()));
+                continue;
+            }
+            allGood = false;
+            for (qsizetype i = 0; i < std::min(breaks.size(), kShown); ++i) {
+                // Numbered as the lines of its dump (the header is line 1).
+                say(out, QStringLiteral("%1: RULE %2 行目、項目 '%3': %4")
+                             .arg(layout.fileName)
+                             .arg(breaks[i].row + 2)
+                             .arg(breaks[i].field, breaks[i].problem));
+            }
+            if (breaks.size() > kShown)
+                say(out, QStringLiteral("%1: RULE ほかにもあります").arg(layout.fileName));
         } catch (const TableError& e) {
             say(out, QStringLiteral("%1: REFUSED %2").arg(layout.fileName, e.message()));
             allGood = false;
         }
     }
     if (!allGood) {
-        say(err, QStringLiteral("krbtool check: %1 に読めない表ファイルがあります").arg(args[0]));
+        say(err, QStringLiteral("krbtool check: %1 に読めない表ファイルか、画面では書けない行があります")
+                     .arg(args[0]));
         return ToolCommands::Failure;
     }
     return ToolCommands::Success;
@@ -109,6 +141,8 @@ int demoCommand(const QStringList& args, QIODevice& /*in*/, QIODevice& out, QIOD
 
     if (!QDir().mkpath(folder))
         return fail(err, command, QStringLiteral("フォルダ %1 を作れません").arg(folder));
+    const CommandLock lock(folder, command, CommandLock::Access::Write);
+    if (!lock.ok()) return fail(err, command, lock.refusal());
     const QStringList existing = DemoData::existingFiles(folder);
     if (!existing.isEmpty() && !force) {
         return fail(err, command,
@@ -135,7 +169,8 @@ QList<ToolCommands::Command>& ToolCommands::table()
          QStringLiteral("CSV の行を表ファイルに追加します（すべての行が正しいときだけ）"),
          importCommand},
         {QStringLiteral("check"), QStringLiteral("FOLDER"),
-         QStringLiteral("フォルダの六つの表ファイルが読めるか調べます"), checkCommand},
+         QStringLiteral("フォルダの六つの表ファイルが読めるか、画面では書けない行がないか調べます"),
+         checkCommand},
         {QStringLiteral("demo"), QStringLiteral("[--force] FOLDER"),
          QStringLiteral("フォルダに見本データの表ファイルを書きます"), demoCommand},
         {QStringLiteral("call"), QStringLiteral("PROGRAM_ID OPCODE --data FOLDER [--user CODE]"),

@@ -43,6 +43,7 @@ private slots:
     void navigationAndEof();
     void indexOrdersRowsAndFollowsEdits();
     void indexIgnoresTrailingSemicolonAndKeepsEqualKeysInEntryOrder();
+    void namesOrderByTheirCp932Bytes();
     void locate_data();
     void locate();
     void locateOnEmptyTableLeavesItEmpty();
@@ -284,6 +285,23 @@ void TstClientTable::indexIgnoresTrailingSemicolonAndKeepsEqualKeysInEntryOrder(
     QCOMPARE(rows, QStringList({"A1", "A9", "B1", "B1", "B2"}));
     QCOMPARE(t.IndexFieldNames(), QStringLiteral("code;name;"));
     QVERIFY_THROWS_EXCEPTION(TableError, t.SetIndexFieldNames(QStringLiteral("code;nope")));
+}
+
+void TstClientTable::namesOrderByTheirCp932Bytes()
+{
+    ClientTable t(QStringLiteral("t"), sampleFields());
+    test::fillTable(t, {{"1", "小林"}, {"2", "佐藤"}, {"3", "伊藤"}, {"4", "高橋"}, {"5", "吉田"}});
+    t.SetIndexFieldNames(QStringLiteral("name"));
+    QCOMPARE(test::columnValues(t, QStringLiteral("name")),
+             QStringList({"伊藤", "吉田", "高橋", "佐藤", "小林"}));
+    // A row added or changed later takes its place by the same rule.
+    test::fillTable(t, {{"6", "加藤"}});
+    t.Locate(QStringLiteral("code"), QStringLiteral("1"));
+    t.Edit();
+    t.FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral("ｱｵｷ"));
+    t.Post();
+    QCOMPARE(test::columnValues(t, QStringLiteral("name")),
+             QStringList({"伊藤", "加藤", "吉田", "高橋", "佐藤", "ｱｵｷ"}));
 }
 
 void TstClientTable::locate_data()

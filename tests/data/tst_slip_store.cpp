@@ -221,8 +221,8 @@ void TstSlipStore::organizerList_data()
                        kB + QStringLiteral("|2024/04/02|山田|000002|101"),
                        kA + QStringLiteral("|2024/04/01|鈴木|000003|101"),
                        kA + QStringLiteral("|2024/04/09|山田|000004|101")}
-        << QStringList{kB + QStringLiteral("|2024/04/02|2024/04/02"),
-                       kA + QStringLiteral("|2024/04/01|2024/04/09")};
+        << QStringList{kA + QStringLiteral("|2024/04/01|2024/04/09"),
+                       kB + QStringLiteral("|2024/04/02|2024/04/02")};
     // " 東美" sorts right before "東美": one group named as its first row is written.
     QTest::newRow("leading blank next to the same name forms one group")
         << QStringList{kA + QStringLiteral("|2024/04/05|山田|000001|101"),

@@ -74,7 +74,7 @@ void appendLine(ClientTable& t, const Line& l)
 // The small fixture, in index order (entered in reverse, so only the index orders it).
 QList<Line> fixture()
 {
-    const auto T = QStringLiteral("東京会"), Y = QStringLiteral("横浜会");
+    const auto T = QStringLiteral("東京会"), Y = QStringLiteral("福岡会");
     const auto d1 = QStringLiteral("2024/04/01"), d2 = QStringLiteral("2024/04/02"),
                d3 = QStringLiteral("2024/04/03");
     const auto L = [](const char* s) { return QString::fromUtf8(s); };
@@ -435,8 +435,8 @@ void TstStatementQueries::dempyoIchiran_data()
     const QString c = QStringLiteral("東京会|2024/04/01|000002|山田|00000001|山田商店");
     const QString d = QStringLiteral("東京会|2024/04/02|000003|鈴木|00000003|鈴木堂");
     const QString e = QStringLiteral("東京会|2024/04/03|000004|田中|00000044|田中屋（新）");
-    const QString f = QStringLiteral("横浜会|2024/04/01|000005|山田|00000001|山田商店");
-    const QString g = QStringLiteral("横浜会|2024/04/02|000006|佐藤|00000002|佐藤美術");
+    const QString f = QStringLiteral("福岡会|2024/04/01|000005|山田|00000001|山田商店");
+    const QString g = QStringLiteral("福岡会|2024/04/02|000006|佐藤|00000002|佐藤美術");
     const QString org = QStringLiteral("主催名"), from = QStringLiteral("開始日付"),
                   to = QStringLiteral("終了日付"), slip = QStringLiteral("伝票番号");
 
@@ -490,9 +490,9 @@ void TstStatementQueries::kaiinIchiran_data()
         QStringLiteral("東京会|2024/04/02||伊藤|00000005|伊藤画廊"),
     };
     const QStringList yokohama{
-        QStringLiteral("横浜会|2024/04/01||山田|00000001|山田商店"),
-        QStringLiteral("横浜会|2024/04/01||佐藤|00000002|佐藤美術"),
-        QStringLiteral("横浜会|2024/04/02||鈴木|00000003|鈴木堂"),
+        QStringLiteral("福岡会|2024/04/01||山田|00000001|山田商店"),
+        QStringLiteral("福岡会|2024/04/01||佐藤|00000002|佐藤美術"),
+        QStringLiteral("福岡会|2024/04/02||鈴木|00000003|鈴木堂"),
     };
     QTest::newRow("no conditions") << QStringList{} << tokyo + yokohama;
     QTest::newRow("one organizer") << QStringList{org, QStringLiteral("東京会 ")} << tokyo;
@@ -636,10 +636,10 @@ void TstStatementQueries::nichiSyukei_data()
         << QStringList{day, QStringLiteral("2024/04/02")}
         << QStringList{
                QStringLiteral("東京会|2024/04/02|0002|担当0002|00000003|鈴木堂|鈴木|7000|350"),
-               QStringLiteral("横浜会|2024/04/02|0001|担当0001|00000002|佐藤美術|佐藤|6000|300")}
+               QStringLiteral("福岡会|2024/04/02|0001|担当0001|00000002|佐藤美術|佐藤|6000|300")}
         << QStringList{
                QStringLiteral("東京会|2024/04/02|0002|担当0002|00000005|伊藤画廊|伊藤|7000|350"),
-               QStringLiteral("横浜会|2024/04/02|0001|担当0001|00000003|鈴木堂|鈴木|6000|300")};
+               QStringLiteral("福岡会|2024/04/02|0001|担当0001|00000003|鈴木堂|鈴木|6000|300")};
     QTest::newRow("day with no slips") << QStringList{day, QStringLiteral("2024/04/04")}
                                        << QStringList{} << QStringList{};
 }
@@ -690,15 +690,15 @@ void TstStatementQueries::kikanSyukei_data()
                    + QStringLiteral("13000|650|||4500|225"),
                QStringLiteral("東京会|0002|担当0002|鈴木|00000003|鈴木堂|") + early
                    + QStringLiteral("7000|350|||-2000|-100"),
-               QStringLiteral("横浜会|0002|担当0002|山田|00000001|山田商店|") + early
+               QStringLiteral("福岡会|0002|担当0002|山田|00000001|山田商店|") + early
                    + QStringLiteral("8000|400|||-|-"),
-               QStringLiteral("横浜会|0001|担当0001|佐藤|00000002|佐藤美術|") + early
+               QStringLiteral("福岡会|0001|担当0001|佐藤|00000002|佐藤美術|") + early
                    + QStringLiteral("6000|300|||8000|400"),
                QStringLiteral("東京会|0001|担当0001|田中|00000004|田中屋|||-|-|") + early
                    + QStringLiteral("5000|250"),
                QStringLiteral("東京会|0002|担当0002|伊藤|00000005|伊藤画廊|||-|-|") + early
                    + QStringLiteral("7000|350"),
-               QStringLiteral("横浜会|0001|担当0001|鈴木|00000003|鈴木堂|||-|-|") + early
+               QStringLiteral("福岡会|0001|担当0001|鈴木|00000003|鈴木堂|||-|-|") + early
                    + QStringLiteral("6000|300")};
     QTest::newRow("start after end")
         << QStringList{from, QStringLiteral("2024/04/03"), to, QStringLiteral("2024/04/02")}
@@ -814,7 +814,7 @@ void TstStatementQueries::runsAndFullPassAgreeInEveryOrder()
     // A random table, entered in random order, with organizers that differ only by a
     // blank or are missing, and missing dates.
     std::mt19937 rng(7);
-    const QStringList orgs{QStringLiteral("東京会"), QStringLiteral("横浜会"),
+    const QStringList orgs{QStringLiteral("東京会"), QStringLiteral("福岡会"),
                            QStringLiteral("大宮会"), QStringLiteral(" 東京会"), QString()};
     const QStringList days{QStringLiteral("2024/04/01"), QStringLiteral("2024/04/02"),
                            QStringLiteral("2024/04/03"), QStringLiteral("2024/04/05"),
@@ -849,7 +849,7 @@ void TstStatementQueries::runsAndFullPassAgreeInEveryOrder()
         {},
         {S("東京会"), {}, {}, {}, {}, {}},
         {S("東京会"), S("2024/04/02"), S("2024/04/02"), {}, S("山田"), S("2024/04/02")},
-        {S("横浜会"), S("2024/04/02"), S("2024/04/05"), S("000003"), S("伊藤"),
+        {S("福岡会"), S("2024/04/02"), S("2024/04/05"), S("000003"), S("伊藤"),
          S("2024/04/03")},
         {S("大宮会"), {}, S("2024/04/02"), {}, {}, {}},
         {S("大宮会"), S("2024/04/03"), {}, S("000001"), {}, S("2024/05/01")},

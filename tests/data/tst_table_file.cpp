@@ -7,7 +7,9 @@
 #include <QtTest>
 
 #include <csignal>
+#include <zlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace krb;
 
@@ -24,6 +26,13 @@ void writeAll(const QString& path, const QByteArray& bytes)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
+}
+
+// Temporary files a save left in folder.
+QStringList temporaries(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Dirs
+                                                              | QDir::NoDotAndDotDot);
 }
 
 // A statement table with a few rows that use every field type, nulls and Japanese text.
@@ -63,6 +72,69 @@ QStringList dumpRows(ClientTable& t)
     return rows;
 }
 
+// A table file built byte by byte: a header of fields, then column blocks as given, then
+// the checksum over it all, so the reader's checks past the checksum can be reached.
+class CraftedFile
+{
+public:
+    CraftedFile(uint32_t version, const QList<FieldDef>& fields, const QString& order,
+                uint64_t rows)
+    {
+        m_bytes.append("KRBTABLE", 8);
+        put(version);
+        put(uint32_t(fields.size()));
+        for (const FieldDef& f : fields) {
+            text(f.name);
+            put(uint8_t(f.type));
+            put(int32_t(f.size));
+        }
+        text(order);
+        put(rows);
+    }
+    template <typename T> CraftedFile& put(T v)
+    {
+        m_bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
+        return *this;
+    }
+    // A text column with no null: the dictionary, then ids packed one byte each.
+    CraftedFile& textColumn(const QStringList& dictionary, const QList<uint8_t>& ids)
+    {
+        put(uint8_t(0)).put(uint32_t(dictionary.size() + 1)).put(uint32_t(0));
+        for (const QString& t : dictionary) put(uint32_t(t.size()));
+        for (const QString& t : dictionary) m_bytes.append(reinterpret_cast<const char*>(t.utf16()),
+                                                           t.size() * 2);
+        put(int64_t(0)).put(uint8_t(1));
+        for (uint8_t id : ids) put(id);
+        return *this;
+    }
+    QByteArray bytes() const
+    {
+        QByteArray out = m_bytes;
+        const uint32_t crc = uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(out.constData()),
+                                            uInt(out.size())));
+        out.append(reinterpret_cast<const char*>(&crc), 4);
+        return out;
+    }
+
+private:
+    void text(const QString& s)
+    {
+        const QByteArray u = s.toUtf8();
+        put(uint32_t(u.size()));
+        m_bytes.append(u);
+    }
+    QByteArray m_bytes;
+};
+
+FieldDef field(const char* name, FieldType type, int size = 0)
+{
+    FieldDef f;
+    f.name = QString::fromUtf8(name);
+    f.type = type;
+    f.size = size;
+    return f;
+}
+
 }  // namespace
 
 class TstTableFile : public QObject
@@ -77,6 +149,12 @@ private slots:
     void damagedFilesAreRefusedAndLeftAlone_data();
     void damagedFilesAreRefusedAndLeftAlone();
     void saveKeepsThePreviousGenerationAsBak();
+    void saveLeavesAnotherWritersTemporaryAlone();
+    void craftedFilesAreRefused_data();
+    void craftedFilesAreRefused();
+    void largestValuesRoundTrip();
+    void storedOrderIsTrustedOnlyWhenTheRowsKeepIt();
+    void whollyNullRowsRoundTrip();
     void failingSaveLeavesTheOldFileIntact_data();
     void failingSaveLeavesTheOldFileIntact();
     void statementIndexOrdersBySixFields();
@@ -98,7 +176,7 @@ void TstTableFile::writtenFileLoadsAgainIntoTheSameFields()
     fillStatements(t);
     const QString path = m_dir.filePath(QStringLiteral("計算書データ.CDS"));
     t.SaveToFile(path);
-    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".tmp")));
+    QVERIFY(temporaries(m_dir.path()).isEmpty());
 
     ClientTable back(QStringLiteral("back"), layouts::keisan().fields);
     back.LoadFromFile(path);
@@ -166,6 +244,7 @@ void TstTableFile::damagedFilesAreRefusedAndLeftAlone_data()
     QTest::newRow("not a table file") << "text";
     QTest::newRow("missing") << "missing";
     QTest::newRow("a folder") << "folder";
+    QTest::newRow("a pipe") << "fifo";
 }
 
 void TstTableFile::damagedFilesAreRefusedAndLeftAlone()
@@ -195,11 +274,14 @@ void TstTableFile::damagedFilesAreRefusedAndLeftAlone()
         writeAll(path, QByteArray("主催名,伝票日付\n東京,2026/12/01\n"));
     } else if (damage == QStringLiteral("missing")) {
         QFile::remove(path);
+    } else if (damage == QStringLiteral("fifo")) {
+        QFile::remove(path);
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     } else {
         QFile::remove(path);
         QVERIFY(QDir().mkdir(path));
     }
-    const QByteArray before = readAll(path);
+    const QByteArray before = damage == QStringLiteral("fifo") ? QByteArray() : readAll(path);
 
     ClientTable t(QStringLiteral("cdsMainKeisan"), layouts::keisan().fields);
     fillStatements(t);  // the table keeps its rows when a load fails
@@ -211,7 +293,7 @@ void TstTableFile::damagedFilesAreRefusedAndLeftAlone()
         QVERIFY(e.message().contains(path));
     }
     QCOMPARE(t.RecordCount(), 3);
-    QCOMPARE(readAll(path), before);
+    if (damage != QStringLiteral("fifo")) QCOMPARE(readAll(path), before);
 }
 
 void TstTableFile::saveKeepsThePreviousGenerationAsBak()
@@ -232,10 +314,146 @@ void TstTableFile::saveKeepsThePreviousGenerationAsBak()
     QCOMPARE(back.RecordCount(), 3);
 }
 
+void TstTableFile::saveLeavesAnotherWritersTemporaryAlone()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("計算書データ.CDS"));
+    const QString other = path + QStringLiteral(".tmp");
+    writeAll(other, "another writer's half-written file");
+    ClientTable t;
+    fillStatements(t);
+    t.SaveToFile(path);
+    QCOMPARE(readAll(other), QByteArray("another writer's half-written file"));
+    QCOMPARE(temporaries(dir.path()), QStringList{QStringLiteral("計算書データ.CDS.tmp")});
+    ClientTable back(QStringLiteral("b"), layouts::keisan().fields);
+    back.LoadFromFile(path);
+    QCOMPARE(back.RecordCount(), 3);
+}
+
+void TstTableFile::craftedFilesAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    const QList<FieldDef> text{field("C", FieldType::Text, 4)};
+    const QList<FieldDef> integer{field("I", FieldType::Integer)};
+    const QList<FieldDef> money{field("M", FieldType::Currency)};
+    QTest::newRow("dictionary count 0xFFFFFFF0")
+        << CraftedFile(2, text, "", 1).put(uint8_t(0)).put(uint32_t(0xFFFFFFF0)).bytes();
+    QTest::newRow("dictionary larger than the rows need")
+        << CraftedFile(2, text, "", 1).textColumn({"a", "b"}, {1}).bytes();
+    QTest::newRow("more rows than bytes")
+        << CraftedFile(2, integer, "", 1u << 30).put(uint8_t(2)).bytes();
+    QTest::newRow("row count past 32 bits")
+        << CraftedFile(2, integer, "", uint64_t(1) << 33).put(uint8_t(2)).bytes();
+    QTest::newRow("base INT64_MAX plus one")
+        << CraftedFile(2, money, "", 2)
+               .put(uint8_t(0)).put(INT64_MAX).put(uint8_t(1)).put(uint8_t(0)).put(uint8_t(1))
+               .bytes();
+    QTest::newRow("64-bit value in a 32-bit field")
+        << CraftedFile(2, integer, "", 1)
+               .put(uint8_t(0)).put(int64_t(0)).put(uint8_t(8)).put(uint64_t(1) << 32).bytes();
+    QTest::newRow("text id past 32 bits")
+        << CraftedFile(2, text, "", 1)
+               .put(uint8_t(0)).put(uint32_t(1)).put(uint32_t(0))
+               .put(int64_t(0)).put(uint8_t(8)).put(uint64_t(1) << 32).bytes();
+    QTest::newRow("text longer than its field")
+        << CraftedFile(2, text, "", 1).textColumn({"山田太"}, {1}).bytes();
+    QTest::newRow("null bit past the last row")
+        << CraftedFile(2, integer, "", 1)
+               .put(uint8_t(1)).put(uint64_t(2)).put(int64_t(0)).put(uint8_t(1)).put(uint8_t(0))
+               .bytes();
+    QTest::newRow("unknown width")
+        << CraftedFile(2, integer, "", 1)
+               .put(uint8_t(0)).put(int64_t(0)).put(uint8_t(3)).put(uint8_t(0)).bytes();
+    QTest::newRow("negative field size")
+        << CraftedFile(2, {field("C", FieldType::Text, -1)}, "", 0).put(uint8_t(0))
+               .put(uint32_t(1)).put(uint32_t(0)).put(int64_t(0)).put(uint8_t(1)).bytes();
+}
+
+void TstTableFile::craftedFilesAreRefused()
+{
+    QFETCH(QByteArray, file);
+    bool refused = false;
+    try {
+        decodeTable(file, QStringLiteral("crafted"));
+    } catch (const TableError& e) {
+        refused = e.kind() == TableError::Kind::File;
+    }
+    QVERIFY(refused);
+}
+
+void TstTableFile::largestValuesRoundTrip()
+{
+    const QList<FieldDef> fields{field("M", FieldType::Currency), field("I", FieldType::Integer)};
+    ClientTable t(QStringLiteral("t"), fields);
+    t.CreateDataSet();
+    for (const auto& [m, i] : {std::pair{INT64_MAX, INT32_MAX}, std::pair{INT64_MIN, INT32_MIN}}) {
+        t.Append();
+        t.Fields(0).SetAsCurrency(Currency::fromRaw(m));
+        t.Fields(1).SetAsInteger(i);
+        t.Post();
+    }
+    std::vector<uint32_t> rows{0, 1};
+    ColumnStore back = decodeTable(encodeTable(t.Store(), rows, {}), QStringLiteral("t"));
+    QCOMPARE(back.column(0).longs()[0], INT64_MAX);
+    QCOMPARE(back.column(0).longs()[1], INT64_MIN);
+    QCOMPARE(back.column(1).ints()[0], INT32_MAX);
+    QCOMPARE(back.column(1).ints()[1], INT32_MIN);
+    // Only one of the two: a base of INT64_MAX with a zero offset.
+    rows = {0};
+    back = decodeTable(encodeTable(t.Store(), rows, {}), QStringLiteral("t"));
+    QCOMPARE(back.column(0).longs()[0], INT64_MAX);
+}
+
+void TstTableFile::storedOrderIsTrustedOnlyWhenTheRowsKeepIt()
+{
+    const QList<FieldDef> fields{field("C", FieldType::Text, 8)};
+    const QString path = m_dir.filePath(QStringLiteral("order.CDS"));
+    // Claims order by C, rows listed b, a, c.
+    writeAll(path, CraftedFile(2, fields, "C", 3).textColumn({"b", "a", "c"}, {1, 2, 3}).bytes());
+    ClientTable t(QStringLiteral("t"), fields);
+    t.LoadFromFile(path);
+    QVERIFY(t.Store().orderedBy().isEmpty());
+    t.SetIndexFieldNames(QStringLiteral("C"));
+    QCOMPARE(dumpRows(t), (QStringList{"a", "b", "c"}));
+
+    writeAll(path, CraftedFile(2, fields, "C", 3).textColumn({"a", "b", "c"}, {1, 2, 3}).bytes());
+    t.LoadFromFile(path);
+    QCOMPARE(t.Store().orderedBy(), QStringList{"C"});
+
+    // Version 1 recorded the order of UTF-16 codes: read, the order not taken.
+    writeAll(path, CraftedFile(1, fields, "C", 3).textColumn({"佐藤", "吉田", "高橋"}, {1, 2, 3})
+                       .bytes());
+    t.LoadFromFile(path);
+    QVERIFY(t.Store().orderedBy().isEmpty());
+    t.SetIndexFieldNames(QStringLiteral("C"));
+    QCOMPARE(dumpRows(t), (QStringList{"吉田", "高橋", "佐藤"}));
+    // Saved again, the file records the new order and vouches for it.
+    t.SaveToFile(path);
+    t.LoadFromFile(path);
+    QCOMPARE(t.Store().orderedBy(), QStringList{"C"});
+    QCOMPARE(dumpRows(t), (QStringList{"吉田", "高橋", "佐藤"}));
+}
+
+void TstTableFile::whollyNullRowsRoundTrip()
+{
+    ClientTable t(QStringLiteral("t"), layouts::kaiin().fields);
+    t.CreateDataSet();
+    for (int i = 0; i < 300; ++i) {
+        t.Append();
+        t.Post();
+    }
+    const QString path = m_dir.filePath(QStringLiteral("nulls.CDS"));
+    t.SaveToFile(path);
+    ClientTable back(QStringLiteral("b"), layouts::kaiin().fields);
+    back.LoadFromFile(path);
+    QCOMPARE(back.RecordCount(), 300);
+    QVERIFY(back.Fields(0).IsNull());
+}
+
 void TstTableFile::failingSaveLeavesTheOldFileIntact_data()
 {
     QTest::addColumn<QString>("failure");
-    QTest::newRow("temporary file cannot be created") << "tmp-blocked";
+    QTest::newRow("temporary file cannot be created") << "tmp-too-long";
     QTest::newRow("disk full while writing") << "disk-full";
     QTest::newRow("folder missing") << "no-folder";
 }
@@ -246,15 +464,23 @@ void TstTableFile::failingSaveLeavesTheOldFileIntact()
     QString path = m_dir.filePath(QStringLiteral("fail-%1.CDS").arg(failure));
     ClientTable t;
     fillStatements(t);
-    if (failure == QStringLiteral("no-folder")) path = m_dir.filePath(QStringLiteral("nope/x.CDS"));
-    else t.SaveToFile(path);
+    // A name the file system just takes, too long once the temporary suffix is added.
+    if (failure == QStringLiteral("tmp-too-long")) {
+        path = m_dir.filePath(QString(240, u'x'));
+        const QString shortPath = m_dir.filePath(QStringLiteral("short.CDS"));
+        t.SaveToFile(shortPath);
+        QVERIFY(QFile::rename(shortPath, path));
+        QFile::remove(shortPath + QStringLiteral(".bak"));
+    } else if (failure == QStringLiteral("no-folder")) {
+        path = m_dir.filePath(QStringLiteral("nope/x.CDS"));
+    } else {
+        t.SaveToFile(path);
+    }
     const QByteArray before = readAll(path);
     test::fillTable(t, {{QStringLiteral("0")}});
 
     rlimit saved{};
-    if (failure == QStringLiteral("tmp-blocked")) {
-        QVERIFY(QDir().mkdir(path + QStringLiteral(".tmp")));
-    } else if (failure == QStringLiteral("disk-full")) {
+    if (failure == QStringLiteral("disk-full")) {
         // A file size limit makes write() fail the way a full disk does, even as root.
         std::signal(SIGXFSZ, SIG_IGN);
         getrlimit(RLIMIT_FSIZE, &saved);
@@ -271,7 +497,7 @@ void TstTableFile::failingSaveLeavesTheOldFileIntact()
     if (failure == QStringLiteral("disk-full")) setrlimit(RLIMIT_FSIZE, &saved);
     QVERIFY(failed);
     QCOMPARE(readAll(path), before);
-    if (failure == QStringLiteral("disk-full")) QVERIFY(!QFileInfo::exists(path + ".tmp"));
+    QVERIFY(temporaries(m_dir.path()).isEmpty());
     if (!before.isEmpty()) {
         ClientTable back(QStringLiteral("b"), layouts::keisan().fields);
         back.LoadFromFile(path);

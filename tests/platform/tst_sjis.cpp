@@ -12,6 +12,9 @@ private slots:
     void cut_data();
     void cut();
     void roundTripsWindowsCharacters();
+    void compareByBytes_data();
+    void compareByBytes();
+    void namesSortInReadingOrder();
 };
 
 void TstSjis::byteLength_data()
@@ -64,6 +67,41 @@ void TstSjis::roundTripsWindowsCharacters()
     const QByteArray bytes = krb::toSjis(text);
     QCOMPARE(bytes.size(), qsizetype(krb::sjisByteLength(text)));
     QCOMPARE(krb::fromSjis(bytes), text);
+}
+
+void TstSjis::compareByBytes_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("kanji by reading, not by code point") << "吉田" << "佐藤" << -1;
+    QTest::newRow("equal") << "高橋" << "高橋" << 0;
+    QTest::newRow("prefix first") << "ab" << "abc" << -1;
+    QTest::newRow("ASCII before half-width katakana") << "Z" << "ｱ" << -1;
+    QTest::newRow("half-width katakana before double-byte") << "ｱ" << "あ" << 1;
+    QTest::newRow("double-byte lead below half-width katakana") << "ー" << "ｱ" << -1;
+    QTest::newRow("outside CP932 after everything inside") << "😀" << "熙" << 1;
+    QTest::newRow("different texts never equal") << "\\" << "¥" << -1;
+    QTest::newRow("the other way round") << "¥" << "\\" << 1;
+}
+
+void TstSjis::compareByBytes()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(int, expected);
+    QCOMPARE(krb::compareSjis(a, b), expected);
+    QCOMPARE(krb::compareSjis(b, a), -expected);
+    if (expected != 0 && krb::toSjis(a) != krb::toSjis(b) && !a.contains(QStringLiteral("😀")))
+        QCOMPARE(krb::toSjis(a) < krb::toSjis(b), expected < 0);
+}
+
+void TstSjis::namesSortInReadingOrder()
+{
+    QStringList names{"小林", "佐藤", "伊藤", "高橋", "吉田"};
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return krb::compareSjis(a, b) < 0; });
+    QCOMPARE(names, (QStringList{"伊藤", "吉田", "高橋", "佐藤", "小林"}));
 }
 
 QTEST_APPLESS_MAIN(TstSjis)

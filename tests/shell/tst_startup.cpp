@@ -3,6 +3,7 @@
 #include "data/client_table.h"
 #include "data/local_data_service.h"
 #include "data/table_layouts.h"
+#include "platform/folder_lock.h"
 #include "platform/password_hash.h"
 #include "platform/sjis.h"
 #include "shell/error_table.h"
@@ -55,6 +56,7 @@ QMap<QString, QByteArray> snapshot(const QString& folder)
     QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
+        if (QFileInfo(path).fileName() == krb::FolderLock::fileName()) continue;  // not data
         files.insert(QDir(folder).relativeFilePath(path), readAll(path));
     }
     return files;
@@ -165,6 +167,8 @@ private slots:
     void exitSavesParameterFileAndTables();
     void failedSaveKeepsTheWindowOpen_data();
     void failedSaveKeepsTheWindowOpen();
+    void folderHeldByAnotherWriterStopsTheStart();
+    void folderStaysLockedUntilTheExitSave();
 
 private:
     TMainForm& makeForm(const Environment& env, std::function<QString()> pcName = {});
@@ -315,6 +319,10 @@ void TestStartup::missingSetting()
     form.FormShow();
     verifyMessages();
     QCOMPARE(m_messages.shown().size(), 1);
+    // Without the file, the message goes on to say where it was looked for.
+    const QString shown = m_messages.shown().first().text;
+    QCOMPARE(shown.contains(QDir::toNativeSeparators(env.ini())), key == "*");
+    if (key == "*") QVERIFY(shown.startsWith(message));
     QVERIFY(!form.startupCompleted());
     QCOMPARE(form.state().NoSaveOnExit, noSaveOnExit);
     QVERIFY(!form.isVisible());
@@ -660,6 +668,39 @@ void TestStartup::failedSaveKeepsTheWindowOpen()
     QVERIFY(QDir().rename(moved, target));
     QVERIFY(form.close());
     QVERIFY(QFile::exists(env.table(QStringLiteral("採番データ.CDS")) + ".bak"));
+}
+
+void TestStartup::folderHeldByAnotherWriterStopsTheStart()
+{
+    Environment env;
+    QVERIFY(env.writeIni());
+    krb::FolderLock tool(env.data(), QStringLiteral("krbtool import"));
+    QCOMPARE(tool.acquire(krb::FolderLock::Mode::Exclusive), krb::FolderLock::Result::Acquired);
+    const auto before = snapshot(env.path(QString()));
+
+    TMainForm& form = makeForm(env);
+    m_messages.expect(Kind::Error, QStringLiteral("使用中: krbtool import"));
+    form.FormShow();
+    verifyMessages();
+    QVERIFY(!form.startupCompleted());
+    QVERIFY(form.state().NoSaveOnExit);
+    QCOMPARE(form.tableFiles().loadedCount(), 0);
+    QVERIFY(!form.isVisible());
+    m_form.reset();
+    QCOMPARE(snapshot(env.path(QString())), before);
+}
+
+void TestStartup::folderStaysLockedUntilTheExitSave()
+{
+    Environment env;
+    QVERIFY(env.writeIni());
+    QVERIFY(startReady(env));
+    krb::FolderLock tool(env.data(), QStringLiteral("krbtool import"));
+    QCOMPARE(tool.acquire(krb::FolderLock::Mode::Shared), krb::FolderLock::Result::Busy);
+    QVERIFY(tool.holder().has_value());
+    QCOMPARE(tool.holder()->role, QStringLiteral("カルネダ"));
+    QVERIFY(m_form->close());
+    QCOMPARE(tool.acquire(krb::FolderLock::Mode::Exclusive), krb::FolderLock::Result::Acquired);
 }
 
 QTEST_MAIN(TestStartup)

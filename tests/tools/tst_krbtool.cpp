@@ -1,6 +1,7 @@
 #include "data/client_table.h"
 #include "data/currency.h"
 #include "data/table_layouts.h"
+#include "platform/folder_lock.h"
 #include "tools/csv_codec.h"
 #include "tools/demo_data.h"
 #include "tools/table_csv.h"
@@ -13,6 +14,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace krb;
 
@@ -111,12 +114,18 @@ private slots:
 
     void demoThenCheck();
     void checkReportsBadFiles();
+    void checkReportsRowsNoScreenWrites();
     void commandLineErrors_data();
     void commandLineErrors();
     void endToEnd();
+    void commandsWhileTheFolderIsHeld_data();
+    void commandsWhileTheFolderIsHeld();
+    void twoImportsAtOnceKeepWhatTheyAcknowledged();
 
     void callRegistersAMemberAndSavesOnlyWhatChanged();
     void callQueryPrintsEveryResultTable();
+    void callSaysWhenTheServiceRefused();
+    void dumpOfAPipeIsRefused();
     void callRefusals_data();
     void callRefusals();
     void callEveryRequest_data();
@@ -432,8 +441,8 @@ void TestKrbtool::importAppendsRows()
 
     const QString statements = copyOfDemo(QStringLiteral("計算書データ.CDS"), dir);
     const QByteArray slipCsv =
-        "伝票番号,主催名,金額,消費税額,更新日時,_GYONO\n"
-        "000099,テスト交換会,\"10,734\",536.7,2024/05/01 09:30:00,7\n";
+        "伝票番号,伝票日付,明細区分,明細行番,主催名,金額,消費税額,更新日時,_GYONO\n"
+        "000099,2024/05/01,K,101,テスト交換会,\"10,734\",536.7,2024/05/01 09:30:00,7\n";
     const TableCsv::ImportResult s = TableCsv::importFile(statements, slipCsv);
     QVERIFY2(s.ok(), qPrintable(s.error));
     ClientTable keisan;
@@ -495,6 +504,48 @@ void TestKrbtool::importRefusals_data()
         << kaiin
         << QByteArray("会員コード,会員名,会員名略称\n00000099,\"複数\n行\",x\n00000100,y,ＡＢＣＤＥＦ\n")
         << 4 << "会員名略称";
+    QTest::newRow("line break inside a value")
+        << kaiin << QByteArray("会員コード,会員名,会員名略称\n00000099,\"複数\n行\",x\n") << 2
+        << "会員名";
+    const QString zeiritsu = QStringLiteral("消費税マスタ.CDS");
+    const QString saiban = QStringLiteral("採番データ.CDS");
+    const QByteArray member = "会員コード,会員名,会員名略称\n";
+    QTest::newRow("member code already in the table")
+        << kaiin << QByteArray(member + "00000001,新,新規略称\n") << 2 << "会員コード";
+    QTest::newRow("member code twice in the file")
+        << kaiin << QByteArray(member + "00000099,新,略一\n00000099,新,略二\n") << 3 << "会員コード";
+    QTest::newRow("empty member code") << kaiin << QByteArray(member + ",新,略一\n") << 2
+                                       << "会員コード";
+    QTest::newRow("short name twice in the file")
+        << kaiin << QByteArray(member + "00000098,新,同名\n00000099,新,同名\n") << 3 << "会員名略称";
+    QTest::newRow("control character")
+        << kaiin << QByteArray(member + "00000099,新\t名,略\n") << 2 << "会員名";
+    QTest::newRow("NUL character")
+        << kaiin << QByteArray(member + "00000099,新,略") + QByteArray(1, '\0') + "\n" << 2
+        << "会員名略称";
+    QTest::newRow("character outside CP932")
+        << kaiin << QByteArray(member + "00000099,\xF0\x9F\x98\x80,略\n") << 2 << "会員名";
+    const QByteArray slipLine = "伝票番号,伝票日付,明細区分,明細行番\n";
+    QTest::newRow("no 30 February") << keisan << QByteArray(slipLine + "000099,2026/02/30,K,101\n")
+                                    << 2 << "伝票日付";
+    QTest::newRow("date with dashes") << keisan << QByteArray(slipLine + "000099,2026-12-01,K,101\n")
+                                      << 2 << "伝票日付";
+    QTest::newRow("date not a date") << keisan << QByteArray(slipLine + "000099,abc,K,101\n") << 2
+                                     << "伝票日付";
+    QTest::newRow("unknown line kind") << keisan << QByteArray(slipLine + "000099,2026/12/01,Z,101\n")
+                                       << 2 << "明細区分";
+    QTest::newRow("line key twice")
+        << keisan << QByteArray(slipLine + "000099,2026/12/01,K,101\n000099,2026/12/01,K,101\n") << 3
+        << "明細行番";
+    const QByteArray rate = "行番号,使用フラグ,消費税率,開始日,終了日\n";
+    QTest::newRow("rate not a number") << zeiritsu << QByteArray(rate + "99,1,abc,2026/01/01,2026/12/31\n")
+                                       << 2 << "消費税率";
+    QTest::newRow("end before start")
+        << zeiritsu << QByteArray(rate + "99,1,8,2026/12/31,2026/01/01\n") << 2 << "終了日";
+    QTest::newRow("unknown use flag")
+        << zeiritsu << QByteArray(rate + "99,2,8,2026/01/01,2026/12/31\n") << 2 << "使用フラグ";
+    QTest::newRow("numbering date")
+        << saiban << QByteArray("区分,日付,番号\nZ,2026/13/01,000001\n") << 2 << "日付";
     QTest::newRow("malformed CSV") << kaiin << QByteArray("会員コード,会員名\n00000099,\"山田\n")
                                    << 2 << "";
     QTest::newRow("no header") << kaiin << QByteArray("") << 0 << "";
@@ -592,6 +643,42 @@ void TestKrbtool::checkReportsBadFiles()
     }
 }
 
+void TestKrbtool::checkReportsRowsNoScreenWrites()
+{
+    QTemporaryDir dir;
+    DemoData::write(dir.path(), kDemoDay);
+    // What an earlier import let in: rows appended past the rules, saved straight.
+    const QString members = dir.filePath(QStringLiteral("会員マスタ.CDS"));
+    ClientTable kaiin;
+    TableCsv::loadTableFile(kaiin, members);
+    const QString firstAbbr = [&] {
+        kaiin.First();
+        return kaiin.FieldByName(QStringLiteral("会員名略称")).AsString();
+    }();
+    QVERIFY(TableCsv::append(kaiin, QStringLiteral("会員コード,会員名,会員名略称\n"
+                                                  "00000001,重複,重複略称\n"
+                                                  ",空,空コード\n"
+                                                  "00000097,同名,%1\n").arg(firstAbbr).toUtf8())
+                .ok());
+    kaiin.SaveToFile(members);
+    const QString statements = dir.filePath(QStringLiteral("計算書データ.CDS"));
+    ClientTable keisan;
+    TableCsv::loadTableFile(keisan, statements);
+    QVERIFY(TableCsv::append(keisan, "伝票番号,伝票日付,明細区分,明細行番\n"
+                                     "000099,2026/02/30,K,101\n").ok());
+    keisan.SaveToFile(statements);
+
+    const ToolRun run = runTool({QStringLiteral("check"), dir.path()});
+    QCOMPARE(run.code, int(ToolCommands::Failure));
+    const QStringList rules = run.out.split(u'\n').filter(QStringLiteral(": RULE "));
+    QCOMPARE(rules.size(), 4);
+    QVERIFY2(rules.filter(QStringLiteral("会員マスタ.CDS: RULE")).filter("'会員コード'").size() == 2,
+             qPrintable(run.out));
+    QCOMPARE(rules.filter(QStringLiteral("'会員名略称'")).size(), 1);
+    QCOMPARE(rules.filter(QStringLiteral("計算書データ.CDS: RULE")).filter("2026/02/30").size(), 1);
+    QVERIFY(run.out.contains(QStringLiteral("採番データ.CDS: OK")));
+}
+
 void TestKrbtool::commandLineErrors_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -654,6 +741,90 @@ void TestKrbtool::endToEnd()
     QCOMPARE(tool.exitCode(), int(ToolCommands::BadUsage));
     const QString usage = QString::fromUtf8(tool.readAllStandardError());
     QVERIFY(usage.contains(QStringLiteral("krbtool dump")));
+}
+
+void TestKrbtool::commandsWhileTheFolderIsHeld_data()
+{
+    QTest::addColumn<FolderLock::Mode>("held");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("refused");
+    const auto writer = FolderLock::Mode::Exclusive;
+    const auto reader = FolderLock::Mode::Shared;
+    QTest::newRow("import, held by a writer") << writer << "import" << true;
+    QTest::newRow("demo, held by a writer") << writer << "demo" << true;
+    QTest::newRow("call that writes, held by a writer") << writer << "call" << true;
+    QTest::newRow("dump, held by a writer") << writer << "dump" << true;
+    QTest::newRow("check, held by a writer") << writer << "check" << true;
+    QTest::newRow("import, held by a reader") << reader << "import" << true;
+    QTest::newRow("dump, held by a reader") << reader << "dump" << false;
+    QTest::newRow("check, held by a reader") << reader << "check" << false;
+}
+
+void TestKrbtool::commandsWhileTheFolderIsHeld()
+{
+    QFETCH(FolderLock::Mode, held);
+    QFETCH(QString, command);
+    QFETCH(bool, refused);
+    QTemporaryDir dir;
+    const QHash<QString, QByteArray> before = copyDemoFolder(dir);
+    const QString members = dir.filePath(QStringLiteral("会員マスタ.CDS"));
+    const QString csv = dir.filePath(QStringLiteral("in.csv"));
+    writeFile(csv, "会員コード,会員名,会員名略称\n00000099,新会員,シンカイ\n");
+    FolderLock program(dir.path(), QStringLiteral("カルネダ"));
+    QCOMPARE(program.acquire(held), FolderLock::Result::Acquired);
+
+    QStringList args{command};
+    QByteArray input;
+    if (command == "import") args << members << csv;
+    else if (command == "demo") args << "--force" << dir.path();
+    else if (command == "dump") args << members;
+    else if (command == "check") args << dir.path();
+    else {
+        args << "GTN1100" << "0120" << "--data" << dir.path();
+        input = "会員名略称\n新顔美術\n";
+    }
+    const ToolRun run = runTool(args, input);
+    QCOMPARE(run.code, refused ? int(ToolCommands::Failure) : 0);
+    QCOMPARE(run.err.contains(QStringLiteral("使用中")), refused);
+    if (refused && held == FolderLock::Mode::Exclusive)
+        QVERIFY2(run.err.contains(QStringLiteral("使用中: カルネダ")), qPrintable(run.err));
+    for (auto it = before.begin(); it != before.end(); ++it)
+        QCOMPARE(fileBytes(dir.filePath(it.key())), it.value());
+}
+
+void TestKrbtool::twoImportsAtOnceKeepWhatTheyAcknowledged()
+{
+    QTemporaryDir dir;
+    const QString members = copyOfDemo(QStringLiteral("会員マスタ.CDS"), dir);
+    int acknowledged = 0;
+    for (int round = 0; round < 4; ++round) {
+        QList<QString> codes;
+        std::vector<std::unique_ptr<QProcess>> runs;
+        for (int i = 0; i < 2; ++i) {
+            const QString code = QStringLiteral("%1").arg(100 + round * 2 + i, 8, 10, QLatin1Char('0'));
+            codes << code;
+            const QString csv = dir.filePath(code + QStringLiteral(".csv"));
+            writeFile(csv, "会員コード,会員名,会員名略称\n" + code.toUtf8() + ",並行" + code.toUtf8()
+                               + ",H" + code.right(4).toUtf8() + "\n");
+            auto p = std::make_unique<QProcess>();
+            p->start(QStringLiteral(KRBTOOL_PATH), {QStringLiteral("import"), members, csv});
+            runs.push_back(std::move(p));
+        }
+        ClientTable table;
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(runs[size_t(i)]->waitForFinished(-1));
+            const int code = runs[size_t(i)]->exitCode();
+            const QString err = QString::fromUtf8(runs[size_t(i)]->readAllStandardError());
+            QVERIFY2(code == 0 || err.contains(QStringLiteral("使用中")), qPrintable(err));
+        }
+        TableCsv::loadTableFile(table, members);
+        for (int i = 0; i < 2; ++i) {
+            const bool ok = runs[size_t(i)]->exitCode() == 0;
+            acknowledged += ok ? 1 : 0;
+            QCOMPARE(table.Locate(QStringLiteral("会員コード"), codes[i]), ok);
+        }
+    }
+    QVERIFY(acknowledged >= 4);  // each round at least one of the two gets in
 }
 
 // ---- call ------------------------------------------------------------------------------
@@ -720,6 +891,35 @@ void TestKrbtool::callQueryPrintsEveryResultTable()
     QCOMPARE(dataLines(blocks[1]) + dataLines(blocks[2]), rc);
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         QCOMPARE(fileBytes(dir.filePath(it.key())), it.value());
+}
+
+void TestKrbtool::callSaysWhenTheServiceRefused()
+{
+    QTemporaryDir dir;
+    const auto before = copyDemoFolder(dir);
+    ClientTable kaiin;
+    TableCsv::loadTableFile(kaiin, dir.filePath(QStringLiteral("会員マスタ.CDS")));
+    kaiin.First();
+    const QString taken = kaiin.FieldByName(QStringLiteral("会員名略称")).AsString();
+    const ToolRun run = runTool({QStringLiteral("call"), QStringLiteral("GTN1100"),
+                                 QStringLiteral("0200"), QStringLiteral("--data"), dir.path()},
+                                QStringLiteral("会員コード,会員名,会員名略称,_INSERTKB\n"
+                                               "00000099,新,%1,1\n").arg(taken).toUtf8());
+    QCOMPARE(run.code, 1);
+    QCOMPARE(run.out.section(QStringLiteral("\r\n"), 0, 0), QStringLiteral("-9"));
+    QVERIFY2(run.err.contains(QStringLiteral("要求は拒否されました")), qPrintable(run.err));
+    for (auto it = before.begin(); it != before.end(); ++it)
+        QCOMPARE(fileBytes(dir.filePath(it.key())), it.value());
+}
+
+void TestKrbtool::dumpOfAPipeIsRefused()
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("会員マスタ.CDS"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const ToolRun run = runTool({QStringLiteral("dump"), pipe});
+    QCOMPARE(run.code, int(ToolCommands::Failure));
+    QVERIFY2(run.err.contains(QStringLiteral("通常のファイルではありません")), qPrintable(run.err));
 }
 
 void TestKrbtool::callRefusals_data()
