@@ -10,6 +10,7 @@
 #include "shell/error_dialog.h"
 #include "shell/error_reporter.h"
 #include "shell/error_table.h"
+#include "shell/exit_save_question.h"
 #include "shell/guide_text.h"
 #include "shell/logon_splash.h"
 #include "shell/main_menu.h"
@@ -288,10 +289,11 @@ bool TMainForm::saveAtExit()
         if (m_folderLock) m_folderLock->release();
         return true;
     }
-    m_messages.error(QStringLiteral("次の表ファイルを保存できませんでした。データを失わない"
-                                    "よう、終了を取りやめます。\n")
-                     + failures.join(QLatin1Char('\n')));
-    return false;
+    // No is the safe answer: the window stays open, and once what was in the way is
+    // cleared the next exit saves.
+    const bool endAnyway = m_messages.askYesNo(ExitSaveQuestion(failures).text(), {}, false);
+    if (endAnyway && m_folderLock) m_folderLock->release();
+    return endAnyway;
 }
 
 void TMainForm::Z1Click()

@@ -337,12 +337,14 @@ void TfrmGTN1000::closeDown()
 void TfrmGTN1000::enterHeaderEntry()
 {
     setMode(Mode::HeaderEntry);
+    m_lines->paintNormal();
     m_transfer.emptyLines();
 }
 
 void TfrmGTN1000::enterLineEntry()
 {
     setMode(Mode::LineEntry);
+    m_lines->paintNormal();
     m_header->paintFixed();
 }
 
@@ -471,6 +473,9 @@ void TfrmGTN1000::lookUpBuyer()
 {
     const int r = m_currentRow;
     if (r < 1 || r > SlipWorkTables::kRows) return;
+    // The dialog takes the window's activation, so the cell it is opened from sees no
+    // leaving of its own: what was typed there goes into the row first.
+    if (!commitFocusedField()) return;
     if (const std::optional<SlipMember> chosen = m_resolver.lookUpMember())
         m_transfer.setBuyer(r, chosen->code, chosen->name, chosen->abbr);
 }
@@ -479,6 +484,9 @@ void TfrmGTN1000::searchProduct()
 {
     const int r = m_currentRow;
     if (r < 1 || r > SlipWorkTables::kRows) return;
+    // The dialog takes the window's activation, so the cell it is opened from sees no
+    // leaving of its own: what was typed there goes into the row first.
+    if (!commitFocusedField()) return;
     const SlipHeaderValues header = m_header->values();
     if (const std::optional<SlipProduct> chosen = m_resolver.lookUpProduct(header.seller))
         m_transfer.takeProduct(m_page, r, *chosen, header, stamp());
@@ -544,10 +552,10 @@ void TfrmGTN1000::recalculate()
     });
 }
 
-// Colours left from an earlier check go back to normal before the next one.
+// Colours left from an earlier check go back to normal. The error table is no guide to
+// them: a lookup in between may have emptied it.
 void TfrmGTN1000::resetErrorColours()
 {
-    if (context().cdsError.IsEmpty()) return;
     m_lines->paintNormal();
     m_header->paintAfterErrors();
 }

@@ -48,6 +48,8 @@ private slots:
     void setValueAndSave();
     void setValueRefuses_data();
     void setValueRefuses();
+    void removeValue_data();
+    void removeValue();
     void saveFailureKeepsNothingHalfWritten();
 
 private:
@@ -296,6 +298,43 @@ void TestProfileFile::setValueRefuses()
     QCOMPARE(file.value(QStringLiteral("A"), QStringLiteral("X")), QStringLiteral("old"));
     QVERIFY(file.save(path));
     QCOMPARE(readBytes(path), before);
+}
+
+void TestProfileFile::removeValue_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("removed");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("only that line goes")
+        << QByteArray("[A]\r\nX=1\r\nY=2\r\n[B]\r\nX=3\r\n") << "a" << "x" << true
+        << QByteArray("[A]\r\nY=2\r\n[B]\r\nX=3\r\n");
+    QTest::newRow("missing key changes nothing")
+        << QByteArray("[A]\nX=1\n") << "A" << "Z" << false << QByteArray("[A]\nX=1\n");
+    QTest::newRow("the key in another section is not taken")
+        << QByteArray("[A]\nX=1\n") << "B" << "X" << false << QByteArray("[A]\nX=1\n");
+}
+
+void TestProfileFile::removeValue()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(bool, removed);
+    QFETCH(QByteArray, after);
+
+    const QString path = m_dir.filePath(QStringLiteral("remove.ini"));
+    QVERIFY(writeBytes(path, before));
+    ProfileFile file;
+    QVERIFY(file.load(path));
+    QCOMPARE(file.removeValue(section, key), removed);
+    QVERIFY(!file.contains(section, key));
+    QVERIFY(file.save(path));
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), after);
 }
 
 void TestProfileFile::saveFailureKeepsNothingHalfWritten()
