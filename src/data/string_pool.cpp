@@ -104,7 +104,9 @@ const std::vector<uint32_t>& StringPool::ranks() const
     std::vector<uint32_t> ids(m_strings.size());
     std::iota(ids.begin(), ids.end(), 0u);
     std::sort(ids.begin(), ids.end(),
-              [this](uint32_t a, uint32_t b) { return compareSjis(m_strings[a], m_strings[b]) < 0; });
+              [this](uint32_t a, uint32_t b) {
+                  return compareSjis(m_strings[a], m_strings[b]) < 0;
+              });
     m_ranks.assign(m_strings.size(), 0);
     uint32_t rank = 0;
     for (size_t i = 0; i < ids.size(); ++i) {

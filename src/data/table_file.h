@@ -16,8 +16,9 @@ namespace krb {
 ColumnStore readTableFile(const QString& path);
 
 // Writes rows (storage positions of store, in that order) to path: first into a
-// temporary file of this writer's own ("<path>.<pid>-<random>.tmp"), synced; the previous file is kept as "<path>.bak"; then the new file is
-// renamed into place and the folder synced. Raises TableError (Kind::File) on failure,
+// temporary file of this writer's own ("<path>.<pid>-<random>.tmp"), synced; the previous
+// file is kept as "<path>.bak"; then the new file is renamed into place and the folder
+// synced. Raises TableError (Kind::File) on failure,
 // leaving the previous file as it was.
 // orderedBy names the fields (";"-separated) the rows are in order of.
 void writeTableFile(const QString& path, const ColumnStore& store,

@@ -146,7 +146,8 @@ std::optional<FolderLock::Holder> FolderLock::readHolder(int fd) const
         if (key == QLatin1String("role")) h.role = value;
         else if (key == QLatin1String("pc")) h.pc = value;
         else if (key == QLatin1String("user")) h.user = value;
-        else if (key == QLatin1String("since")) h.since = QDateTime::fromString(value, Qt::ISODate);
+        else if (key == QLatin1String("since"))
+            h.since = QDateTime::fromString(value, Qt::ISODate);
         else if (key == QLatin1String("pid")) h.pid = value.toLongLong();
     }
     if (h.role.isEmpty()) return std::nullopt;

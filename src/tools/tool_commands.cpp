@@ -100,7 +100,9 @@ int checkCommand(const QStringList& args, QIODevice& /*in*/, QIODevice& out, QIO
             const QList<RowRules::Break> breaks =
                 rules.check(table, table.Order(), nullptr, kShown + 1);
             if (breaks.isEmpty()) {
-                say(out, QStringLiteral("%1: OK %2 行").arg(layout.fileName).arg(table.RecordCount()));
+                say(out, QStringLiteral("%1: OK %2 行")
+                             .arg(layout.fileName)
+                             .arg(table.RecordCount()));
                 continue;
             }
             allGood = false;

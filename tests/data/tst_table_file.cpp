@@ -101,8 +101,8 @@ public:
     {
         put(uint8_t(0)).put(uint32_t(dictionary.size() + 1)).put(uint32_t(0));
         for (const QString& t : dictionary) put(uint32_t(t.size()));
-        for (const QString& t : dictionary) m_bytes.append(reinterpret_cast<const char*>(t.utf16()),
-                                                           t.size() * 2);
+        for (const QString& t : dictionary)
+            m_bytes.append(reinterpret_cast<const char*>(t.utf16()), t.size() * 2);
         put(int64_t(0)).put(uint8_t(1));
         for (uint8_t id : ids) put(id);
         return *this;

@@ -45,7 +45,7 @@ QString memberCode(const QString& abbr)
         {QStringLiteral("山田"), QStringLiteral("K001")},
         {QStringLiteral("佐藤"), QStringLiteral("K002")},
         {QStringLiteral("鈴木"), QStringLiteral("K003")},
-        {QStringLiteral("高橋"), QStringLiteral("K004")}};
+        {QStringLiteral("鷲尾"), QStringLiteral("K004")}};
     return codes.value(abbr);
 }
 
@@ -216,8 +216,8 @@ void TestPrintConditions::init()
                           line(kOrgA, "2024/03/01", "000002", "101", "佐藤", "山田"),
                           line(kOrgA, "2024/03/02", "000004", "101", "山田", "佐藤"),
                           line(kOrgA, "2024/03/01", "000001", "102", "山田", "佐藤"),
-                          line(kOrgB, "2024/04/10", "000001", "101", "鈴木", "高橋"),
-                          line(kOrgB, "2024/04/11", "000002", "101", "佐藤", "高橋")})
+                          line(kOrgB, "2024/04/10", "000001", "101", "鈴木", "鷲尾"),
+                          line(kOrgB, "2024/04/11", "000002", "101", "佐藤", "鷲尾")})
         krb::test::appendStatementLine(statements, l);
     // The queries meet the lines in the order written, so the screen's sorting shows.
     statements.SetIndexFieldNames(QString());
@@ -677,15 +677,15 @@ void TestPrintConditions::statementRunsCountOnce_data()
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QStringList>("runs");
 
-    // Sorted list: A 山田, A 佐藤, A 鈴木, B 鈴木, B 高橋, B 佐藤.
+    // Sorted list: A 山田, A 佐藤, A 鈴木, B 鈴木, B 鷲尾, B 佐藤.
     QTest::newRow("one preview")
         << "0"
         << QStringList{"計算書 / あおば交換会/山田,あおば交換会/佐藤,あおば交換会/鈴木,"
-                       "桜町市場/高橋,桜町市場/佐藤"};
+                       "桜町市場/鷲尾,桜町市場/佐藤"};
     QTest::newRow("printer, one run each")
         << "1"
         << QStringList{"計算書 / あおば交換会/山田", "計算書 / あおば交換会/佐藤",
-                       "計算書 / あおば交換会/鈴木", "計算書 / 桜町市場/高橋",
+                       "計算書 / あおば交換会/鈴木", "計算書 / 桜町市場/鷲尾",
                        "計算書 / 桜町市場/佐藤"};
 }
 
@@ -697,7 +697,7 @@ void TestPrintConditions::statementRunsCountOnce()
     m_env->app.PrnMode = mode;
     searchAllOrganizers();
     QCOMPARE(gridRows(), QStringList({"2024/03/01//山田", "2024/03/05//佐藤", "2024/03/05//鈴木",
-                                      "2024/04/10//鈴木", "2024/04/10//高橋",
+                                      "2024/04/10//鈴木", "2024/04/10//鷲尾",
                                       "2024/04/11//佐藤"}));
     if (mode == u'1') m_env->messages.expect(Kind::YesNoCancel, question(), Answer::No);
     press(Qt::Key_F8);

@@ -528,18 +528,19 @@ void TestKrbtool::importRefusals_data()
     const QByteArray slipLine = "伝票番号,伝票日付,明細区分,明細行番\n";
     QTest::newRow("no 30 February") << keisan << QByteArray(slipLine + "000099,2026/02/30,K,101\n")
                                     << 2 << "伝票日付";
-    QTest::newRow("date with dashes") << keisan << QByteArray(slipLine + "000099,2026-12-01,K,101\n")
-                                      << 2 << "伝票日付";
+    QTest::newRow("date with dashes")
+        << keisan << QByteArray(slipLine + "000099,2026-12-01,K,101\n") << 2 << "伝票日付";
     QTest::newRow("date not a date") << keisan << QByteArray(slipLine + "000099,abc,K,101\n") << 2
                                      << "伝票日付";
-    QTest::newRow("unknown line kind") << keisan << QByteArray(slipLine + "000099,2026/12/01,Z,101\n")
-                                       << 2 << "明細区分";
+    QTest::newRow("unknown line kind")
+        << keisan << QByteArray(slipLine + "000099,2026/12/01,Z,101\n") << 2 << "明細区分";
     QTest::newRow("line key twice")
-        << keisan << QByteArray(slipLine + "000099,2026/12/01,K,101\n000099,2026/12/01,K,101\n") << 3
+        << keisan
+        << QByteArray(slipLine + "000099,2026/12/01,K,101\n000099,2026/12/01,K,101\n") << 3
         << "明細行番";
     const QByteArray rate = "行番号,使用フラグ,消費税率,開始日,終了日\n";
-    QTest::newRow("rate not a number") << zeiritsu << QByteArray(rate + "99,1,abc,2026/01/01,2026/12/31\n")
-                                       << 2 << "消費税率";
+    QTest::newRow("rate not a number")
+        << zeiritsu << QByteArray(rate + "99,1,abc,2026/01/01,2026/12/31\n") << 2 << "消費税率";
     QTest::newRow("end before start")
         << zeiritsu << QByteArray(rate + "99,1,8,2026/12/31,2026/01/01\n") << 2 << "終了日";
     QTest::newRow("unknown use flag")
@@ -801,7 +802,8 @@ void TestKrbtool::twoImportsAtOnceKeepWhatTheyAcknowledged()
         QList<QString> codes;
         std::vector<std::unique_ptr<QProcess>> runs;
         for (int i = 0; i < 2; ++i) {
-            const QString code = QStringLiteral("%1").arg(100 + round * 2 + i, 8, 10, QLatin1Char('0'));
+            const QString code =
+                QStringLiteral("%1").arg(100 + round * 2 + i, 8, 10, QLatin1Char('0'));
             codes << code;
             const QString csv = dir.filePath(code + QStringLiteral(".csv"));
             writeFile(csv, "会員コード,会員名,会員名略称\n" + code.toUtf8() + ",並行" + code.toUtf8()
