@@ -40,8 +40,8 @@ bool TfrmGTN1510PR1::PrintExecute(ClientTable& rows)
         if (deliver(layout.paginate(creationDateText()), m_context.app.PrnMode, &why))
             return true;
         addOutputFailure(errors, why);
-    } catch (const std::exception&) {
-        addOutputFailure(errors);
+    } catch (const std::exception& error) {
+        addOutputFailure(errors, failureReason(error));
     }
     return false;
 }
