@@ -81,6 +81,7 @@ void SlipPageTransfer::loadLines(const DataPacket& lines)
 {
     LoadWorkRows(lines, m_t.cdsDTL, 1);
     LoadWorkRows(lines, m_t.cdsDTL_ORG, 1);
+    m_totalsFit = true;  // another slip: its totals are told afresh
 }
 
 void SlipPageTransfer::emptyLines()
@@ -89,6 +90,7 @@ void SlipPageTransfer::emptyLines()
     for (int r = 1; r <= SlipWorkTables::kRows; ++r) m_t.shadow(r).EmptyDataSet();
     for (ClientTable* t : {&m_t.cdsDTLE00, &m_t.cdsDTLE00_ORG, &m_t.cdsDTL, &m_t.cdsDTL_ORG})
         t->EmptyDataSet();
+    m_totalsFit = true;
 }
 
 // A fresh row holds the header and its position only; nothing of a line shown before

@@ -125,6 +125,11 @@ void TestSlipPageTransfer::recalculationKeepsTotalsInTheCurrency()
 
     transfer.clearRow(3);
     QVERIFY(transfer.recalculate(1, noRate).totals);
+    // Another slip opened whose totals do not fit is told again.
+    type(3, QStringLiteral("1"), true);
+    QVERIFY(!transfer.recalculate(1, noRate).totals);
+    transfer.loadLines(storedLines({"101"}));
+    QVERIFY(transfer.recalculate(1, noRate).tell);
 }
 
 QTEST_GUILESS_MAIN(TestSlipPageTransfer)
