@@ -178,9 +178,9 @@ std::optional<SlipTotals> CalculatePage(const QList<ClientTable*>& rows,
     return totalsOf(pageSums, workingLines, page);
 }
 
-std::optional<SlipTotals> ProspectiveTotals(const QList<ClientTable*>& rows,
-                                            ClientTable& workingLines, int page,
-                                            const RateForDate& rateFor)
+std::optional<SlipTotals> TotalsAsTyped(const QList<ClientTable*>& rows,
+                                        ClientTable& workingLines, int page,
+                                        const RateForDate& rateFor)
 {
     QList<LineSums> pageSums;
     for (ClientTable* row : rows) {

@@ -61,9 +61,9 @@ std::optional<SlipTotals> CalculatePage(const QList<ClientTable*>& rows,
 // The totals CalculatePage would give, from the rows as they stand (an edit not yet posted
 // included), changing nothing: whether an entry can be taken without a total leaving the
 // currency.
-std::optional<SlipTotals> ProspectiveTotals(const QList<ClientTable*>& rows,
-                                            ClientTable& workingLines, int page,
-                                            const RateForDate& rateFor);
+std::optional<SlipTotals> TotalsAsTyped(const QList<ClientTable*>& rows,
+                                        ClientTable& workingLines, int page,
+                                        const RateForDate& rateFor);
 
 // Writes the totals into the totals record (売上歩金, 買上合計, 買上総歩金, 買上総合計),
 // appending its one row when it has none; without totals the four stay empty.

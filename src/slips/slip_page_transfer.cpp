@@ -284,7 +284,7 @@ SlipRecalculation SlipPageTransfer::recalculate(int page, const RateForDate& rat
     const QList<ClientTable*> rows = m_t.rows();
     const bool pending = std::any_of(rows.begin(), rows.end(),
                                      [](const ClientTable* row) { return row->IsEditing(); });
-    if (pending && !ProspectiveTotals(rows, m_t.cdsDTL, page, rateFor)) {
+    if (pending && !TotalsAsTyped(rows, m_t.cdsDTL, page, rateFor)) {
         for (ClientTable* row : rows) {
             if (!row->IsEditing()) continue;
             row->Cancel();

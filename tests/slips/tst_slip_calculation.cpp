@@ -139,7 +139,7 @@ private slots:
     void writeTotals();
     void totalsBeyondTheCurrency_data();
     void totalsBeyondTheCurrency();
-    void prospectiveTotalsChangeNothing();
+    void totalsAsTypedChangeNothing();
 };
 
 void TestSlipCalculation::workedExample()
@@ -431,7 +431,7 @@ void TestSlipCalculation::totalsBeyondTheCurrency()
                                                : QList<WorkLine>{{"201", otherPage, "0", ""}});
     const bool fits = !slipTotal.isEmpty();
 
-    QCOMPARE(ProspectiveTotals(page.rows, work, 1, fivePercent).has_value(), fits);
+    QCOMPARE(TotalsAsTyped(page.rows, work, 1, fivePercent).has_value(), fits);
     const std::optional<SlipTotals> totals = CalculatePage(page.rows, work, 1, fivePercent);
     QCOMPARE(totals.has_value(), fits);
     if (fits) QCOMPARE(totals->slipAmount.toString(), slipTotal);
@@ -450,8 +450,8 @@ void TestSlipCalculation::totalsBeyondTheCurrency()
         QCOMPARE(record.FieldByName(QString::fromUtf8(column)).IsNull(), !fits);
 }
 
-// The prospective totals read an edit not yet posted and leave the row as it was.
-void TestSlipCalculation::prospectiveTotalsChangeNothing()
+// The totals as typed read an edit not yet posted and leave the row as it was.
+void TestSlipCalculation::totalsAsTypedChangeNothing()
 {
     Page page = makePage({{QStringLiteral("壺壺"), "0", "", "900000000000000"},
                           {QStringLiteral("皿皿"), "", "", "1"}});
@@ -461,13 +461,13 @@ void TestSlipCalculation::prospectiveTotalsChangeNothing()
     row.Edit();
     setText(row, "金額", QStringLiteral("900000000000000"));
 
-    QVERIFY(!ProspectiveTotals(page.rows, work, 1, fivePercent));
+    QVERIFY(!TotalsAsTyped(page.rows, work, 1, fivePercent));
     QVERIFY(row.IsEditing());
     QCOMPARE(text(row, "金額"), QStringLiteral("900000000000000"));
     QCOMPARE(text(*page.rows[0], "数量"), QStringLiteral("0"));
     QVERIFY(page.rows[0]->FieldByName(QStringLiteral("消費税額")).IsNull());
     row.Cancel();
-    QCOMPARE(ProspectiveTotals(page.rows, work, 1, fivePercent)->pageAmount,
+    QCOMPARE(TotalsAsTyped(page.rows, work, 1, fivePercent)->pageAmount,
              cur("900000000000001"));
 }
 
