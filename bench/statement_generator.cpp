@@ -208,7 +208,7 @@ bool StatementGenerator::next(StatementLine& line)
     line.unitPriceRaw = Currency::fromInt(yen).raw();
     line.amountRaw = line.unitPriceRaw * quantity;
     const Currency rate = Currency::fromRaw(kCommissionRateRaw);
-    line.commissionRaw = Currency::fromRaw(line.amountRaw).multipliedBy(rate).raw();
+    line.commissionRaw = inRange(Currency::fromRaw(line.amountRaw).checkedMultiply(rate)).raw();
     line.updatedMillis = m_slipMillis;
 
     ++m_lineInSlip;

@@ -7,7 +7,7 @@ namespace krb {
 namespace {
 
 // Rounds numerator / denominator (denominator > 0) half to even.
-int64_t divideHalfEven(__int128 numerator, __int128 denominator)
+__int128 divideHalfEven(__int128 numerator, __int128 denominator)
 {
     __int128 q = numerator / denominator;
     __int128 r = numerator % denominator;
@@ -17,7 +17,7 @@ int64_t divideHalfEven(__int128 numerator, __int128 denominator)
     if (twice > denominator || (twice == denominator && (q % 2 != 0))) {
         q += negative ? -1 : 1;
     }
-    return int64_t(q);
+    return q;
 }
 
 QString groupThousands(QString digits)
@@ -26,11 +26,25 @@ QString groupThousands(QString digits)
     return digits;
 }
 
+std::optional<Currency> fromWide(__int128 raw)
+{
+    if (raw > INT64_MAX || raw < INT64_MIN) return std::nullopt;
+    return Currency::fromRaw(int64_t(raw));
+}
+
 }  // namespace
 
-Currency Currency::fromDouble(double value)
+std::optional<Currency> Currency::fromUnits(int64_t whole)
 {
-    return fromRaw(int64_t(std::nearbyint(value * kScale)));
+    return fromWide(__int128(whole) * kScale);
+}
+
+std::optional<Currency> Currency::fromDouble(double value)
+{
+    const double scaled = std::nearbyint(value * kScale);
+    // 2^63 is exact as a double; every double below it converts without overflow.
+    if (!(scaled >= -0x1p63 && scaled < 0x1p63)) return std::nullopt;
+    return fromRaw(int64_t(scaled));
 }
 
 std::optional<Currency> Currency::parse(QStringView text)
@@ -43,16 +57,28 @@ std::optional<Currency> Currency::parse(QStringView text)
         negative = text[0] == u'-';
         ++i;
     }
+    // The range holds fewer than 20 digits; more are refused before they could wrap.
     __int128 whole = 0;
     int wholeDigits = 0;
+    int groupDigits = 0;  // digits since the last ","
+    bool grouped = false;
     for (; i < text.size() && text[i] != u'.'; ++i) {
         const QChar c = text[i];
-        if (c == u',' && wholeDigits > 0) continue;
-        if (c < u'0' || c > u'9') return std::nullopt;
+        if (c == u',') {
+            // A separator closes a group: the first of one to three digits, later ones
+            // of exactly three.
+            if (groupDigits == 0 || groupDigits > 3 || (grouped && groupDigits != 3))
+                return std::nullopt;
+            grouped = true;
+            groupDigits = 0;
+            continue;
+        }
+        if (c < u'0' || c > u'9' || wholeDigits == 19) return std::nullopt;
         whole = whole * 10 + (c.unicode() - u'0');
-        if (whole > INT64_MAX / kScale) return std::nullopt;
         ++wholeDigits;
+        ++groupDigits;
     }
+    if (grouped && groupDigits != 3) return std::nullopt;
     int64_t fraction = 0;
     int fractionDigits = 0;
     if (i < text.size()) {  // at "."
@@ -67,8 +93,8 @@ std::optional<Currency> Currency::parse(QStringView text)
         return std::nullopt;
     }
     for (int d = fractionDigits; d < 4; ++d) fraction *= 10;
-    const int64_t raw = int64_t(whole) * kScale + fraction;
-    return fromRaw(negative ? -raw : raw);
+    const __int128 raw = whole * kScale + fraction;
+    return fromWide(negative ? -raw : raw);
 }
 
 QString Currency::toString() const
@@ -84,38 +110,65 @@ QString Currency::toString() const
     return m_raw < 0 ? u'-' + s : s;
 }
 
-Currency Currency::roundedToUnits() const
+int64_t Currency::roundedUnits() const
 {
     const int64_t q = m_raw / kScale;
     const int64_t r = m_raw % kScale;
-    if (r >= kScale / 2) return fromInt(q + 1);
-    if (r <= -kScale / 2) return fromInt(q - 1);
-    return fromInt(q);
+    if (r >= kScale / 2) return q + 1;
+    if (r <= -kScale / 2) return q - 1;
+    return q;
 }
 
 QString Currency::formatThousands() const
 {
-    const int64_t units = roundedToUnits().raw() / kScale;
+    const int64_t units = roundedUnits();
     const QString digits = groupThousands(QString::number(units < 0 ? -units : units));
     return units < 0 ? u'-' + digits : digits;
 }
 
 QString Currency::formatPlain() const
 {
-    const int64_t units = roundedToUnits().raw() / kScale;
+    const int64_t units = roundedUnits();
     return units == 0 ? QString() : QString::number(units);
 }
 
-Currency Currency::multipliedBy(Currency other) const
+std::optional<Currency> Currency::checkedAdd(Currency other) const
 {
-    return fromRaw(divideHalfEven(__int128(m_raw) * other.m_raw, kScale));
+    int64_t raw = 0;
+    if (__builtin_add_overflow(m_raw, other.m_raw, &raw)) return std::nullopt;
+    return fromRaw(raw);
+}
+
+std::optional<Currency> Currency::checkedSubtract(Currency other) const
+{
+    int64_t raw = 0;
+    if (__builtin_sub_overflow(m_raw, other.m_raw, &raw)) return std::nullopt;
+    return fromRaw(raw);
+}
+
+std::optional<Currency> Currency::checkedMultiply(Currency other) const
+{
+    // |a × b| < 2^126, so the product itself cannot wrap the 128-bit intermediate.
+    return fromWide(divideHalfEven(__int128(m_raw) * other.m_raw, kScale));
 }
 
 Currency Currency::dividedBy(int64_t divisor) const
 {
-    Q_ASSERT(divisor != 0);
-    if (divisor < 0) return fromRaw(divideHalfEven(-__int128(m_raw), -__int128(divisor)));
-    return fromRaw(divideHalfEven(m_raw, divisor));
+    Q_ASSERT(divisor > 0);
+    return fromRaw(int64_t(divideHalfEven(m_raw, divisor)));
+}
+
+CurrencyOverflow::CurrencyOverflow() : std::overflow_error(message().toStdString()) {}
+
+QString CurrencyOverflow::message()
+{
+    return QStringLiteral("金額の計算結果が扱える範囲を超えています。");
+}
+
+Currency inRange(std::optional<Currency> result)
+{
+    if (!result) throw CurrencyOverflow();
+    return *result;
 }
 
 }  // namespace krb

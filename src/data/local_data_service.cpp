@@ -1,6 +1,7 @@
 #include "data/local_data_service.h"
 
 #include "data/client_table.h"
+#include "data/currency.h"
 #include "data/main_tables.h"
 #include "data/master_ops.h"
 #include "data/slip_store.h"
@@ -103,6 +104,8 @@ int LocalDataService::call(const QString& programId, const QString& operationCod
     ctx.now = ctx.now.addMSecs(-ctx.now.time().msec());
     try {
         return e->operation(ctx, input, results);
+    } catch (const CurrencyOverflow&) {
+        errors = errorPacket(QStringLiteral("SYS00003"), CurrencyOverflow::message());
     } catch (const TableError& err) {
         errors = errorPacket(QStringLiteral("SYS00002"), err.message());
     } catch (const std::exception& err) {

@@ -13,8 +13,9 @@ class MainTables;
 
 // The data service on the program's own tables: dispatches each (program ID,
 // operation code) to the in-program operation. An unknown pair or a failure that
-// escapes an operation gives service::kErrors with one "SYS" error row; nothing here
-// throws.
+// escapes an operation gives service::kErrors with one "SYS" error row: "SYS00001" an
+// unknown request, "SYS00002" a failure of the tables, "SYS00003" a money total or
+// product beyond the currency's range. Nothing here throws.
 class LocalDataService : public DataService
 {
 public:

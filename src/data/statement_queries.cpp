@@ -49,10 +49,32 @@ private:
                      QStringLiteral("フィールド '%1' が見つかりません").arg(name));
 }
 
-int64_t moneyRaw(const Column& c, uint32_t row)
+// A running money total: null until a non-null value is added, so a total of nothing
+// but empty amounts stays empty. A sum that leaves the currency's range throws
+// CurrencyOverflow, which the queries let through as a failed request.
+class MoneySum
 {
-    return c.isNull(row) ? 0 : c.longs()[row];
-}
+public:
+    void add(const Column& c, uint32_t row)
+    {
+        if (!c.isNull(row)) add(Currency::fromRaw(c.longs()[row]));
+    }
+    void add(const MoneySum& other)
+    {
+        if (!other.m_null) add(other.m_value);
+    }
+    void add(Currency value)
+    {
+        m_value = inRange(m_value.checkedAdd(value));
+        m_null = false;
+    }
+    bool isNull() const { return m_null; }
+    Currency value() const { return m_value; }
+
+private:
+    Currency m_value;
+    bool m_null = true;
+};
 
 // The statement table as the queries read it.
 class Statements
@@ -390,6 +412,12 @@ public:
         }
     }
 
+    // A null sum leaves the new row's cell null.
+    void setMoney(int col, uint32_t row, const MoneySum& sum)
+    {
+        if (!sum.isNull()) setMoney(col, row, sum.value());
+    }
+
     void setMoney(int col, uint32_t row, Currency value)
     {
         const FieldDef& def = m_store.fields()[col];
@@ -498,16 +526,22 @@ FieldDefs callerLayout(const QList<DataPacket>& results, qsizetype i)
 }
 
 // Runs a query. On any failure every result goes back empty in its layout and the
-// query answers 0, as the screens expect of an empty result.
+// query answers 0, as the screens expect of an empty result. A total that does not fit
+// the currency is different: an empty result would pass for "no data", so it goes on
+// to the service as a failed request, after the results are emptied the same way.
 template <typename Body>
 int guarded(QList<DataPacket>& results, const std::vector<FieldDefs>& layouts, Body&& body)
 {
+    bool overflow = false;
     try {
         return body();
+    } catch (const CurrencyOverflow&) {
+        overflow = true;
     } catch (const std::exception&) {
     }
     results.clear();
     for (const FieldDefs& l : layouts) results.append(DataPacket(ColumnStore(l)));
+    if (overflow) throw CurrencyOverflow();
     return 0;
 }
 
@@ -519,8 +553,8 @@ std::vector<FieldDefs> statementLayouts(const ClientTable& table, int count)
 struct Sums
 {
     uint32_t row;  // the statement row that created the entry
-    int64_t amount = 0;
-    int64_t tax = 0;
+    MoneySum amount = {};
+    MoneySum tax = {};
 };
 
 }  // namespace
@@ -738,8 +772,8 @@ int GetNichiSyukei(OperationContext& ctx, const DataPacket& input, QList<DataPac
                 const uint32_t e = side.index.insert({org.ids()[r], date.ids()[r], who},
                                                      uint32_t(side.entries.size()), isNew);
                 if (isNew) side.entries.push_back({r});
-                side.entries[e].amount += moneyRaw(amount, r);
-                side.entries[e].tax += moneyRaw(tax, r);
+                side.entries[e].amount.add(amount, r);
+                side.entries[e].tax.add(tax, r);
             }
         }
 
@@ -756,8 +790,8 @@ int GetNichiSyukei(OperationContext& ctx, const DataPacket& input, QList<DataPac
             const int total = out.column(QStringLiteral("総合計"));
             const int totalTax = out.column(QStringLiteral("総税額"));
             for (uint32_t i = 0; i < entries.size(); ++i) {
-                out.setMoney(total, i, Currency::fromRaw(entries[i].amount));
-                out.setMoney(totalTax, i, Currency::fromRaw(entries[i].tax));
+                out.setMoney(total, i, entries[i].amount);
+                out.setMoney(totalTax, i, entries[i].tax);
             }
             count += int(entries.size());
             filled.append(out.take());
@@ -811,8 +845,8 @@ int GetKikanSyukei(OperationContext& ctx, const DataPacket& input, QList<DataPac
             bool isNew = false;
             const uint32_t e = index.insert(key, uint32_t(entries.size()), isNew);
             if (isNew) entries.push_back({r});
-            entries[e].amount += moneyRaw(amount, r);
-            entries[e].tax += moneyRaw(tax, r);
+            entries[e].amount.add(amount, r);
+            entries[e].tax.add(tax, r);
         };
         for (const uint32_t r : filter.rowsToVisit(st.table())) {
             if (!filter.pass(r)) continue;
@@ -830,19 +864,18 @@ int GetKikanSyukei(OperationContext& ctx, const DataPacket& input, QList<DataPac
         }
 
         // Result rows: every seller in order of first sale, then buyers who did not sell.
-        struct Row { uint32_t source; bool fromSales; bool bought; int64_t amount; int64_t tax; };
+        struct Row { uint32_t source; bool fromSales; MoneySum amount; MoneySum tax; };
         std::vector<Row> rows;
-        for (const Sums& s : sales) rows.push_back({s.row, true, false, 0, 0});
+        for (const Sums& s : sales) rows.push_back({s.row, true, {}, {}});
         for (const Sums& p : purchases) {
             const uint32_t i = salesIndex.find({org.ids()[p.row],
                                                 names.ofBuyer(buyer.ids()[p.row])});
             if (i == KeyIndex<2>::kEmpty) {
-                rows.push_back({p.row, false, true, p.amount, p.tax});
+                rows.push_back({p.row, false, p.amount, p.tax});
                 continue;
             }
-            rows[i].bought = true;
-            rows[i].amount += p.amount;
-            rows[i].tax += p.tax;
+            rows[i].amount.add(p.amount);
+            rows[i].tax.add(p.tax);
         }
 
         out.resize(rows.size());
@@ -878,15 +911,13 @@ int GetKikanSyukei(OperationContext& ctx, const DataPacket& input, QList<DataPac
             (row.fromSales ? sellerName : buyerName).copy(i, row.source);
             if (row.fromSales) {
                 putDates(oMin, oMax, firstSalesRow, i);
-                out.setMoney(oTotal, i, Currency::fromRaw(sales[i].amount));
-                out.setMoney(oTax, i, Currency::fromRaw(sales[i].tax));
+                out.setMoney(oTotal, i, sales[i].amount);
+                out.setMoney(oTax, i, sales[i].tax);
             } else {
                 putDates(oBuyMin, oBuyMax, firstPurchaseRow, i);
             }
-            if (row.bought) {
-                out.setMoney(oBuyTotal, i, Currency::fromRaw(row.amount));
-                out.setMoney(oBuyTax, i, Currency::fromRaw(row.tax));
-            }
+            out.setMoney(oBuyTotal, i, row.amount);
+            out.setMoney(oBuyTax, i, row.tax);
         }
         results = {out.take()};
         return int(rows.size());

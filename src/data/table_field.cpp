@@ -99,7 +99,7 @@ CellValue toCellValue(const FieldDef& def, const QVariant& value)
         switch (def.type) {
         case FieldType::Currency: return CellValue::ofInt(c.raw());
         case FieldType::Float: return CellValue::ofFloat(c.toDouble());
-        case FieldType::Integer: return CellValue::ofInt(c.roundedToUnits().raw() / Currency::kScale);
+        case FieldType::Integer: return CellValue::ofInt(c.roundedUnits());
         default: return parseText(c.toString(), def.type);
         }
     }
@@ -114,7 +114,11 @@ CellValue toCellValue(const FieldDef& def, const QVariant& value)
     case QMetaType::ULongLong:
         switch (def.type) {
         case FieldType::Integer: return CellValue::ofInt(value.toLongLong());
-        case FieldType::Currency: return CellValue::ofInt(value.toLongLong() * Currency::kScale);
+        case FieldType::Currency: {
+            const auto c = Currency::fromUnits(value.toLongLong());
+            if (!c) conversionError(value.toString(), def.type);
+            return CellValue::ofInt(c->raw());
+        }
         case FieldType::Float: return CellValue::ofFloat(value.toDouble());
         default: return parseText(value.toString(), def.type);
         }
@@ -122,7 +126,11 @@ CellValue toCellValue(const FieldDef& def, const QVariant& value)
     case QMetaType::Float:
         switch (def.type) {
         case FieldType::Integer: return CellValue::ofInt(qint64(std::llround(value.toDouble())));
-        case FieldType::Currency: return CellValue::ofInt(Currency::fromDouble(value.toDouble()).raw());
+        case FieldType::Currency: {
+            const auto c = Currency::fromDouble(value.toDouble());
+            if (!c) conversionError(shortestNumber(value.toDouble()), def.type);
+            return CellValue::ofInt(c->raw());
+        }
         case FieldType::Float: return CellValue::ofFloat(value.toDouble());
         default: return parseText(shortestNumber(value.toDouble()), def.type);
         }
@@ -165,7 +173,7 @@ int Field::AsInteger() const
     switch (DataType()) {
     case FieldType::Integer: return int(v.i);
     case FieldType::Currency:
-        return int(Currency::fromRaw(v.i).roundedToUnits().raw() / Currency::kScale);
+        return int(Currency::fromRaw(v.i).roundedUnits());
     case FieldType::Float: return int(std::llround(v.f));
     case FieldType::Text: {
         const CellValue p = parseText(v.s, FieldType::Integer);
@@ -194,7 +202,11 @@ Currency Field::AsCurrency() const
     switch (DataType()) {
     case FieldType::Currency: return Currency::fromRaw(v.i);
     case FieldType::Integer: return Currency::fromInt(v.i);
-    case FieldType::Float: return Currency::fromDouble(v.f);
+    case FieldType::Float: {
+        const auto c = Currency::fromDouble(v.f);
+        if (!c) conversionError(AsString(), FieldType::Currency);
+        return *c;
+    }
     case FieldType::Text: return Currency::fromRaw(parseText(v.s, FieldType::Currency).i);
     case FieldType::DateTime: conversionError(AsString(), FieldType::Currency);
     }

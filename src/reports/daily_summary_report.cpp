@@ -42,14 +42,17 @@ void addSide(ClientTable& side, bool purchases, QList<Line>& lines,
             lines.append({code.AsString(), name, {}, {}, {}});
         }
         Line& line = lines[*it];
+        const auto add = [](Currency& sum, const Field& value) {
+            sum = inRange(sum.checkedAdd(value.AsCurrency()));
+        };
         if (purchases) {
-            line.purchases += total.AsCurrency();
-            header.purchases += total.AsCurrency();
+            add(line.purchases, total);
+            add(header.purchases, total);
         } else {
-            line.sales += total.AsCurrency();
-            line.commission += tax.AsCurrency();
-            header.sales += total.AsCurrency();
-            header.commission += tax.AsCurrency();
+            add(line.sales, total);
+            add(line.commission, tax);
+            add(header.sales, total);
+            add(header.commission, tax);
         }
     }
 }
@@ -91,8 +94,8 @@ bool TfrmGTN1530PR1::PrintExecute(const QString& text)
         layout.setHeader(header);
         for (const Line& line : lines) layout.addLine(line);
         return deliverSummary(layout.paginate(creationDateText()), request);
-    } catch (const std::exception&) {
-        addOutputFailure(m_context.cdsError);
+    } catch (const std::exception& error) {
+        addOutputFailure(m_context.cdsError, failureReason(error));
         return false;
     }
 }

@@ -69,17 +69,17 @@ struct Section
     }
 
     // The magnitude rounded half away from zero to maxDecimals, in units of that decimal.
-    int64_t rounded(int64_t magnitude) const
+    uint64_t rounded(uint64_t magnitude) const
     {
-        const int64_t unit = powerOfTen(4 - maxDecimals);
-        const int64_t q = magnitude / unit;
+        const uint64_t unit = uint64_t(powerOfTen(4 - maxDecimals));
+        const uint64_t q = magnitude / unit;
         return (magnitude % unit) * 2 >= unit ? q + 1 : q;
     }
 
-    QString format(int64_t roundedMagnitude) const
+    QString format(uint64_t roundedMagnitude) const
     {
-        const int64_t scale = powerOfTen(maxDecimals);
-        const int64_t whole = roundedMagnitude / scale;
+        const uint64_t scale = uint64_t(powerOfTen(maxDecimals));
+        const uint64_t whole = roundedMagnitude / scale;
         QString digits = whole == 0 ? QString() : QString::number(whole);
         while (digits.size() < minWhole) digits.prepend(u'0');
         if (grouping) digits = groupThousands(digits);
@@ -103,10 +103,11 @@ QString formatNumber(Currency value, const QString& pattern)
 
     const QStringList sections = pattern.split(u';');
     const bool negative = value.raw() < 0;
-    const int64_t magnitude = negative ? -value.raw() : value.raw();
+    // Unsigned, so the lowest value has a magnitude too.
+    const uint64_t magnitude = negative ? 0 - uint64_t(value.raw()) : uint64_t(value.raw());
     const bool ownNegative = negative && sections.size() >= 2 && !sections.at(1).isEmpty();
     const Section section(ownNegative ? sections.at(1) : sections.at(0));
-    const int64_t rounded = section.rounded(magnitude);
+    const uint64_t rounded = section.rounded(magnitude);
     if (rounded == 0 && sections.size() >= 3 && !sections.at(2).isEmpty())
         return Section(sections.at(2)).format(0);
     const QString text = section.format(rounded);
@@ -124,7 +125,9 @@ QString formatFieldValue(const Field& field, const QString& pattern)
         return formatNumber(Currency::fromInt(field.AsInteger()), pattern);
     case FieldType::Float:
         if (pattern.isEmpty()) return field.AsString();
-        return formatNumber(Currency::fromDouble(field.AsFloat()), pattern);
+        if (const std::optional<Currency> value = Currency::fromDouble(field.AsFloat()))
+            return formatNumber(*value, pattern);
+        return field.AsString();  // beyond the money range: shown as it is
     case FieldType::DateTime:
         return field.AsDateTime().toString(
             pattern.isEmpty() ? QStringLiteral("yyyy/MM/dd HH:mm:ss") : pattern);

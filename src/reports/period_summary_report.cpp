@@ -49,16 +49,16 @@ bool TfrmGTN1540PR1::PrintExecute(const QString& text)
             const SummaryReportLayout::Line line{code.AsString(), shortName.AsString(),
                                                  sold.AsCurrency(), bought.AsCurrency(),
                                                  commission.AsCurrency()};
-            header.sales += line.sales;
-            header.commission += line.commission;
-            header.purchases += line.purchases;
+            header.sales = inRange(header.sales.checkedAdd(line.sales));
+            header.commission = inRange(header.commission.checkedAdd(line.commission));
+            header.purchases = inRange(header.purchases.checkedAdd(line.purchases));
             for (const Field& date : dates) header.includeDate(date.AsString());
             layout.addLine(line);
         }
         layout.setHeader(header);
         return deliverSummary(layout.paginate(creationDateText()), request);
-    } catch (const std::exception&) {
-        addOutputFailure(m_context.cdsError);
+    } catch (const std::exception& error) {
+        addOutputFailure(m_context.cdsError, failureReason(error));
         return false;
     }
 }

@@ -1,6 +1,7 @@
 #include "reports/report_run.h"
 
 #include "data/client_table.h"
+#include "data/currency.h"
 #include "data/data_service.h"
 #include "data/table_layouts.h"
 #include "shell/error_table.h"
@@ -35,6 +36,12 @@ void addOutputFailure(ClientTable& errors, const QString& why)
 {
     AddError(errors, QStringLiteral("計算書"), QStringLiteral("出力処理失敗"));
     if (!why.isEmpty()) AddError(errors, QStringLiteral("計算書"), why);
+}
+
+QString failureReason(const std::exception& error)
+{
+    return dynamic_cast<const CurrencyOverflow*>(&error) ? CurrencyOverflow::message()
+                                                         : QString();
 }
 
 }  // namespace krb

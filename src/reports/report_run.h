@@ -6,6 +6,8 @@
 #include <QPair>
 #include <QString>
 
+#include <exception>
+
 namespace krb {
 
 class ClientTable;
@@ -27,5 +29,8 @@ int requestReportData(const ScreenContext& context, const QString& operationCode
 // Records a run that could not be built or output: "計算書" "出力処理失敗", followed by
 // the output's own reason when there is one.
 void addOutputFailure(ClientTable& errors, const QString& why = {});
+// The reason to record for a run that stopped on error: the message of a money total
+// beyond the currency's range; empty for other failures (a table refusing a value).
+QString failureReason(const std::exception& error);
 
 }  // namespace krb

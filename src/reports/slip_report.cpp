@@ -55,8 +55,8 @@ bool TfrmGTN1510PR1::PrintExecute(ClientTable& rows)
         document.subject = subject;
         if (deliver(document, m_context.app.PrnMode, &why)) return true;
         addOutputFailure(errors, why);
-    } catch (const std::exception&) {
-        addOutputFailure(errors);
+    } catch (const std::exception& error) {
+        addOutputFailure(errors, failureReason(error));
     }
     return false;
 }

@@ -123,7 +123,8 @@ void SlipReportLayout::build()
         ReportItem::hline(kLineRule, 0, kWidth, kLineMm, kRulePen),
     };
     d.detail.beforePrint = [this](BandEvent& e) {
-        m_pageAmount += m_lines.FieldByName(QStringLiteral("金額")).AsCurrency();
+        m_pageAmount = inRange(
+            m_pageAmount.checkedAdd(m_lines.FieldByName(QStringLiteral("金額")).AsCurrency()));
         if (e.lineOnPage() == kLinesPerPage) e.setPenWidth(kLineRule, kLastRulePen);
     };
 

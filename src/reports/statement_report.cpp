@@ -23,8 +23,10 @@ bool TfrmGTN1120PR1::PrintExecute(const ClientTable& condition)
         ReportDocument document = layout.paginate(creationDateText());
         document.subject = value("略称").trimmed();
         if (deliver(document, m_context.app.PrnMode, &why)) return true;
-    } catch (const std::exception&) {
-        // a table that refused a value; recorded below like a failed output
+    } catch (const std::exception& error) {
+        // a table that refused a value, a total beyond the currency: recorded below like a
+        // failed output
+        why = failureReason(error);
     }
     addOutputFailure(m_context.cdsError, why);
     return false;

@@ -102,6 +102,7 @@ void StatementReportLayout::appendHeaderRow()
 {
     // The member's own columns come from a sale; a member who only bought is named by the
     // buyer columns of the first purchase.
+    const StatementTotals totals = StatementTotals::of(cdsDTL, cdsDTL1);
     const bool sold = !cdsDTL.IsEmpty();
     ClientTable& first = sold ? cdsDTL : cdsDTL1;
     first.First();
@@ -120,22 +121,16 @@ void StatementReportLayout::appendHeaderRow()
     for (const auto& [target, source] : copied)
         setText(cdsDTLE00, target, first.FieldByName(source).AsString());
 
-    const StatementTotals totals = StatementTotals::of(cdsDTL, cdsDTL1);
     const auto money = [this](const char* field, Currency value) {
         cdsDTLE00.FieldByName(QString::fromUtf8(field)).SetAsCurrency(value);
     };
     money("売上合計", totals.uriageGokei);
     money("買上合計", totals.kaiageGokei);
-    if (totals.ok) {
-        money("売上歩金", totals.uriageBukin);
-        money("差引売上額", totals.sashihikiUriage);
-        money("差引支払額", totals.sashihikiShiharai);
-        setText(cdsDTLE00, QStringLiteral("開始日付"), totals.earliestDate);
-        setText(cdsDTLE00, QStringLiteral("終了日付"), totals.latestDate);
-    } else {
-        setText(cdsDTLE00, QStringLiteral("開始日付"), QStringLiteral("無効"));
-        setText(cdsDTLE00, QStringLiteral("終了日付"), QStringLiteral("無効"));
-    }
+    money("売上歩金", totals.uriageBukin);
+    money("差引売上額", totals.sashihikiUriage);
+    money("差引支払額", totals.sashihikiShiharai);
+    setText(cdsDTLE00, QStringLiteral("開始日付"), totals.earliestDate);
+    setText(cdsDTLE00, QStringLiteral("終了日付"), totals.latestDate);
     cdsDTLE00.Post();
 }
 
@@ -200,8 +195,10 @@ ReportDefinition StatementReportLayout::definition(const QString& creationDate)
     d.pageHeader.beforePrint = [this](BandEvent&) { followLine(); };
     d.detail.beforePrint = [this](BandEvent& e) {
         followLine();
-        m_salesOnPage += cdsMain.FieldByName(QStringLiteral("金額1")).AsCurrency();
-        m_purchasesOnPage += cdsMain.FieldByName(QStringLiteral("金額2")).AsCurrency();
+        m_salesOnPage = inRange(
+            m_salesOnPage.checkedAdd(cdsMain.FieldByName(QStringLiteral("金額1")).AsCurrency()));
+        m_purchasesOnPage = inRange(m_purchasesOnPage.checkedAdd(
+            cdsMain.FieldByName(QStringLiteral("金額2")).AsCurrency()));
         if (e.lineOnPage() == kLinesPerPage) e.setPenWidth(QStringLiteral("qrsLine"), kThickPen);
     };
     d.pageFooter.beforePrint = [this](BandEvent& e) {

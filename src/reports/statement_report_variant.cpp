@@ -51,8 +51,10 @@ bool TfrmGTN1520PR1::PrintExecute(const ClientTable& condition, ClientTable& mem
         ReportDocument document = layout.paginate(creationDateText());
         document.subject = subject;
         if (deliver(document, m_context.app.PrnMode, &why)) return true;
-    } catch (const std::exception&) {
-        // a table that refused a value; recorded below like a failed output
+    } catch (const std::exception& error) {
+        // a table that refused a value, a total beyond the currency: recorded below like a
+        // failed output
+        why = failureReason(error);
     }
     addOutputFailure(m_context.cdsError, why);
     return false;

@@ -20,10 +20,9 @@ struct StatementTotals
     Currency sashihikiShiharai;  // 差引支払額 = 差引売上額 − 買上合計; negative: paid in
     QString earliestDate;        // lowest 伝票日付 of both sides; "9999/99/99" without lines
     QString latestDate;          // highest 伝票日付 of both sides; empty without lines
-    // false when a sum does not fit the currency range; every amount is then 0.
-    bool ok = true;
 
     // Sums both tables from their first row to their last; their positions are restored.
+    // Throws CurrencyOverflow when a total does not fit the currency.
     static StatementTotals of(ClientTable& sales, ClientTable& purchases);
 };
 

@@ -57,6 +57,8 @@ SummaryReportLayout::SummaryReportLayout(const QString& shortNameColumn)
 
 void SummaryReportLayout::setHeader(const Header& header)
 {
+    const Currency netSales = inRange(header.sales.checkedSubtract(header.commission));
+    const Currency netPayment = inRange(netSales.checkedSubtract(header.purchases));
     m_header.EmptyDataSet();
     m_header.Append();
     m_header.FieldByName(QStringLiteral("主催名")).SetAsString(header.organizer);
@@ -64,12 +66,11 @@ void SummaryReportLayout::setHeader(const Header& header)
     m_header.FieldByName(QStringLiteral("担当者名")).SetAsString(header.staffName);
     m_header.FieldByName(QStringLiteral("開始日付")).SetAsString(header.from);
     m_header.FieldByName(QStringLiteral("終了日付")).SetAsString(header.to);
-    const Currency netSales = header.sales - header.commission;
     m_header.FieldByName(QStringLiteral("売上合計")).SetAsCurrency(header.sales);
     m_header.FieldByName(QStringLiteral("売上歩金")).SetAsCurrency(header.commission);
     m_header.FieldByName(QStringLiteral("買上合計")).SetAsCurrency(header.purchases);
     m_header.FieldByName(QStringLiteral("差引売上額")).SetAsCurrency(netSales);
-    m_header.FieldByName(QStringLiteral("差引支払額")).SetAsCurrency(netSales - header.purchases);
+    m_header.FieldByName(QStringLiteral("差引支払額")).SetAsCurrency(netPayment);
     m_header.Post();
 }
 

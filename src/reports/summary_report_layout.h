@@ -47,7 +47,7 @@ public:
     ClientTable& header() { return m_header; }  // cdsDTLE00
     ClientTable& lines() { return m_lines; }    // cdsMain
 
-    // Replaces the header row.
+    // Replaces the header row; throws CurrencyOverflow when a net amount does not fit.
     void setHeader(const Header& header);
     // Appends a line numbered after the last one.
     void addLine(const Line& line);

@@ -129,10 +129,11 @@ QString ClientTableModel::formattedCellText(const ClientTable& table, int field,
     if (format.isEmpty() || !numeric || column.isNull(storedRow))
         return cellText(table, field, storedRow);
     const CellValue v = column.get(storedRow);
-    const Currency value = type == FieldType::Currency ? Currency::fromRaw(v.i)
-        : type == FieldType::Integer                   ? Currency::fromInt(v.i)
-                                                       : Currency::fromDouble(v.f);
-    return format == QLatin1String("#") ? value.formatPlain() : value.formatThousands();
+    const std::optional<Currency> value = type == FieldType::Currency ? Currency::fromRaw(v.i)
+        : type == FieldType::Integer ? Currency::fromInt(v.i)
+                                     : Currency::fromDouble(v.f);
+    if (!value) return cellText(table, field, storedRow);  // a float beyond the money range
+    return format == QLatin1String("#") ? value->formatPlain() : value->formatThousands();
 }
 
 WorkRowStyle ClientTableModel::workRowStyle(int row) const

@@ -32,39 +32,110 @@ void clearIfZero(ClientTable& row, const QString& column)
     if (!field.IsNull() && field.AsCurrency().isZero()) field.Clear();
 }
 
-// The body of CalculateLine with the row in Edit state; sums grows as the row adds to it.
+// Whether the row's product name is long enough for the row to count.
+bool isFilled(ClientTable& row)
+{
+    return sjisByteLength(trimBlanks(row.FieldByName(name("商品名")).AsString())) >= 2;
+}
+
+// Null reads as 0, so an empty quantity or unit price counts as 0.
+bool hasQuantityOrPrice(ClientTable& row)
+{
+    return !row.FieldByName(name("数量")).AsCurrency().isZero()
+        || !row.FieldByName(name("単価")).AsCurrency().isZero();
+}
+
+// 金額 as the calculation sets it: unit price × quantity, the unit price alone without a
+// quantity, or the amount typed when there is neither.
+Currency lineAmount(ClientTable& row)
+{
+    const Currency q = row.FieldByName(name("数量")).AsCurrency();
+    const Currency price = row.FieldByName(name("単価")).AsCurrency();
+    if (!q.isZero()) return inRange(price.checkedMultiply(q));
+    if (!price.isZero()) return price;
+    return row.FieldByName(name("金額")).AsCurrency();
+}
+
+// What a filled row with this amount adds to the page: its commission, and the amount
+// itself on a sales line.
+LineSums lineSums(ClientTable& row, Currency amount, const RateForDate& rateFor)
+{
+    const Currency rate = rateFor(row.FieldByName(name("伝票日付")).AsString());
+    const Currency commission = inRange(amount.checkedMultiply(rate));
+    const bool sales = row.FieldByName(name("明細区分")).AsString() == kSalesLine;
+    return {sales ? amount : Currency(), commission};
+}
+
+// The body of CalculateLine with the row in Edit state; sums receives what the row adds.
 void calculateEditedLine(ClientTable& row, const RateForDate& rateFor, LineSums& sums)
 {
-    const QString productName = trimBlanks(row.FieldByName(name("商品名")).AsString());
-    if (sjisByteLength(productName) < 2) {
+    if (!isFilled(row)) {
         for (const char* column : kWipedColumns) row.FieldByName(name(column)).Clear();
         return;
     }
 
     clearIfZero(row, name("数量"));
     clearIfZero(row, name("単価"));
-
-    const Field quantity = row.FieldByName(name("数量"));
-    const Field unitPrice = row.FieldByName(name("単価"));
     const Field amount = row.FieldByName(name("金額"));
-    // Null reads as 0, so an empty quantity or unit price counts as 0.
-    const Currency q = quantity.AsCurrency();
-    if (!q.isZero()) {
-        amount.SetAsCurrency(unitPrice.AsCurrency().multipliedBy(q));
-    } else if (!unitPrice.AsCurrency().isZero()) {
-        amount.SetAsCurrency(unitPrice.AsCurrency());
-    } else {
-        // Neither quantity nor price: the amount the user typed stands, negative or not.
-        unitPrice.Clear();
+    // Neither quantity nor price: the amount the user typed stands, negative or not.
+    if (hasQuantityOrPrice(row)) amount.SetAsCurrency(lineAmount(row));
+    else row.FieldByName(name("単価")).Clear();
+
+    const LineSums added = lineSums(row, amount.AsCurrency(), rateFor);
+    row.FieldByName(name("消費税額")).SetAsCurrency(added.commission);
+    sums = added;
+}
+
+// Keeps a table's current row and holds back its controls while it is walked.
+class KeptPlace
+{
+public:
+    explicit KeptPlace(ClientTable& table) : m_table(table), m_mark(table.GetBookmark())
+    {
+        m_table.DisableControls();
     }
+    ~KeptPlace()
+    {
+        m_table.GotoBookmark(m_mark);
+        m_table.EnableControls();
+    }
+    KeptPlace(const KeptPlace&) = delete;
+    KeptPlace& operator=(const KeptPlace&) = delete;
 
-    const Currency rate = rateFor(row.FieldByName(name("伝票日付")).AsString());
-    const Currency commission = amount.AsCurrency().multipliedBy(rate);
-    row.FieldByName(name("消費税額")).SetAsCurrency(commission);
+private:
+    ClientTable& m_table;
+    ClientTable::Bookmark m_mark;
+};
 
-    sums.commission += commission;
-    if (row.FieldByName(name("明細区分")).AsString() == kSalesLine)
-        sums.amount += amount.AsCurrency();
+// The four totals from what the shown page's rows add and the working lines of every
+// other page; nothing when one of them does not fit the currency.
+std::optional<SlipTotals> totalsOf(const QList<LineSums>& pageSums, ClientTable& workingLines,
+                                   int page)
+{
+    const auto add = [](Currency& sum, Currency value) {
+        sum = inRange(sum.checkedAdd(value));
+    };
+    try {
+        SlipTotals t;
+        for (const LineSums& sums : pageSums) {
+            add(t.pageAmount, sums.amount);
+            add(t.pageCommission, sums.commission);
+        }
+        t.slipAmount = t.pageAmount;
+        t.slipCommission = t.pageCommission;
+        const QString pageDigit = QString::number(page);
+        const KeptPlace kept(workingLines);
+        for (workingLines.First(); !workingLines.Eof(); workingLines.Next()) {
+            if (workingLines.FieldByName(name("明細行番")).AsString().left(1) == pageDigit
+                || workingLines.FieldByName(name("_DELETEKB")).AsString() == kFlagSet)
+                continue;
+            add(t.slipAmount, workingLines.FieldByName(name("金額")).AsCurrency());
+            add(t.slipCommission, workingLines.FieldByName(name("消費税額")).AsCurrency());
+        }
+        return t;
+    } catch (const CurrencyOverflow&) {
+        return std::nullopt;
+    }
 }
 
 // A failed line keeps neither quantity nor unit price, so the page check asks for them
@@ -98,46 +169,47 @@ LineSums CalculateLine(ClientTable& row, const RateForDate& rateFor)
     return sums;
 }
 
-SlipTotals CalculatePage(const QList<ClientTable*>& rows, ClientTable& workingLines, int page,
-                         const RateForDate& rateFor)
+std::optional<SlipTotals> CalculatePage(const QList<ClientTable*>& rows,
+                                        ClientTable& workingLines, int page,
+                                        const RateForDate& rateFor)
 {
-    Currency pageAmount;
-    Currency pageCommission;
-    for (ClientTable* row : rows) {
-        const LineSums sums = CalculateLine(*row, rateFor);
-        pageAmount += sums.amount;
-        pageCommission += sums.commission;
-    }
-
-    Currency otherAmount;
-    Currency otherCommission;
-    const QString pageDigit = QString::number(page);
-    const ClientTable::Bookmark mark = workingLines.GetBookmark();
-    workingLines.DisableControls();
-    for (workingLines.First(); !workingLines.Eof(); workingLines.Next()) {
-        if (workingLines.FieldByName(name("明細行番")).AsString().left(1) == pageDigit
-            || workingLines.FieldByName(name("_DELETEKB")).AsString() == kFlagSet)
-            continue;
-        otherAmount += workingLines.FieldByName(name("金額")).AsCurrency();
-        otherCommission += workingLines.FieldByName(name("消費税額")).AsCurrency();
-    }
-    workingLines.GotoBookmark(mark);
-    workingLines.EnableControls();
-
-    return {pageCommission, pageAmount, pageCommission + otherCommission,
-            pageAmount + otherAmount};
+    QList<LineSums> pageSums;
+    for (ClientTable* row : rows) pageSums << CalculateLine(*row, rateFor);
+    return totalsOf(pageSums, workingLines, page);
 }
 
-void WriteTotals(ClientTable& totalsRecord, const SlipTotals& totals)
+std::optional<SlipTotals> TotalsAsTyped(const QList<ClientTable*>& rows,
+                                        ClientTable& workingLines, int page,
+                                        const RateForDate& rateFor)
+{
+    QList<LineSums> pageSums;
+    for (ClientTable* row : rows) {
+        try {
+            if (isFilled(*row)) pageSums << lineSums(*row, lineAmount(*row), rateFor);
+        } catch (const std::exception&) {
+            // The calculation would empty this row's quantity and price: it adds nothing.
+        }
+    }
+    return totalsOf(pageSums, workingLines, page);
+}
+
+void WriteTotals(ClientTable& totalsRecord, const std::optional<SlipTotals>& totals)
 {
     if (!totalsRecord.IsEditing()) {
         if (totalsRecord.IsEmpty()) totalsRecord.Append();
         else totalsRecord.Edit();
     }
-    totalsRecord.FieldByName(name("売上歩金")).SetAsCurrency(totals.pageCommission);
-    totalsRecord.FieldByName(name("買上合計")).SetAsCurrency(totals.pageAmount);
-    totalsRecord.FieldByName(name("買上総歩金")).SetAsCurrency(totals.slipCommission);
-    totalsRecord.FieldByName(name("買上総合計")).SetAsCurrency(totals.slipAmount);
+    const std::pair<const char*, Currency SlipTotals::*> values[] = {
+        {"売上歩金", &SlipTotals::pageCommission},
+        {"買上合計", &SlipTotals::pageAmount},
+        {"買上総歩金", &SlipTotals::slipCommission},
+        {"買上総合計", &SlipTotals::slipAmount},
+    };
+    for (const auto& [column, value] : values) {
+        const Field field = totalsRecord.FieldByName(name(column));
+        if (totals) field.SetAsCurrency((*totals).*value);
+        else field.Clear();
+    }
     totalsRecord.Post();
 }
 

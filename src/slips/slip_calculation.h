@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace krb {
 
@@ -51,12 +52,21 @@ LineSums CalculateLine(ClientTable& row, const RateForDate& rateFor);
 // totals add the working lines of every other page, leaving out lines marked removed
 // (_DELETEKB "1"); the shown page counts through its rows only, since its working lines
 // may be behind the rows until the next transfer. page is 1 to 5, the first digit of
-// 明細行番.
-SlipTotals CalculatePage(const QList<ClientTable*>& rows, ClientTable& workingLines, int page,
-                         const RateForDate& rateFor);
+// 明細行番. Nothing when a total does not fit the currency (the rows are calculated all
+// the same).
+std::optional<SlipTotals> CalculatePage(const QList<ClientTable*>& rows,
+                                        ClientTable& workingLines, int page,
+                                        const RateForDate& rateFor);
+
+// The totals CalculatePage would give, from the rows as they stand (an edit not yet posted
+// included), changing nothing: whether an entry can be taken without a total leaving the
+// currency.
+std::optional<SlipTotals> TotalsAsTyped(const QList<ClientTable*>& rows,
+                                        ClientTable& workingLines, int page,
+                                        const RateForDate& rateFor);
 
 // Writes the totals into the totals record (売上歩金, 買上合計, 買上総歩金, 買上総合計),
-// appending its one row when it has none.
-void WriteTotals(ClientTable& totalsRecord, const SlipTotals& totals);
+// appending its one row when it has none; without totals the four stay empty.
+void WriteTotals(ClientTable& totalsRecord, const std::optional<SlipTotals>& totals);
 
 }  // namespace krb

@@ -503,7 +503,8 @@ void TfrmGTN1000::cellLeft(int row, int column)
 {
     if (m_mode != Mode::LineEntry) return;
     if (column == C::Buyer) resolveBuyer(row);
-    else if (column >= C::Name && column <= C::Amount) recalculate();
+    else if (column >= C::Name && column <= C::Amount && !recalculate())
+        m_lines->focusCell(row, column);
 }
 
 void TfrmGTN1000::resolveBuyer(int row)
@@ -520,7 +521,11 @@ void TfrmGTN1000::resolveBuyer(int row)
 bool TfrmGTN1000::commitFocusedField()
 {
     auto* edit = qobject_cast<DbEdit*>(focusWidget());
-    return !edit || edit->commit();
+    if (edit && !edit->commit()) return false;
+    // A key's button takes the focus first, so the entry may have been refused just now.
+    if (m_mode != Mode::LineEntry || (!m_transfer.lastRefused() && recalculate())) return true;
+    if (edit) edit->selectAll();
+    return false;
 }
 
 bool TfrmGTN1000::checkAndTransfer()
@@ -543,13 +548,16 @@ void TfrmGTN1000::showPage()
     m_transfer.showPage(m_page, m_header->values());
 }
 
-void TfrmGTN1000::recalculate()
+bool TfrmGTN1000::recalculate()
 {
     AppState& app = context().app;
-    m_transfer.recalculate(m_page, [this, &app](const QString& date) {
-        app.CurZeiritsu = m_rateFor ? m_rateFor(date) : Currency();
-        return app.CurZeiritsu;
-    });
+    const SlipRecalculation done =
+        m_transfer.recalculate(m_page, [this, &app](const QString& date) {
+            app.CurZeiritsu = m_rateFor ? m_rateFor(date) : Currency();
+            return app.CurZeiritsu;
+        });
+    if (done.tell) context().messages.error(CurrencyOverflow::message());
+    return !done.refused;
 }
 
 // Colours left from an earlier check go back to normal. The error table is no guide to

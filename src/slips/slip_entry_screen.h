@@ -104,7 +104,8 @@ private:
     bool commitFocusedField();
     bool checkAndTransfer();
     void showPage();
-    void recalculate();
+    // False when an entry was refused for a total beyond the currency (message shown).
+    bool recalculate();
     void resetErrorColours();
     SlipStamp stamp() const;
     void reportRequestFailure(int result, const DataPacket& errors);

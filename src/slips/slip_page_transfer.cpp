@@ -7,6 +7,8 @@
 #include "slips/slip_columns.h"
 #include "slips/slip_work_tables.h"
 
+#include <algorithm>
+
 namespace krb {
 
 using namespace slipcol;
@@ -79,6 +81,7 @@ void SlipPageTransfer::loadLines(const DataPacket& lines)
 {
     LoadWorkRows(lines, m_t.cdsDTL, 1);
     LoadWorkRows(lines, m_t.cdsDTL_ORG, 1);
+    m_totalsFit = true;  // another slip: its totals are told afresh
 }
 
 void SlipPageTransfer::emptyLines()
@@ -87,6 +90,7 @@ void SlipPageTransfer::emptyLines()
     for (int r = 1; r <= SlipWorkTables::kRows; ++r) m_t.shadow(r).EmptyDataSet();
     for (ClientTable* t : {&m_t.cdsDTLE00, &m_t.cdsDTLE00_ORG, &m_t.cdsDTL, &m_t.cdsDTL_ORG})
         t->EmptyDataSet();
+    m_totalsFit = true;
 }
 
 // A fresh row holds the header and its position only; nothing of a line shown before
@@ -274,11 +278,25 @@ void SlipPageTransfer::clearRow(int r)
     removeLine(text(row, kLineNo));
 }
 
-SlipTotals SlipPageTransfer::recalculate(int page, const RateForDate& rateFor)
+SlipRecalculation SlipPageTransfer::recalculate(int page, const RateForDate& rateFor)
 {
-    const SlipTotals totals = CalculatePage(m_t.rows(), m_t.cdsDTL, page, rateFor);
-    WriteTotals(m_t.cdsDTLE00, totals);
-    return totals;
+    SlipRecalculation out;
+    const QList<ClientTable*> rows = m_t.rows();
+    const bool pending = std::any_of(rows.begin(), rows.end(),
+                                     [](const ClientTable* row) { return row->IsEditing(); });
+    if (pending && !TotalsAsTyped(rows, m_t.cdsDTL, page, rateFor)) {
+        for (ClientTable* row : rows) {
+            if (!row->IsEditing()) continue;
+            row->Cancel();
+            out.refused = true;
+        }
+    }
+    out.totals = CalculatePage(rows, m_t.cdsDTL, page, rateFor);
+    WriteTotals(m_t.cdsDTLE00, out.totals);
+    out.tell = out.refused || (m_totalsFit && !out.totals);
+    m_totalsFit = out.totals.has_value();
+    m_lastRefused = out.refused;
+    return out;
 }
 
 bool SlipPageTransfer::linesDiffer()

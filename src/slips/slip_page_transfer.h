@@ -48,6 +48,18 @@ struct PageCheckResult
     int focusCode = 0;       // the cell of the first row in error
 };
 
+// What a recalculation came to.
+struct SlipRecalculation
+{
+    std::optional<SlipTotals> totals;  // nothing: a total does not fit the currency
+    // An entry not yet posted was dropped, since it would have put a total beyond the
+    // currency: the entry is refused as one out of range would be.
+    bool refused = false;
+    // Tell the user: an entry was refused, or the totals just stopped fitting (a stored
+    // slip whose totals never fitted is told once, not at every cell).
+    bool tell = false;
+};
+
 // Moves the slip's lines between its working lines (all pages) and the 25 line rows of
 // the shown page: preparing a page, checking it, handing its changed rows back as
 // updated, added or removed lines, and the row writes of the lookups. Free of widgets.
@@ -88,8 +100,11 @@ public:
     // Empties row r's entry and removes its working line.
     void clearRow(int r);
 
-    // Recalculates the shown page and writes the totals record.
-    SlipTotals recalculate(int page, const RateForDate& rateFor);
+    // Recalculates the shown page and writes the totals record. Entries not yet posted
+    // that would put a page or slip total beyond the currency are cancelled first.
+    SlipRecalculation recalculate(int page, const RateForDate& rateFor);
+    // Whether the last recalculation refused an entry.
+    bool lastRefused() const { return m_lastRefused; }
 
     // Whether the working lines differ from their baseline.
     bool linesDiffer();
@@ -108,6 +123,8 @@ private:
     bool rowEntryDiffers(int r);
 
     SlipWorkTables& m_t;
+    bool m_totalsFit = true;
+    bool m_lastRefused = false;
 };
 
 }  // namespace krb

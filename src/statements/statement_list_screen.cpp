@@ -453,16 +453,29 @@ void TfrmGTN1120::setState(State state)
 
 void TfrmGTN1120::computeTotals()
 {
-    const StatementTotals totals = StatementTotals::of(cdsDTL, cdsDTL1);
+    // Totals beyond the currency stay empty and are reported, never shown wrapped.
+    std::optional<StatementTotals> totals;
+    try {
+        totals = StatementTotals::of(cdsDTL, cdsDTL1);
+    } catch (const CurrencyOverflow&) {
+    }
     if (cdsDTLE00.IsEmpty()) cdsDTLE00.Append();
     else cdsDTLE00.Edit();
+    const StatementTotals t = totals.value_or(StatementTotals());
     const QList<QPair<const char*, Currency>> values = {
-        {"売上合計", totals.uriageGokei},     {"売上歩金", totals.uriageBukin},
-        {"差引売上額", totals.sashihikiUriage}, {"差引支払額", totals.sashihikiShiharai},
-        {"買上合計", totals.kaiageGokei}};
-    for (const auto& [field, value] : values)
-        cdsDTLE00.FieldByName(QString::fromUtf8(field)).SetAsCurrency(value);
+        {"売上合計", t.uriageGokei},     {"売上歩金", t.uriageBukin},
+        {"差引売上額", t.sashihikiUriage}, {"差引支払額", t.sashihikiShiharai},
+        {"買上合計", t.kaiageGokei}};
+    for (const auto& [field, value] : values) {
+        const Field f = cdsDTLE00.FieldByName(QString::fromUtf8(field));
+        if (totals) f.SetAsCurrency(value);
+        else f.Clear();
+    }
     cdsDTLE00.Post();
+    if (totals) return;
+    clearErrors();
+    AddError(context().cdsError, QStringLiteral("E00004"), CurrencyOverflow::message());
+    showErrors();
 }
 
 void TfrmGTN1120::clearResult()

@@ -271,9 +271,9 @@ std::vector<std::unique_ptr<ClientTable>> DemoData::build(const QDate& today)
             const Named& buyer = kMembers[line.buyer - 1];
             const Currency quantity = Currency::fromInt(line.quantity);
             const Currency unitPrice = Currency::fromInt(line.unitPrice);
-            const Currency amount = unitPrice.multipliedBy(quantity);
+            const Currency amount = inRange(unitPrice.checkedMultiply(quantity));
             keisan->Append();
-            put(*keisan, "消費税額", amount.multipliedBy(rate).toString());
+            put(*keisan, "消費税額", inRange(amount.checkedMultiply(rate)).toString());
             put(*keisan, "伝票日付", slashDate(days[slip.day]));
             put(*keisan, "会員コード", memberCode(slip.seller));
             put(*keisan, "伝票番号", digits(slipNo, 6));

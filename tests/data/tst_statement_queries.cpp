@@ -1,4 +1,5 @@
 #include "data/client_table.h"
+#include "data/data_service.h"
 #include "data/local_data_service.h"
 #include "data/main_tables.h"
 #include "data/table_layouts.h"
@@ -214,12 +215,31 @@ const QStringList kLineColumns{QStringLiteral("商品名")};
 
 // ---- reference: the table walked row by row through the Field API ---------------------
 
+// A money value or total; nothing while only empty amounts went into it.
+using Money = std::optional<Currency>;
+
+Money plus(const Money& a, const Money& b)
+{
+    if (!a || !b) return a ? a : b;
+    return a->checkedAdd(*b).value();
+}
+
+QString moneyText(const Money& m)
+{
+    return m ? m->toString() : QStringLiteral("-");
+}
+
 struct RefRow
 {
     QString org, date, slip, seller, sellerCode, sellerName, buyer, buyerCode, buyerName,
         staffCode, staffName, product;
-    Currency amount, tax;
+    Money amount, tax;
 };
+
+Money money(const Field& f)
+{
+    return f.IsNull() ? Money() : Money(f.AsCurrency());
+}
 
 QList<RefRow> walk(ClientTable& t)
 {
@@ -229,8 +249,8 @@ QList<RefRow> walk(ClientTable& t)
         rows.append({s("主催名"), s("伝票日付"), s("伝票番号"), s("会員名略称"), s("会員コード"),
                      s("会員名"), s("売買先略称"), s("売買先コード"), s("売買先名"),
                      s("担当者コード"), s("担当者名"), s("商品名"),
-                     t.FieldByName(QStringLiteral("金額")).AsCurrency(),
-                     t.FieldByName(QStringLiteral("消費税額")).AsCurrency()});
+                     money(t.FieldByName(QStringLiteral("金額"))),
+                     money(t.FieldByName(QStringLiteral("消費税額")))});
     }
     return rows;
 }
@@ -280,7 +300,7 @@ QStringList refKaiinIchiran(const QList<RefRow>& rows, const RefConditions& c)
 struct Total
 {
     RefRow first;
-    Currency amount, tax;
+    Money amount, tax;
 };
 
 // Adds r to the total of key, creating it in first-met order.
@@ -292,8 +312,8 @@ void addTo(QStringList& keys, QList<Total>& totals, const QString& key, const Re
         totals.append({r, {}, {}});
         i = totals.size() - 1;
     }
-    totals[i].amount += r.amount;
-    totals[i].tax += r.tax;
+    totals[i].amount = plus(totals[i].amount, r.amount);
+    totals[i].tax = plus(totals[i].tax, r.tax);
 }
 
 QList<QStringList> refNichiSyukei(const QList<RefRow>& rows, const RefConditions& c)
@@ -313,7 +333,8 @@ QList<QStringList> refNichiSyukei(const QList<RefRow>& rows, const RefConditions
             const RefRow& f = t.first;
             lines << join({f.org, f.date, f.staffCode, f.staffName,
                            side ? f.buyerCode : f.sellerCode, side ? f.buyerName : f.sellerName,
-                           side ? f.buyer : f.seller, t.amount.toString(), t.tax.toString()});
+                           side ? f.buyer : f.seller, moneyText(t.amount),
+                           moneyText(t.tax)});
         }
         out << lines;
     }
@@ -337,23 +358,23 @@ QStringList refKikanSyukei(const QList<RefRow>& rows, const RefConditions& c)
     for (const Total& t : sales) {
         const RefRow& f = t.first;
         out.append({f.org, f.staffCode, f.staffName, f.seller, f.sellerCode, f.sellerName, lo, hi,
-                    t.amount.toString(), t.tax.toString(), QString(), QString(), none, none});
+                    moneyText(t.amount), moneyText(t.tax), QString(), QString(), none, none});
     }
     for (qsizetype p = 0; p < purchases.size(); ++p) {
         const Total& t = purchases[p];
         const qsizetype i = sellerKeys.indexOf(buyerKeys[p]);
         if (i >= 0) {
-            const auto plus = [&](const QString& had, Currency v) {
-                return (had == none ? v : *Currency::parse(had) + v).toString();
+            const auto add = [&](const QString& had, const Money& v) {
+                return moneyText(plus(had == none ? Money() : Currency::parse(had), v));
             };
-            out[i][12] = plus(out[i][12], t.amount);
-            out[i][13] = plus(out[i][13], t.tax);
+            out[i][12] = add(out[i][12], t.amount);
+            out[i][13] = add(out[i][13], t.tax);
             continue;
         }
         const RefRow& f = t.first;
         out.append({f.org, f.staffCode, f.staffName, f.buyer, f.buyerCode, f.buyerName,
-                    QString(), QString(), none, none, lo, hi, t.amount.toString(),
-                    t.tax.toString()});
+                    QString(), QString(), none, none, lo, hi, moneyText(t.amount),
+                    moneyText(t.tax)});
     }
     QStringList lines;
     for (const QStringList& o : out) lines << join(o);
@@ -386,6 +407,8 @@ private slots:
     void failureEmptiesEveryResult();
     void resultTextIsCutToTheCallersSize();
     void pendingStatementRowIsSeen();
+    void totalBeyondTheCurrencyIsAnError_data();
+    void totalBeyondTheCurrencyIsAnError();
     void clearSaibanEmptiesTheNumberingTable();
     void runsAndFullPassAgreeInEveryOrder_data();
     void runsAndFullPassAgreeInEveryOrder();
@@ -626,12 +649,12 @@ void TstStatementQueries::nichiSyukei_data()
                        QStringLiteral("山田")}
         << QStringList{t1 + QStringLiteral("0001|担当0001|00000001|山田商店|山田|13000|650")}
         << QStringList{t1 + QStringLiteral("0002|担当0002|00000001|山田商店|山田|4500|225")};
-    QTest::newRow("null commission counts 0")
+    QTest::newRow("only null commissions stay null")
         << QStringList{day, QStringLiteral("2024/04/03")}
         << QStringList{QStringLiteral(
-               "東京会|2024/04/03|0001|担当0001|00000044|田中屋（新）|田中|1000|0")}
+               "東京会|2024/04/03|0001|担当0001|00000044|田中屋（新）|田中|1000|-")}
         << QStringList{QStringLiteral(
-               "東京会|2024/04/03|0001|担当0001|00000005|伊藤画廊|伊藤|1000|0")};
+               "東京会|2024/04/03|0001|担当0001|00000005|伊藤画廊|伊藤|1000|-")};
     QTest::newRow("every organizer")
         << QStringList{day, QStringLiteral("2024/04/02")}
         << QStringList{
@@ -676,7 +699,7 @@ void TstStatementQueries::kikanSyukei_data()
                QStringLiteral("東京会|0002|担当0002|鈴木|00000003|鈴木堂|") + all
                    + QStringLiteral("7000|350|||-2000|-100"),
                QStringLiteral("東京会|0001|担当0001|田中|00000044|田中屋（新）|") + all
-                   + QStringLiteral("1000|0|||5000|250"),
+                   + QStringLiteral("1000|-|||5000|250"),
                // Bought only: member columns from the buyer's, dates in the purchase pair.
                QStringLiteral("東京会|0002|担当0002|伊藤|00000005|伊藤画廊|||-|-|") + all
                    + QStringLiteral("8000|350")};
@@ -775,6 +798,82 @@ void TstStatementQueries::pendingStatementRowIsSeen()
     const DataPacket cond = conditions({QStringLiteral("伝票番号"), QStringLiteral("000099")});
     QCOMPARE(call(QStringLiteral("1510"), cond, results), 1);
     QCOMPARE(rowsOf(results[0], kLineColumns), products({10}));
+}
+
+void TstStatementQueries::totalBeyondTheCurrencyIsAnError_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QStringList>("amounts");  // seller, buyer, amount, tax per line
+    QTest::addColumn<bool>("fails");
+    const QString big = QStringLiteral("600000000000000");
+    const QString largest = QStringLiteral("922337203685477.5807");
+    QTest::newRow("daily sales") << QStringLiteral("1530")
+                                 << QStringList{"山田", "佐藤", big, "", "山田", "鈴木", big, ""}
+                                 << true;
+    QTest::newRow("daily purchases") << QStringLiteral("1530")
+                                     << QStringList{"山田", "佐藤", big, "", "鈴木", "佐藤", big, ""}
+                                     << true;
+    QTest::newRow("daily commissions") << QStringLiteral("1530")
+                                       << QStringList{"山田", "佐藤", "1", big, "山田", "鈴木", "1",
+                                                      big}
+                                       << true;
+    QTest::newRow("period sales") << QStringLiteral("1540")
+                                  << QStringList{"山田", "佐藤", big, "", "山田", "鈴木", big, ""}
+                                  << true;
+    QTest::newRow("period purchases onto a seller's row")
+        << QStringLiteral("1540")
+        << QStringList{"山田", "佐藤", "1", "", "佐藤", "鈴木", largest, "", "鈴木", "山田", big,
+                       ""}
+        << false;
+    QTest::newRow("exactly the largest total") << QStringLiteral("1540")
+                                               << QStringList{"山田", "佐藤", largest, "", "山田",
+                                                              "鈴木", "0", ""}
+                                               << false;
+    QTest::newRow("one past the largest total")
+        << QStringLiteral("1540")
+        << QStringList{"山田", "佐藤", largest, "", "山田", "鈴木", "0.0001", ""} << true;
+    QTest::newRow("the smallest total")
+        << QStringLiteral("1530")
+        << QStringList{"山田", "佐藤", "-922337203685477", "", "山田", "鈴木", "-0.5808", ""}
+        << false;
+    QTest::newRow("one below the smallest total")
+        << QStringLiteral("1530")
+        << QStringList{"山田", "佐藤", "-922337203685477", "", "山田", "鈴木", "-0.5809", ""}
+        << true;
+}
+
+// A total that does not fit the currency fails the request with an error row instead of
+// coming back wrapped (two lines of 600,000,000,000,000 once summed to a negative total).
+void TstStatementQueries::totalBeyondTheCurrencyIsAnError()
+{
+    QFETCH(QString, code);
+    QFETCH(QStringList, amounts);
+    QFETCH(bool, fails);
+    QList<Line> lines;
+    for (qsizetype i = 0; i + 3 < amounts.size(); i += 4) {
+        lines.append({QStringLiteral("東京会"), QStringLiteral("2024/04/01"),
+                      QStringLiteral("00000%1").arg(i / 4 + 1), QStringLiteral("101"), amounts[i],
+                      amounts[i + 1], amounts[i + 2], amounts[i + 3], QStringLiteral("0001"),
+                      QStringLiteral("P%1").arg(i / 4 + 1)});
+    }
+    loadFixture(lines);
+    const bool daily = code == QStringLiteral("1530");
+    QList<DataPacket> results = daily ? QList<DataPacket>{packetOf(dailyLayout(false)),
+                                                          packetOf(dailyLayout(true))}
+                                      : QList<DataPacket>{packetOf(periodLayout())};
+    DataPacket errors;
+    const DataPacket day = conditions({QStringLiteral("伝票日付"), QStringLiteral("2024/04/01")});
+    const int n = m_service->call(QStringLiteral("GTN1000"), code, day, results, errors);
+    if (!fails) {
+        QVERIFY(n > 0);
+        QCOMPARE(errors.rowCount(), 0);
+        return;
+    }
+    QCOMPARE(n, service::kErrors);
+    QCOMPARE(rowsOf(errors, {QStringLiteral("ERRORCD"), QStringLiteral("ERRORMSG")}),
+             QStringList{QStringLiteral("SYS00003|") + CurrencyOverflow::message()});
+    QCOMPARE(results.size(), daily ? 2 : 1);
+    for (const DataPacket& p : results) QCOMPARE(p.rowCount(), 0);
 }
 
 void TstStatementQueries::clearSaibanEmptiesTheNumberingTable()

@@ -116,8 +116,10 @@ void SampleReport::build()
         ReportItem::hline(QStringLiteral("qrsLine"), 0, kWidth, 7, 5),
     };
     d.detail.beforePrint = [this](BandEvent& e) {
-        m_salesOnPage += m_lines.FieldByName(QStringLiteral("金額1")).AsCurrency();
-        m_purchasesOnPage += m_lines.FieldByName(QStringLiteral("金額2")).AsCurrency();
+        m_salesOnPage = inRange(
+            m_salesOnPage.checkedAdd(m_lines.FieldByName(QStringLiteral("金額1")).AsCurrency()));
+        m_purchasesOnPage = inRange(m_purchasesOnPage.checkedAdd(
+            m_lines.FieldByName(QStringLiteral("金額2")).AsCurrency()));
         if (e.lineOnPage() == 30) e.setPenWidth(QStringLiteral("qrsLine"), 7);
     };
 

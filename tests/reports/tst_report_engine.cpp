@@ -165,12 +165,13 @@ void TestReportEngine::pageSubtotalsRestartEveryPage()
     // Row n sells n × 1000 + 0.5 and buys n × 100.
     const auto sales = [](int from, int to) {
         Currency sum;
-        for (int n = from; n <= to; ++n) sum += Currency::fromRaw(n * 1000 * 10000LL + 5000);
+        for (int n = from; n <= to; ++n)
+            sum = *sum.checkedAdd(Currency::fromRaw(n * 1000 * 10000LL + 5000));
         return sum.formatThousands();
     };
     const auto purchases = [](int from, int to) {
         Currency sum;
-        for (int n = from; n <= to; ++n) sum += Currency::fromInt(n * 100);
+        for (int n = from; n <= to; ++n) sum = *sum.checkedAdd(Currency::fromInt(n * 100));
         return sum.formatThousands();
     };
     const QList<std::pair<int, int>> ranges{{1, 30}, {31, 60}, {61, 61}};

@@ -150,16 +150,16 @@ void TestSlipReport::everySlipStartsOnItsOwnPage()
         Currency sales;
         Currency commission;
         for (int n = 1; n <= lineCounts.at(p); ++n) {
-            sales += amountOf(n);
-            commission += Currency::fromInt(n * 50);
+            sales = *sales.checkedAdd(amountOf(n));
+            commission = *commission.checkedAdd(Currency::fromInt(n * 50));
         }
         QCOMPARE(header.text(QStringLiteral("qrdUriage")), sales.formatThousands());
         QCOMPARE(header.text(QStringLiteral("qrdUriageTotal")), sales.formatThousands());
         QCOMPARE(header.text(QStringLiteral("qrdBukin")), commission.formatThousands());
         QCOMPARE(header.text(QStringLiteral("qrdSagakuUri")),
-                 (sales - commission).formatThousands());
+                 sales.checkedSubtract(commission)->formatThousands());
         QCOMPARE(header.text(QStringLiteral("qrdShiharai")),
-                 (sales - commission).formatThousands());
+                 sales.checkedSubtract(commission)->formatThousands());
         QCOMPARE(page.footer->text(QStringLiteral("qrlSyokei")), sales.formatThousands());
 
         QCOMPARE(page.lines.size(), 30);
@@ -210,7 +210,8 @@ void TestSlipReport::longSlipContinuesOnTheNextPage()
         // The same slip on every page: its header stays.
         QCOMPARE(page.header->text(QStringLiteral("qrdDenpyoNo")), QStringLiteral("000001"));
         Currency pageSum;
-        for (int n = p * 30 + 1; n <= qMin(lines, p * 30 + 30); ++n) pageSum += amountOf(n);
+        for (int n = p * 30 + 1; n <= qMin(lines, p * 30 + 30); ++n)
+            pageSum = *pageSum.checkedAdd(amountOf(n));
         QCOMPARE(page.footer->text(QStringLiteral("qrlSyokei")), pageSum.formatThousands());
     }
     const auto& last = doc.pages.last();
@@ -315,7 +316,7 @@ void TestSlipReport::printModeWritesThePdfPrinterFile()
     QCOMPARE(text.count(u'\f'), 2);
     QVERIFY(QString(text).remove(u' ').contains(QStringLiteral("売上伝票")));
     Currency total;
-    for (int n = 1; n <= 31; ++n) total += amountOf(n);
+    for (int n = 1; n <= 31; ++n) total = *total.checkedAdd(amountOf(n));
     QVERIFY2(text.contains(total.formatThousands()), qPrintable(text));
     QVERIFY(text.section(u'\f', 1, 1).contains(QStringLiteral("品31")));
 }

@@ -89,7 +89,8 @@ private slots:
     void pageSubtotalsAndRules();
     void headerRow();
     void memberWhoOnlyBought();
-    void summingFailsShowsInvalidDates();
+    void summingBeyondTheCurrencyFails_data();
+    void summingBeyondTheCurrencyFails();
     void emptyResultPrintsOnePage();
     void fetchFailureStillPrints_data();
     void fetchFailureStillPrints();
@@ -340,21 +341,38 @@ void TestStatementReport::memberWhoOnlyBought()
     verifyMessages();
 }
 
-void TestStatementReport::summingFailsShowsInvalidDates()
+void TestStatementReport::summingBeyondTheCurrencyFails_data()
 {
-    // Two amounts whose sum leaves the currency range.
-    sale(kYamada, kSuzuki, QStringLiteral("壺"), QStringLiteral("900000000000000"));
-    sale(kYamada, kSuzuki, QStringLiteral("皿"), QStringLiteral("900000000000000"));
-    sale(kSuzuki, kYamada, QStringLiteral("鉢"), QStringLiteral("3000"));
-    TfrmGTN1120PR1 report(m_env->context());
-    QCOMPARE(run(report, kYamada), 1);
-    const ReportDocument& doc = report.document();
+    QTest::addColumn<QString>("second");  // the second sale's amount
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("two amounts beyond the range") << "900000000000000" << true;
+    QTest::newRow("the largest whole total") << "22337203685477" << false;
+    QTest::newRow("one past the largest total") << "22337203685477.5808" << true;
+}
 
-    QCOMPARE(headerText(doc, 0, "qrd開始日付"), QStringLiteral("無効"));
-    QCOMPARE(headerText(doc, 0, "qrd終了日付"), QStringLiteral("無効"));
-    QCOMPARE(headerText(doc, 0, "qrd売上合計"), QStringLiteral("0"));
-    QCOMPARE(headerText(doc, 0, "qrd買上合計"), QStringLiteral("0"));
-    QCOMPARE(headerText(doc, 0, "qrd会員名略称"), kYamada);
+// Totals beyond the currency fail the run with their reason instead of printing a wrapped
+// or an empty total.
+void TestStatementReport::summingBeyondTheCurrencyFails()
+{
+    QFETCH(QString, second);
+    QFETCH(bool, fails);
+    sale(kYamada, kSuzuki, QStringLiteral("壺"), QStringLiteral("900000000000000"));
+    sale(kYamada, kSuzuki, QStringLiteral("皿"), second);
+    TfrmGTN1120PR1 report(m_env->context());
+    ClientTable condition;
+    setCondition(condition, {QStringLiteral("主催名"), QStringLiteral("略称")}, {kOrg, kYamada});
+    if (!fails) expectPreview();
+
+    QCOMPARE(report.PrintExecute(condition), !fails);
+
+    krb::ClientTable& errors = m_env->errorModule.cdsError;
+    QCOMPARE(krb::test::columnValues(errors, QStringLiteral("ERRORMSG")),
+             fails ? QStringList({QStringLiteral("出力処理失敗"),
+                                  krb::CurrencyOverflow::message()})
+                   : QStringList());
+    if (!fails)
+        QCOMPARE(headerText(report.document(), 0, "qrd売上合計"),
+                 QStringLiteral("922,337,203,685,477"));
     verifyMessages();
 }
 

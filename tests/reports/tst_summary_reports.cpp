@@ -9,6 +9,7 @@
 #include "test_support.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QTemporaryDir>
@@ -120,6 +121,8 @@ private slots:
     void nothingFound();
     void failedRequest_data();
     void failedRequest();
+    void totalsBeyondTheCurrency_data();
+    void totalsBeyondTheCurrency();
     void previewOpensThroughTheDialogSeam();
     void pdfPrinterWritesTheNamedFiles_data();
     void pdfPrinterWritesTheNamedFiles();
@@ -393,6 +396,52 @@ void TestSummaryReports::failedRequest()
         rows << table.FieldByName(QStringLiteral("ERRORCD")).AsString() + u'|'
                     + table.FieldByName(QStringLiteral("ERRORMSG")).AsString();
     QCOMPARE(rows, errors);
+}
+
+void TestSummaryReports::totalsBeyondTheCurrency_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("request");
+    QTest::newRow("daily") << QStringLiteral("daily")
+                           << request({kYamada, QStringLiteral("0"), kPdf,
+                                       QStringLiteral("2024/05/10")});
+    QTest::newRow("period") << QStringLiteral("period")
+                            << request({kYamada, QStringLiteral("0"), kPdf,
+                                        QStringLiteral("2024/05/01"),
+                                        QStringLiteral("2024/05/31")});
+}
+
+// Two sales of 600,000,000,000,000 by one member: the service's error row is shown, not a
+// wrapped total.
+void TestSummaryReports::totalsBeyondTheCurrency()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, request);
+    krb::ClientTable& lines = m_env->tables.cdsMainKeisan;
+    for (const char* slip : {"000901", "000902"}) {
+        sale(lines, kYamada, QStringLiteral("2024/05/10"), QString::fromLatin1(slip), kAoki,
+             kChiba, 1);
+        QVERIFY(lines.Locate(QStringLiteral("伝票番号"), QString::fromLatin1(slip)));
+        lines.Edit();
+        lines.FieldByName(QStringLiteral("金額")).SetAsString(QStringLiteral("600000000000000"));
+        lines.Post();
+    }
+    // A "SYS" row is shown as its message alone.
+    QString shown;
+    m_env->messages.onDialog(
+        [&shown](QDialog& dialog) {
+            shown = dialog.findChild<QLabel*>(QStringLiteral("lblMsg"))->text();
+            return int(QDialog::Accepted);
+        },
+        QStringLiteral("メッセージウインドウ"));
+    const auto form = makeForm(kind, m_env->context());
+
+    QVERIFY(!form->PrintExecute(request));
+
+    QCOMPARE(shown, krb::CurrencyOverflow::message());
+    QCOMPARE(krb::test::columnValues(m_env->errorModule.cdsError, QStringLiteral("ERRORCD")),
+             QStringList{QStringLiteral("SYS00003")});
+    QCOMPARE(form->document().pageCount(), 0);
 }
 
 void TestSummaryReports::previewOpensThroughTheDialogSeam()

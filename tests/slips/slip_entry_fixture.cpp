@@ -110,7 +110,7 @@ void SlipEntryFixture::storeLine(const QString& slipNo, const QString& lineNo,
 {
     const Currency unitPrice = *Currency::parse(price);
     const Currency amount =
-        quantity.isEmpty() ? unitPrice : unitPrice.multipliedBy(*Currency::parse(quantity));
+        quantity.isEmpty() ? unitPrice : *unitPrice.checkedMultiply(*Currency::parse(quantity));
     const Member* buyerMember = memberByAbbr(buyer);
     StatementLine line{kOrganizer,
                        kDate,
@@ -126,7 +126,7 @@ void SlipEntryFixture::storeLine(const QString& slipNo, const QString& lineNo,
                        quantity,
                        price,
                        amount.toString(),
-                       amount.multipliedBy(rateOfFivePercent({})).toString(),
+                       amount.checkedMultiply(rateOfFivePercent({}))->toString(),
                        env.app.CurTantoCD,
                        env.app.CurTantoNM};
     ClientTable& statements = env.tables.cdsMainKeisan;

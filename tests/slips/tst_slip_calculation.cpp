@@ -137,6 +137,9 @@ private slots:
     void otherPages();
     void turningPageKeepsSlipTotal();
     void writeTotals();
+    void totalsBeyondTheCurrency_data();
+    void totalsBeyondTheCurrency();
+    void totalsAsTypedChangeNothing();
 };
 
 void TestSlipCalculation::workedExample()
@@ -150,7 +153,7 @@ void TestSlipCalculation::workedExample()
     ClientTable work;
     fillWorkingLines(work, {});
 
-    const SlipTotals totals = CalculatePage(page.rows, work, 1, fivePercent);
+    const SlipTotals totals = CalculatePage(page.rows, work, 1, fivePercent).value();
 
     const QStringList amounts{"4500", "2000", "3000", "1234"};
     const QStringList commissions{"225", "100", "150", "61.7"};
@@ -296,7 +299,7 @@ void TestSlipCalculation::failedLineEmptiesQuantityAndPrice()
     ClientTable work;
     fillWorkingLines(work, {});
 
-    const SlipTotals totals = CalculatePage(page.rows, work, 1, fivePercent);
+    const SlipTotals totals = CalculatePage(page.rows, work, 1, fivePercent).value();
 
     QVERIFY(page.rows[1]->FieldByName(QStringLiteral("数量")).IsNull());
     QVERIFY(page.rows[1]->FieldByName(QStringLiteral("単価")).IsNull());
@@ -332,7 +335,7 @@ void TestSlipCalculation::otherPages()
     work.SetRecNo(3);
     Page shown = makePage({{QStringLiteral("マグロ"), "", "100", ""}}, page);
 
-    const SlipTotals totals = CalculatePage(shown.rows, work, page, fivePercent);
+    const SlipTotals totals = CalculatePage(shown.rows, work, page, fivePercent).value();
 
     QCOMPARE(totals.pageAmount, cur("100"));
     QCOMPARE(totals.pageCommission, cur("5"));
@@ -352,8 +355,8 @@ void TestSlipCalculation::turningPageKeepsSlipTotal()
                            {QStringLiteral("ブリ"), "", "2000", ""}}, 1);
     Page second = makePage({{QStringLiteral("ヒラメ"), "0", "1234", ""}}, 2);
 
-    const SlipTotals onFirst = CalculatePage(first.rows, work, 1, fivePercent);
-    const SlipTotals onSecond = CalculatePage(second.rows, work, 2, fivePercent);
+    const SlipTotals onFirst = CalculatePage(first.rows, work, 1, fivePercent).value();
+    const SlipTotals onSecond = CalculatePage(second.rows, work, 2, fivePercent).value();
 
     QCOMPARE(onFirst.pageAmount, cur("6500"));
     QCOMPARE(onSecond.pageAmount, cur("1234"));
@@ -387,6 +390,85 @@ void TestSlipCalculation::writeTotals()
     QCOMPARE(text(record, "買上総歩金"), QStringLiteral("3"));
     QCOMPARE(text(record, "買上総合計"), QStringLiteral("4"));
     QCOMPARE(record.TableState(), ClientTable::State::Browse);
+}
+
+void TestSlipCalculation::totalsBeyondTheCurrency_data()
+{
+    QTest::addColumn<QStringList>("typed");  // amounts typed on the shown page (page 1)
+    QTest::addColumn<QString>("otherPage");  // a working line of page 2
+    QTest::addColumn<QString>("slipTotal");  // empty: no totals
+    const QString big = QStringLiteral("900000000000000");
+    QTest::newRow("two amounts on the page") << QStringList{big, big} << QString() << QString();
+    QTest::newRow("the other pages push the slip total") << QStringList{big} << big << QString();
+    QTest::newRow("exactly the largest total")
+        << QStringList{big, QStringLiteral("22337203685477.5807")} << QString()
+        << QStringLiteral("922337203685477.5807");
+    QTest::newRow("one past the largest total")
+        << QStringList{big, QStringLiteral("22337203685477.5808")} << QString() << QString();
+    QTest::newRow("down to the smallest total")
+        << QStringList{QStringLiteral("-922337203685477")} << QStringLiteral("-0.5808")
+        << QStringLiteral("-922337203685477.5808");
+    QTest::newRow("below the smallest total")
+        << QStringList{QStringLiteral("-922337203685477")} << QStringLiteral("-0.5809")
+        << QString();
+}
+
+// A page or slip total that does not fit the currency gives no totals, never wrapped ones,
+// and the totals record then shows none.
+void TestSlipCalculation::totalsBeyondTheCurrency()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(QString, otherPage);
+    QFETCH(QString, slipTotal);
+    // A date without a rate: no commission, so only the amounts decide.
+    QList<Line> lines;
+    for (const QString& amount : typed)
+        lines.append({QStringLiteral("壺壺"), "", "", amount, QStringLiteral("K"),
+                      QStringLiteral("2024/05/01")});
+    Page page = makePage(lines);
+    ClientTable work;
+    fillWorkingLines(work, otherPage.isEmpty() ? QList<WorkLine>{}
+                                               : QList<WorkLine>{{"201", otherPage, "0", ""}});
+    const bool fits = !slipTotal.isEmpty();
+
+    QCOMPARE(TotalsAsTyped(page.rows, work, 1, fivePercent).has_value(), fits);
+    const std::optional<SlipTotals> totals = CalculatePage(page.rows, work, 1, fivePercent);
+    QCOMPARE(totals.has_value(), fits);
+    if (fits) QCOMPARE(totals->slipAmount.toString(), slipTotal);
+    // The rows are calculated all the same.
+    QCOMPARE(text(*page.rows.last(), "金額"), QString());
+    QCOMPARE(text(*page.rows[0], "消費税額"), QStringLiteral("0"));
+
+    FieldDefs fields = layouts::keisan().fields;
+    fields << FieldDef::currency(QStringLiteral("買上総合計"))
+           << FieldDef::currency(QStringLiteral("買上総歩金"));
+    ClientTable record(QStringLiteral("cdsDTLE00"), fields);
+    record.CreateDataSet();
+    WriteTotals(record, SlipTotals{cur("1"), cur("2"), cur("3"), cur("4")});
+    WriteTotals(record, totals);
+    for (const char* column : {"売上歩金", "買上合計", "買上総歩金", "買上総合計"})
+        QCOMPARE(record.FieldByName(QString::fromUtf8(column)).IsNull(), !fits);
+}
+
+// The totals as typed read an edit not yet posted and leave the row as it was.
+void TestSlipCalculation::totalsAsTypedChangeNothing()
+{
+    Page page = makePage({{QStringLiteral("壺壺"), "0", "", "900000000000000"},
+                          {QStringLiteral("皿皿"), "", "", "1"}});
+    ClientTable work;
+    fillWorkingLines(work, {});
+    ClientTable& row = *page.rows[1];
+    row.Edit();
+    setText(row, "金額", QStringLiteral("900000000000000"));
+
+    QVERIFY(!TotalsAsTyped(page.rows, work, 1, fivePercent));
+    QVERIFY(row.IsEditing());
+    QCOMPARE(text(row, "金額"), QStringLiteral("900000000000000"));
+    QCOMPARE(text(*page.rows[0], "数量"), QStringLiteral("0"));
+    QVERIFY(page.rows[0]->FieldByName(QStringLiteral("消費税額")).IsNull());
+    row.Cancel();
+    QCOMPARE(TotalsAsTyped(page.rows, work, 1, fivePercent)->pageAmount,
+             cur("900000000000001"));
 }
 
 QTEST_GUILESS_MAIN(TestSlipCalculation)

@@ -73,6 +73,8 @@ private slots:
     void cellMoves_data();
     void cellMoves();
     void quantityOutOfRange();
+    void totalBeyondTheCurrencyIsRefused_data();
+    void totalBeyondTheCurrencyIsRefused();
     void failedSave_data();
     void failedSave();
     void leaving_data();
@@ -733,6 +735,45 @@ void TestSlipEntryScreen::quantityOutOfRange()
     press(Qt::Key_Return);
     QCOMPARE(focused(), cell(1, kPrice));
     QCOMPARE(m_fx->rowValue(1, QStringLiteral("数量")), QStringLiteral("9999"));
+}
+
+void TestSlipEntryScreen::totalBeyondTheCurrencyIsRefused_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("leaving the cell") << int(Qt::Key_Return);
+    QTest::newRow("saving") << int(Qt::Key_F11);
+    QTest::newRow("turning the page") << int(Qt::Key_PageDown);
+}
+
+// An amount that would put the page total beyond the currency is refused like a value out
+// of range: the message, the focus kept on the cell, the value not taken.
+void TestSlipEntryScreen::totalBeyondTheCurrencyIsRefused()
+{
+    QFETCH(int, key);
+    openNewSlip();
+    m_fx->keyLine(1, QStringLiteral("大皿"), {}, {}, QStringLiteral("900000000000000"),
+                  QStringLiteral("鈴木"));
+    m_fx->retype(QStringLiteral("花瓶"));
+    for (int i = 0; i < 3; ++i) press(Qt::Key_Return);
+    QCOMPARE(focused(), cell(2, kAmount));
+    m_fx->retype(QStringLiteral("900000000000000"));
+    m_fx->env.messages.expect(Kind::Error, krb::CurrencyOverflow::message());
+    press(Qt::Key(key));
+    verifyMessages();
+    QCOMPARE(focused(), cell(2, kAmount));
+    QCOMPARE(m_fx->rowValue(2, QStringLiteral("金額")), QString());
+    QCOMPARE(screen().total(QStringLiteral("買上合計"))->text(),
+             QStringLiteral("900,000,000,000,000"));
+    QCOMPARE(screen().total(QStringLiteral("買上総合計"))->text(),
+             QStringLiteral("900,000,000,000,000"));
+
+    // The largest total that fits is taken.
+    m_fx->retype(QStringLiteral("22337203685477"));
+    press(Qt::Key_Return);
+    QCOMPARE(focused(), cell(2, kBuyer));
+    QCOMPARE(screen().total(QStringLiteral("買上総合計"))->text(),
+             QStringLiteral("922,337,203,685,477"));
+    verifyMessages();
 }
 
 void TestSlipEntryScreen::failedSave_data()

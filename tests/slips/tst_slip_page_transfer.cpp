@@ -43,6 +43,7 @@ class TestSlipPageTransfer : public QObject
 private slots:
     void showPage_data();
     void showPage();
+    void recalculationKeepsTotalsInTheCurrency();
 };
 
 void TestSlipPageTransfer::showPage_data()
@@ -82,6 +83,53 @@ void TestSlipPageTransfer::showPage()
     }
     QCOMPARE(value(tables.row(25), "明細行番"), QStringLiteral("%1").arg(page * 100 + 25));
     QVERIFY(value(tables.row(25), "商品名").isEmpty());
+}
+
+// An entry not yet posted that would put a total beyond the currency is cancelled; totals
+// that stop fitting otherwise (lines written by other means) are left empty and told once.
+void TestSlipPageTransfer::recalculationKeepsTotalsInTheCurrency()
+{
+    SlipWorkTables tables;
+    SlipPageTransfer transfer(tables);
+    transfer.loadLines(storedLines({"101"}));
+    transfer.showPage(1, {kDate, QStringLiteral("00000001"), QStringLiteral("山田太郎"), kSeller,
+                          QStringLiteral("000001")});
+    const krb::RateForDate noRate = [](const QString&) { return krb::Currency(); };
+    const auto type = [&](int r, const QString& amount, bool post) {
+        ClientTable& row = tables.row(r);
+        row.Edit();
+        row.FieldByName(QStringLiteral("商品名")).SetAsString(QStringLiteral("壺壺"));
+        row.FieldByName(QStringLiteral("金額")).SetAsString(amount);
+        if (post) row.Post();
+    };
+
+    // 100 on row 1: one unit more than the largest whole total is refused.
+    type(2, QStringLiteral("922337203685378"), false);
+    krb::SlipRecalculation done = transfer.recalculate(1, noRate);
+    QVERIFY(done.refused && done.tell && transfer.lastRefused());
+    QVERIFY(!tables.row(2).IsEditing());
+    QCOMPARE(value(tables.row(2), "金額"), QString());
+    QCOMPARE(done.totals->slipAmount.toString(), QStringLiteral("100"));
+
+    type(2, QStringLiteral("922337203685377"), false);
+    done = transfer.recalculate(1, noRate);
+    QVERIFY(!done.refused && !done.tell && !transfer.lastRefused());
+    QCOMPARE(done.totals->pageAmount.toString(), QStringLiteral("922337203685477"));
+    QCOMPARE(value(tables.cdsDTLE00, "買上総合計"), QStringLiteral("922337203685477"));
+
+    type(3, QStringLiteral("1"), true);
+    done = transfer.recalculate(1, noRate);
+    QVERIFY(!done.refused && done.tell && !done.totals);
+    QVERIFY(tables.cdsDTLE00.FieldByName(QStringLiteral("買上総合計")).IsNull());
+    QVERIFY(!transfer.recalculate(1, noRate).tell);
+
+    transfer.clearRow(3);
+    QVERIFY(transfer.recalculate(1, noRate).totals);
+    // Another slip opened whose totals do not fit is told again.
+    type(3, QStringLiteral("1"), true);
+    QVERIFY(!transfer.recalculate(1, noRate).totals);
+    transfer.loadLines(storedLines({"101"}));
+    QVERIFY(transfer.recalculate(1, noRate).tell);
 }
 
 QTEST_GUILESS_MAIN(TestSlipPageTransfer)

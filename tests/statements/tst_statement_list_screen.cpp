@@ -65,6 +65,7 @@ private slots:
     void searchByKeys();
     void totals_data();
     void totals();
+    void totalsBeyondTheCurrencyStayEmpty();
     void emptyResultStaysInSearch();
     void searchChecks_data();
     void searchChecks();
@@ -322,6 +323,24 @@ void TestStatementListScreen::totals()
     QCOMPARE(total("dedSashihikiUriage"), QStringLiteral("9,500"));
     QCOMPARE(total("dedKaiageGokei"), purchases);
     QCOMPARE(total("dedSashihikiShiharai"), payment);
+    verifyMessages();
+}
+
+// Totals beyond the currency are told and left empty, never shown wrapped.
+void TestStatementListScreen::totalsBeyondTheCurrencyStayEmpty()
+{
+    sale(kYamada, kSuzuki, QStringLiteral("壺"), QStringLiteral("900000000000000"));
+    sale(kYamada, kSuzuki, QStringLiteral("皿"), QStringLiteral("900000000000000"));
+    open();
+    QStringList shown;
+    m_env->expectErrorDialog(&shown);
+
+    search(QStringLiteral("20240510"), kYamada);
+
+    QCOMPARE(shown, QStringList{QStringLiteral("E00004|") + krb::CurrencyOverflow::message()});
+    QCOMPARE(m_screen->lblDTLCount()->text(), QStringLiteral("2件 "));
+    for (const char* name : {"dedSashihikiUriage", "dedKaiageGokei", "dedSashihikiShiharai"})
+        QVERIFY2(total(name).isEmpty(), name);
     verifyMessages();
 }
 

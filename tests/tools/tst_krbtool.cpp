@@ -358,9 +358,9 @@ void TestKrbtool::demoIsConsistent()
         const Currency quantity = *Currency::parse(l.value(QStringLiteral("数量")));
         const Currency price = *Currency::parse(l.value(QStringLiteral("単価")));
         const Currency amount = *Currency::parse(l.value(QStringLiteral("金額")));
-        QCOMPARE(amount, price.multipliedBy(quantity));
+        QCOMPARE(amount, price.checkedMultiply(quantity).value());
         QCOMPARE(*Currency::parse(l.value(QStringLiteral("消費税額"))),
-                 amount.multipliedBy(rate.dividedBy(100)));
+                 amount.checkedMultiply(rate.dividedBy(100)).value());
         QVERIFY(l.value(QStringLiteral("売上合計")).isEmpty());
         QCOMPARE(l.value(QStringLiteral("レコード削除フラグ")), QStringLiteral("0"));
         QVERIFY(!l.value(QStringLiteral("更新日時")).isEmpty());

@@ -51,6 +51,8 @@ private slots:
     void writesEachReport();
     void refusesWhatItCannotPrint_data();
     void refusesWhatItCannotPrint();
+    void refusesTotalsBeyondTheCurrency_data();
+    void refusesTotalsBeyondTheCurrency();
 
 private:
     // Sum of 金額 over the demo lines that pass the filter.
@@ -85,7 +87,8 @@ Currency TestReportCommand::sumOf(const std::function<bool(ClientTable&)>& wante
 {
     Currency sum;
     for (m_lines.First(); !m_lines.Eof(); m_lines.Next())
-        if (wanted(m_lines)) sum = sum + m_lines.FieldByName(QStringLiteral("金額")).AsCurrency();
+        if (wanted(m_lines))
+            sum = *sum.checkedAdd(m_lines.FieldByName(QStringLiteral("金額")).AsCurrency());
     return sum;
 }
 
@@ -183,6 +186,57 @@ void TestReportCommand::refusesWhatItCannotPrint()
 
     QCOMPARE(run.code, code);
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QVERIFY(!QFileInfo::exists(pdf));
+}
+
+void TestReportCommand::refusesTotalsBeyondTheCurrency_data()
+{
+    QTest::addColumn<QStringList>("args");
+    const QString from = QStringLiteral("--from"), to = QStringLiteral("--to");
+    QTest::newRow("period") << QStringList{QStringLiteral("period"), from, m_first, to, m_last};
+    QTest::newRow("daily") << QStringList{QStringLiteral("daily"), QStringLiteral("--date"),
+                                          m_first};
+    QTest::newRow("statements") << QStringList{QStringLiteral("statements"), from, m_first, to,
+                                               m_last};
+    QTest::newRow("slips") << QStringList{QStringLiteral("slips"), QStringLiteral("--slip"),
+                                          QStringLiteral("000901"), from, m_first, to, m_last};
+}
+
+// Two lines of 600,000,000,000,000 in one slip: every total over them is beyond the currency,
+// and the report says so instead of printing a wrapped total.
+void TestReportCommand::refusesTotalsBeyondTheCurrency()
+{
+    QFETCH(QStringList, args);
+    const QString data = m_dir.filePath(QStringLiteral("BIG"));
+    if (!QFileInfo::exists(data)) {
+        QVERIFY(QDir().mkpath(data));
+        DemoData::write(data, QDate(2024, 5, 20));
+        const QString file = QDir(data).filePath(layouts::keisan().fileName);
+        ClientTable lines;
+        TableCsv::loadTableFile(lines, file);
+        lines.SetIndexFieldNames(QStringLiteral("伝票日付"));
+        lines.First();
+        QVector<QString> first;
+        for (int i = 0; i < lines.FieldCount(); ++i) first << lines.Fields(i).AsString();
+        for (const char* lineNo : {"101", "102"}) {
+            lines.Append();
+            for (int i = 0; i < lines.FieldCount(); ++i) lines.Fields(i).SetAsString(first[i]);
+            lines.FieldByName(QStringLiteral("伝票番号")).SetAsString(QStringLiteral("000901"));
+            lines.FieldByName(QStringLiteral("明細行番")).SetAsString(QString::fromLatin1(lineNo));
+            lines.FieldByName(QStringLiteral("金額")).SetAsString(QStringLiteral("600000000000000"));
+            lines.Post();
+        }
+        lines.SaveToFile(file);
+    }
+    const QString pdf = m_dir.filePath(QStringLiteral("beyond.pdf"));
+
+    const Run run = krbtool(QStringList{QStringLiteral("report")} + args
+                            + QStringList{QStringLiteral("--data"), data,
+                                          QStringLiteral("--out"), pdf,
+                                          QStringLiteral("--organizer"), m_organizer});
+
+    QCOMPARE(run.code, 1);
+    QVERIFY2(run.err.contains(CurrencyOverflow::message()), qPrintable(run.err));
     QVERIFY(!QFileInfo::exists(pdf));
 }
 
