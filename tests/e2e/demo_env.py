@@ -86,11 +86,17 @@ class DemoEnvironment:
                     f"{count} PDF files in {self.pdf} (now {len(self.pdf_files())})")
 
 
+# Radicals of the CJK Radicals Supplement block that fonts share with whole kanji; unlike
+# the Kangxi radicals, NFKC leaves them as they are.
+RADICAL_KANJI = str.maketrans({"\u2ed8": "青", "\u2ed1": "長", "\u2eeb": "斉", "\u2ec4": "西",
+                               "\u2edd": "食", "\u2ee9": "黄", "\u2ee4": "鬼", "\u2ee8": "麦"})
+
+
 def pdf_text(path):
-    """Text of a PDF file, NFKC-normalised: some kanji come out as Kangxi radicals."""
+    """Text of a PDF file, NFKC-normalised: some kanji come out as radicals."""
     out = subprocess.run(["pdftotext", "-layout", path, "-"], check=True, capture_output=True,
                          text=True, encoding="utf-8").stdout
-    return unicodedata.normalize("NFKC", out)
+    return unicodedata.normalize("NFKC", out).translate(RADICAL_KANJI)
 
 
 def money(text):

@@ -30,6 +30,8 @@ class Desktop:
         self.display = None
         self._xvfb = None
         self._wm = None
+        self._typed_keys = {}    # character -> keycode given to it for this desktop
+        self._spare_keys = None
 
     # ---- life ----
 
@@ -37,7 +39,7 @@ class Desktop:
         read_end, write_end = os.pipe()
         log = open(os.path.join(self.workdir, "xvfb.log"), "wb")
         self._xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
+            ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset",
              "-screen", "0", f"{self.WIDTH}x{self.HEIGHT}x24"],
             pass_fds=(write_end,), stdout=log, stderr=log)
         os.close(write_end)
@@ -54,6 +56,12 @@ class Desktop:
         self._wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env(),
                                     stdout=wm_log, stderr=wm_log)
         poll(self._wm_running, 20, "the window manager")
+
+    def _wm_running(self):
+        if self._wm.poll() is not None:
+            raise StepFailed("openbox ended at start (see openbox.log)")
+        out = self._run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
+        return "window id" in out
 
     def stop(self):
         for proc in (self._wm, self._xvfb):
@@ -77,10 +85,6 @@ class Desktop:
     def _server_answers(self):
         return subprocess.run(["xprop", "-root", "-len", "0", "WM_NAME"], env=self.env(),
                               capture_output=True, timeout=10).returncode == 0
-
-    def _wm_running(self):
-        out = self._run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
-        return "window id" in out
 
     def _run(self, args, check=True, timeout=20):
         result = subprocess.run(args, env=self.env(), capture_output=True, text=True,
@@ -133,7 +137,38 @@ class Desktop:
 
     def type(self, text):
         """Types text as a keyboard would, characters outside the keymap included."""
-        self._run(["xdotool", "type", "--delay", "80", text])
+        self._give_keys(text)
+        self._run(["xdotool", "type", "--delay", "60", text])
+
+    def _give_keys(self, text):
+        """Gives every character of text that no key produces a key of its own, for good.
+        xdotool would otherwise remap a key for each character and map it back at once,
+        and a program that reads the keymap late then sees the wrong character or none."""
+        wanted = [ch for ch in dict.fromkeys(text)
+                  if not (" " <= ch <= "~") and ch not in self._typed_keys]
+        if not wanted:
+            return
+        if self._spare_keys is None:
+            self._spare_keys = self._unused_keycodes()
+        expressions = []
+        for ch in wanted:
+            if not self._spare_keys:
+                raise StepFailed("no spare key left to type more characters")
+            code = self._spare_keys.pop(0)
+            keysym = f"U{ord(ch):04X}"
+            expressions += ["-e", f"keycode {code} = {keysym} {keysym}"]
+            self._typed_keys[ch] = code
+        self._run(["xmodmap", *expressions])
+
+    def _unused_keycodes(self):
+        """Keycodes with no symbol, or only multimedia symbols no scenario presses."""
+        spare = []
+        for line in self._run(["xmodmap", "-pke"]).splitlines():
+            code, _, symbols = line.partition("=")
+            number = int(code.split()[1])
+            if number > 8 and all(s.startswith("XF86") for s in symbols.split()):
+                spare.append(number)
+        return spare
 
     # ---- evidence ----
 

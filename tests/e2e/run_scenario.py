@@ -13,6 +13,8 @@ import sys
 import time
 import traceback
 
+sys.dont_write_bytecode = True
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from clerk import Clerk  # noqa: E402
@@ -21,7 +23,7 @@ from desktop import Desktop  # noqa: E402
 import scenarios  # noqa: E402
 
 SKIP = 77
-NEEDED = ("Xvfb", "openbox", "xdotool", "import", "pdftotext")
+NEEDED = ("Xvfb", "openbox", "xdotool", "xmodmap", "import", "pdftotext")
 
 
 class Run:

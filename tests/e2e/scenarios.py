@@ -2,7 +2,10 @@
 demo environment) on a fresh demo environment and checks the outcome in the table files
 and PDF files after the program ended."""
 
-from clerk import today_slash
+import datetime
+import re
+
+from clerk import MEMBER_LOOKUP, PRODUCT_LOOKUP, ERROR_DIALOG, today_slash
 from demo_env import money, pdf_text
 from desktop import StepFailed
 
@@ -56,6 +59,11 @@ def open_new_slip(run, seller=SELLER):
     run.step("open a new slip")
     c.open_slip_entry()
     c.key_header(seller)
+
+
+def demo_first_day():
+    """The demo data's first auction day, two weeks before today."""
+    return datetime.date.today() - datetime.timedelta(days=14)
 
 
 # ---- the day's work ----------------------------------------------------------------
@@ -143,10 +151,217 @@ def day_work(run):
         check(expected in text, f'the statement lacks "{expected}"')
 
 
+# ---- picking from the lookups, then typing over what they filled -----------------
+
+def quantity_after_product_pick(run):
+    """The quantity "1" of a picked product and the date after a member lookup are
+    selected, so what is typed replaces them."""
+    c, env = run.clerk, run.env
+    day = datetime.date.today() - datetime.timedelta(days=3)
+    run.step("log in")
+    c.log_in()
+    run.step("choose organizer and staff")
+    c.choose_organizer_and_staff()
+    run.step("seller from the member lookup, a typed date, a new slip")
+    c.open_slip_entry()
+    c.desk.key("Return")                     # an empty seller opens the member lookup
+    c.desk.wait_active(MEMBER_LOOKUP)
+    c.desk.key("Return")                     # the first member: 山田
+    c.wait_main()
+    c.desk.type(day.strftime("%Y%m%d"))
+    c.desk.key("Return", "Return", "Return")
+    run.step("pick a product and type its quantity")
+    c.pick_product()
+    c.key_line(picked=True, quantity="3", buyer=KNOWN_BUYER)
+    run.step("save the slip")
+    c.save_slip()
+    c.desk.key("F12")
+    run.step("exit with Ctrl+Z")
+    c.exit()
+
+    run.step("check the slip")
+    lines = lines_of_slip(env, SELLER, day.strftime("%Y/%m/%d"))
+    check(sorted(lines) == ["101"], f"slip lines on {day}: {sorted(lines)}")
+    check_priced_line(lines["101"], product_by_code(env, lines["101"]["商品コード"]), 3)
+
+
+# ---- Enter on an emptied cell ------------------------------------------------------
+
+def empty_cell_enter(run):
+    """Emptying a product name or a buyer and pressing Enter takes the empty text: the
+    product line goes, and the buyer stays empty when the member lookup is left."""
+    c, env = run.clerk, run.env
+    day = demo_first_day()
+    before = lines_of_slip(env, SELLER, day.strftime("%Y/%m/%d"))
+    check(sorted(before) == ["101", "102", "103"], f"demo slip lines {sorted(before)}")
+    run.step("log in")
+    c.log_in()
+    run.step("choose organizer and staff")
+    c.choose_organizer_and_staff()
+    run.step("open the seller's stored slip")
+    c.open_slip_entry()
+    c.key_header(SELLER, day.strftime("%Y%m%d"))
+    run.step("empty the buyer of line 1, Enter: the member lookup, left by F12")
+    c.desk.key("Return", "Return", "Return", "Return", "ctrl+a", "BackSpace", "Return")
+    c.desk.wait_active(MEMBER_LOOKUP)
+    c.desk.key("F12")
+    c.wait_main()
+    run.step("empty the product name of line 2, Enter: no product search")
+    c.desk.key("ctrl+a", "BackSpace", "Return")
+    run.step("F11: the page check misses the buyer of line 1")
+    c.desk.key("F11")
+    c.answer("Return", "売買先名を入力してください。", title=ERROR_DIALOG)
+    c.wait_main()
+    run.step("key the buyer of line 1 and save")
+    c.desk.type(KNOWN_BUYER)
+    c.save_slip()
+    c.desk.key("F12")
+    run.step("exit with Ctrl+Z")
+    c.exit()
+
+    run.step("check the slip")
+    after = lines_of_slip(env, SELLER, day.strftime("%Y/%m/%d"))
+    check(sorted(after) == ["101", "103"], f"slip lines after the save: {sorted(after)}")
+    first = after["101"]
+    check(first["売買先略称"] == KNOWN_BUYER and first["売買先コード"] == KNOWN_BUYER_CODE,
+          f"line 101 buyer {first['売買先略称']} {first['売買先コード']}")
+    for column in ("商品名", "数量", "単価", "金額"):
+        check(first[column] == before["101"][column], f"line 101 {column} changed")
+    check(after["103"]["商品名"] == before["103"]["商品名"], "line 103 changed")
+
+
+# ---- data maintenance --------------------------------------------------------------
+
+def data_maintenance_focus(run):
+    """After a delete the focus stays on the button pressed and F12 leaves."""
+    c, env = run.clerk, run.env
+    members = len(env.dump("members"))
+    staff = len(env.dump("staff"))
+    check(members > 0 and staff > 0 and env.dump("products"), "demo tables are filled")
+    run.step("log in")
+    c.log_in()
+    run.step("data maintenance: 商品マスタ削除 by keyboard")
+    c.menu("alt+g")
+    # The screen opens on its first button, 会員マスタ削除; 商品マスタ削除 is the third.
+    c.desk.key("Tab", "Tab", "Return")
+    run.step("Enter again on the same button, then F12")
+    c.desk.key("Return", "F12")
+    run.step("exit with Ctrl+Z (refused while a screen is open)")
+    c.exit()
+
+    run.step("check the tables")
+    check(env.dump("products") == [], "the product table was not emptied")
+    check(len(env.dump("members")) == members, "the member table lost rows")
+    check(len(env.dump("staff")) == staff, "the staff table lost rows")
+    check(env.dump("statements") and env.dump("rates") and env.dump("numbering"),
+          "another table was emptied")
+
+
+# ---- leaving list grids by Tab -----------------------------------------------------
+
+def grid_tab_leaves(run):
+    """Shift+Tab leaves the product lookup's list for its sort buttons and search box."""
+    c, env = run.clerk, run.env
+    run.step("log in")
+    c.log_in()
+    open_new_slip(run)
+    run.step("line 1: Shift+Tab twice to the search box, narrow to 屏風, choose")
+    c.desk.key("Return")
+    c.desk.wait_active(PRODUCT_LOOKUP)
+    c.desk.key("shift+Tab", "shift+Tab")
+    c.desk.type("屏風")
+    c.desk.key("Return", "Return")
+    c.wait_main()
+    c.key_line(picked=True, buyer=KNOWN_BUYER)
+    run.step("line 2: Shift+Tab to the sort buttons, 商品コード順, choose the first")
+    c.desk.key("Return")
+    c.desk.wait_active(PRODUCT_LOOKUP)
+    c.desk.key("shift+Tab", "Right", "ctrl+Home", "Return")
+    c.wait_main()
+    c.key_line(picked=True, buyer=KNOWN_BUYER)
+    run.step("save the slip")
+    c.save_slip()
+    c.desk.key("F12")
+    run.step("exit with Ctrl+Z")
+    c.exit()
+
+    run.step("check the slip")
+    lines = lines_of_slip(env, SELLER, today_slash())
+    check(sorted(lines) == ["101", "102"], f"slip lines {sorted(lines)}")
+    products = env.dump("products")
+    screen = next(p for p in products if p["商品名"] == "屏風")
+    check_priced_line(lines["101"], screen, 1)
+    first_code = min(p["商品コード"] for p in products
+                     if p["会員名略称"] in ("", SELLER))
+    check_priced_line(lines["102"], product_by_code(env, first_code), 1)
+
+
+# ---- batches on the PDF printer ----------------------------------------------------
+
+def pdf_batch_files(run):
+    """F08 on the PDF printer writes one file per slip and per member statement, and
+    the screen then says what it wrote."""
+    c, env = run.clerk, run.env
+    statements = env.dump("statements")
+    slips = {r["伝票番号"] for r in statements}
+    members = {r["会員名略称"] for r in statements} | {r["売買先略称"] for r in statements}
+    members.discard("")
+    run.step("log in")
+    c.log_in()
+    run.step("choose organizer and staff, and the PDF printer")
+    c.choose_organizer_and_staff()
+    c.choose_pdf_printer()
+    run.step("print conditions: all slips of the period, without questions")
+    c.menu("alt+h")
+    c.desk.key("F5", "F8")
+    c.answer("n", "確認メッセージを表示しますか？")
+    c.answer("Return", "the files written and their folder")
+    slip_files = env.pdf_files()
+    run.step("print conditions: all member statements of the period")
+    c.desk.key("F6", "F8")
+    c.answer("n", "確認メッセージを表示しますか？")
+    c.answer("Return", "the files written and their folder")
+    statement_files = [f for f in env.pdf_files() if f not in slip_files]
+    c.desk.key("F12")
+    run.step("exit with Ctrl+Z")
+    c.exit()
+
+    run.step("check the slip files")
+    check(len(slip_files) == len(slips), f"{len(slip_files)} slip files for {len(slips)} slips")
+    printed = [set(re.findall(r"伝票番号\s+(\d{6})", pdf_text(f))) for f in slip_files]
+    check(all(len(numbers) == 1 for numbers in printed), f"slips per file: {printed}")
+    check(set().union(*printed) == slips, f"slips printed {printed}, stored {sorted(slips)}")
+    run.step("check the statement files")
+    printed = [set(re.findall(r"会員名\s+(\S+)\s+様", pdf_text(f))) for f in statement_files]
+    check(all(len(names) == 1 for names in printed), f"members per file: {printed}")
+    check(set().union(*printed) == members,
+          f"statements printed for {sorted(set().union(*printed))}, expected {sorted(members)}")
+
+
 CASES = {
     "day_work": day_work,
+    "quantity_after_product_pick": quantity_after_product_pick,
+    "empty_cell_enter": empty_cell_enter,
+    "data_maintenance_focus": data_maintenance_focus,
+    "grid_tab_leaves": grid_tab_leaves,
+    "pdf_batch_files": pdf_batch_files,
 }
 
 # Cases whose fix has not landed yet: case -> the missing fix.
 AWAITING_FIX = {
+    "quantity_after_product_pick":
+        "issue 11 item 1: the quantity after a product pick and the date after a member "
+        "lookup keep their selection (typing 3 gives 13, a typed date is appended)",
+    "empty_cell_enter":
+        "issue 11 item 2: Enter on an emptied product name or buyer commits the empty text "
+        "before the lookup (the product search opens and the old name comes back)",
+    "data_maintenance_focus":
+        "issue 11 item 5: data maintenance keeps the focus on the button pressed and F12 "
+        "works after a delete",
+    "grid_tab_leaves":
+        "issue 11 item 6: Tab and Shift+Tab leave the list grids (the product search box and "
+        "sort buttons cannot be reached from the list)",
+    "pdf_batch_files":
+        "issue 11 item 8: a PDF printer batch writes one file per slip or member and says "
+        "how many it wrote (today every run overwrites one file)",
 }
