@@ -1,7 +1,9 @@
 #pragma once
 
-#include <QDateTime>
+#include <QDate>
 #include <QString>
+
+#include <optional>
 
 namespace krb {
 
@@ -12,12 +14,14 @@ namespace krb {
 class PdfPrinterSettings
 {
 public:
-    // What redirectTo found before it changed anything, for restore.
+    // What redirectTo found before it changed anything, for restore: each key's value,
+    // or nothing when the key was absent.
     struct Saved
     {
-        QString pdfFileName;
-        QString docInfo;
-        QString execViewer;
+        bool fileExisted = false;
+        std::optional<QString> pdfFileName;
+        std::optional<QString> docInfo;
+        std::optional<QString> execViewer;
     };
 
     static QString sectionName();  // "Acrobat PDFWriter"
@@ -36,23 +40,31 @@ public:
     bool docInfo() const;     // bDocInfo is "1"
     bool execViewer() const;  // bExecViewer is "1"
 
-    // The file a print goes to: PDFFileName when set; otherwise, in binFolder, the title
-    // (characters a file name cannot hold replaced by "_") and the time, as
-    // "<title>_yyyyMMdd_HHmmss.pdf". Empty when neither is available.
+    // The file a print goes to, never one that exists already: PDFFileName when set;
+    // otherwise, in binFolder, "<title>_<yyyyMMdd>_<subject>.pdf" (the subject left out
+    // when empty; characters a file name cannot hold replaced by "_"). A name that is
+    // taken gets "_2", "_3", ... before ".pdf". Empty when neither is available.
     QString outputFile(const QString& binFolder, const QString& title,
-                       const QDateTime& now = QDateTime::currentDateTime()) const;
+                       const QString& subject = {},
+                       const QDate& today = QDate::currentDate()) const;
+    // path itself when no file has it, else the first of "<stem>_2.pdf", "<stem>_3.pdf",
+    // ... that is free.
+    static QString unusedName(const QString& path);
 
     // Saves the current PDFFileName, bDocInfo and bExecViewer into saved, then points
     // PDFFileName at file with both switches "0". False when the file cannot be written.
     bool redirectTo(const QString& file, Saved* saved) const;
     // Writes the saved PDFFileName back, and each switch as "1" when it was anything but
-    // "0" before, else "0". False when the file cannot be written.
+    // "0" before, else "0". A key that was absent is taken out again, and a settings file
+    // that did not exist is removed, so a switch nobody set never turns on. False when the
+    // file cannot be written.
     bool restore(const Saved& saved) const;
 
 private:
     QString value(const QString& key) const;
-    bool write(const QString& pdfFileName, const QString& docInfo,
-               const QString& execViewer) const;
+    bool write(const std::optional<QString>& pdfFileName,
+               const std::optional<QString>& docInfo,
+               const std::optional<QString>& execViewer) const;
 
     QString m_path;
 };

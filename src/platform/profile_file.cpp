@@ -137,6 +137,14 @@ bool ProfileFile::setValue(const QString& section, const QString& key, const QSt
     return true;
 }
 
+bool ProfileFile::removeValue(const QString& section, const QString& key)
+{
+    const qsizetype at = findEntry(section, key);
+    if (at < 0) return false;
+    m_lines.removeAt(at);
+    return true;
+}
+
 bool ProfileFile::save(const QString& path) const
 {
     QByteArray bytes;

@@ -35,6 +35,9 @@ public:
     // section, blanks around the value, or characters the file's encoding cannot hold.
     bool setValue(const QString& section, const QString& key, const QString& value);
 
+    // Takes out the line of key in section; false when there was none.
+    bool removeValue(const QString& section, const QString& key);
+
     // Writes the whole file through a temporary file, so a failed write leaves the old
     // file as it was.
     bool save(const QString& path) const;

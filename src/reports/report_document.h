@@ -54,6 +54,8 @@ struct PrintedPage
 struct ReportDocument
 {
     QString title;
+    // What the document is about (the slip, the member), for the names of its files.
+    QString subject;
     PageSetup page;
     QList<PrintedPage> pages;
 

@@ -22,6 +22,18 @@ ReportOutput::ReportOutput(MessageLayer& messages)
 {
 }
 
+QString ReportOutput::writtenFilesMessage(const QStringList& files)
+{
+    QStringList folders;
+    for (const QString& file : files) {
+        const QString folder = QDir::toNativeSeparators(QFileInfo(file).absolutePath());
+        if (!folders.contains(folder)) folders << folder;
+    }
+    return QStringLiteral("PDFファイルを%1件作成しました。\n出力先：%2")
+        .arg(files.size())
+        .arg(folders.join(QStringLiteral("\n　　　　")));
+}
+
 QString ReportOutput::noPrinterMessage()
 {
     return QStringLiteral("指定されたプリンターはインストールされていません。");
@@ -63,7 +75,7 @@ ReportOutput::Result ReportOutput::printTo(const ReportDocument& document,
 
 ReportOutput::Result ReportOutput::printPdf(const ReportDocument& document)
 {
-    const QString path = m_pdfSettings.outputFile(m_binFolder, document.title);
+    const QString path = m_pdfSettings.outputFile(m_binFolder, document.title, document.subject);
     if (path.isEmpty())
         return {false, QStringLiteral("PDFファイルの出力先が決まっていません。"), {}};
     Result result = writePdf(document, path, m_pdfSettings.docInfo());

@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 namespace krb {
@@ -50,6 +51,8 @@ public:
                            bool withTitle = true);
 
     static QString noPrinterMessage();
+    // How many PDF files a batch wrote and into which folder.
+    static QString writtenFilesMessage(const QStringList& files);
 
 private:
     Result printPdf(const ReportDocument& document);

@@ -17,6 +17,19 @@ namespace {
 
 const QString kGyono = QStringLiteral("_GYONO");
 
+// What a file of slips is named after: date, number and seller of the first slip, and how
+// many more there are.
+QString slipSubject(ClientTable& rows, int count)
+{
+    const auto value = [&rows](const char* name) {
+        return rows.FieldByName(QString::fromUtf8(name)).AsString().trimmed();
+    };
+    QString subject = value("伝票日付").remove(u'/') + u'_' + value("伝票番号") + u'_'
+                      + value("略称");
+    if (count > 1) subject += QStringLiteral("ほか%1件").arg(count - 1);
+    return subject;
+}
+
 }  // namespace
 
 TfrmGTN1510PR1::TfrmGTN1510PR1(const ScreenContext& context) : ReportForm(context) {}
@@ -29,16 +42,18 @@ bool TfrmGTN1510PR1::PrintExecute(ClientTable& rows)
         // A failed request ends the run: it has been told, and the next would fail alike.
         bool failed = false;
         const ClientTable::Bookmark mark = rows.GetBookmark();
-        for (rows.First(); !rows.Eof() && !failed; rows.Next())
-            failed = !addSlip(rows, layout);
+        rows.First();
+        const QString subject = rows.IsEmpty() ? QString() : slipSubject(rows, rows.RecordCount());
+        for (; !rows.Eof() && !failed; rows.Next()) failed = !addSlip(rows, layout);
         rows.GotoBookmark(mark);
         if (failed || layout.headers().IsEmpty()) {
             AddError(errors, QStringLiteral("伝票"), QStringLiteral("該当印刷物"));
             return false;
         }
         QString why;
-        if (deliver(layout.paginate(creationDateText()), m_context.app.PrnMode, &why))
-            return true;
+        ReportDocument document = layout.paginate(creationDateText());
+        document.subject = subject;
+        if (deliver(document, m_context.app.PrnMode, &why)) return true;
         addOutputFailure(errors, why);
     } catch (const std::exception&) {
         addOutputFailure(errors);

@@ -20,8 +20,9 @@ bool TfrmGTN1120PR1::PrintExecute(const ClientTable& condition)
         StatementReportLayout layout;
         layout.fetchMember(m_context, value("主催名"), value("開始日付"), value("終了日付"),
                            value("略称"));
-        if (deliver(layout.paginate(creationDateText()), m_context.app.PrnMode, &why))
-            return true;
+        ReportDocument document = layout.paginate(creationDateText());
+        document.subject = value("略称").trimmed();
+        if (deliver(document, m_context.app.PrnMode, &why)) return true;
     } catch (const std::exception&) {
         // a table that refused a value; recorded below like a failed output
     }

@@ -36,15 +36,21 @@ bool TfrmGTN1520PR1::PrintExecute(const ClientTable& condition, ClientTable& mem
     QString why;
     try {
         StatementReportLayout layout;
+        QString subject;
         if (members.Active()) {
             const ClientTable::Bookmark place = members.GetBookmark();
-            for (members.First(); !members.Eof(); members.Next())
+            for (members.First(); !members.Eof(); members.Next()) {
+                if (subject.isEmpty()) subject = value(members, "略称").trimmed();
                 layout.fetchMember(m_context, value(members, "主催名"), start, end,
                                    value(members, "略称"));
+            }
             members.GotoBookmark(place);
+            if (members.RecordCount() > 1)
+                subject += QStringLiteral("ほか%1名").arg(members.RecordCount() - 1);
         }
-        if (deliver(layout.paginate(creationDateText()), m_context.app.PrnMode, &why))
-            return true;
+        ReportDocument document = layout.paginate(creationDateText());
+        document.subject = subject;
+        if (deliver(document, m_context.app.PrnMode, &why)) return true;
     } catch (const std::exception&) {
         // a table that refused a value; recorded below like a failed output
     }

@@ -30,7 +30,8 @@ SummaryPdfOutput::Result SummaryPdfOutput::run(const QStringList& fileNames,
             result.why = settingsError;
             return result;
         }
-        const bool printed = print(&result.why);
+        QString written;
+        const bool printed = print(&result.why, &written);
         // The settings go back even when printing failed, so the next print is not sent
         // to this file.
         const bool restored = m_settings.restore(saved);
@@ -39,7 +40,7 @@ SummaryPdfOutput::Result SummaryPdfOutput::run(const QStringList& fileNames,
             result.why = settingsError;
             return result;
         }
-        result.files << file;
+        result.files << (written.isEmpty() ? file : written);
     }
     result.outcome = Outcome::Written;
     return result;

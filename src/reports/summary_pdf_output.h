@@ -21,10 +21,12 @@ public:
     {
         Outcome outcome = Outcome::Failed;
         QString why;        // Failed: the reason, for the error rows
-        QStringList files;  // the files printed, in order
+        QStringList files;  // the files written, in order
     };
-    // Prints the report once to the PDF printer; false with *why set when it fails.
-    using Print = std::function<bool(QString* why)>;
+    // Prints the report once to the PDF printer, setting *written to the file it wrote
+    // (the printer never overwrites one, so it may differ from the name asked for); false
+    // with *why set when it fails.
+    using Print = std::function<bool(QString* why, QString* written)>;
 
     SummaryPdfOutput(const QString& iniPath, const PdfPrinterSettings& settings)
         : m_iniPath(iniPath), m_settings(settings) {}

@@ -37,8 +37,10 @@ bool SummaryReportForm::outputPdf(const ReportDocument& document, const SummaryR
     setPrinterIndex(output().printers().indexOf(PrinterList::pdfPrinterName()));
     const SummaryPdfOutput pdf(m_context.app.IniPath, output().pdfPrinterSettings());
     const SummaryPdfOutput::Result result =
-        pdf.run(request.pdfFileNames(), [&](QString* why) {
-            return deliver(document, QStringLiteral("1"), why);
+        pdf.run(request.pdfFileNames(), [&](QString* why, QString* written) {
+            const bool printed = deliver(document, QStringLiteral("1"), why);
+            *written = writtenFile();
+            return printed;
         });
     m_pdfFiles = result.files;
     switch (result.outcome) {

@@ -50,7 +50,7 @@ void DateField::showForEditing()
     const QString text = m_edit->text();
     const QString plain = ToPlainDate(text);
     if (!plain.isEmpty() || (m_options.testFlag(Option::Strict) && !text.isEmpty()))
-        m_edit->setText(plain);
+        m_edit->showText(plain);
 }
 
 bool DateField::eventFilter(QObject* watched, QEvent* event)

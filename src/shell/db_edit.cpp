@@ -158,11 +158,21 @@ bool DbEdit::commit()
     return true;
 }
 
+void DbEdit::showText(const QString& shown)
+{
+    if (shown == text()) return;
+    const bool whole = hasSelectedText() && selectedText() == text();
+    setText(shown);
+    if (whole) selectAll();
+}
+
+// The focus set while the window was inactive arrives only when it is active again, after
+// the text was selected; the edit format must not undo that selection.
 void DbEdit::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
     if (m_refocusing) return;
-    if (!m_dirty && m_editFormat != m_displayFormat) setText(formatted(m_editFormat));
+    if (!m_dirty && m_editFormat != m_displayFormat) showText(formatted(m_editFormat));
 }
 
 void DbEdit::focusOutEvent(QFocusEvent* event)

@@ -59,6 +59,9 @@ public:
     bool commit();
     // Shows the field's value again, dropping what was typed.
     void refresh();
+    // Shows text in place of the present text without touching the field. A text that
+    // was wholly selected is selected again, so typing still replaces it.
+    void showText(const QString& text);
 
     QSize sizeHint() const override;
 

@@ -26,6 +26,9 @@ QColor fieldColourValue(FieldColour colour)
 void setFieldColour(QWidget* field, FieldColour colour)
 {
     Q_ASSERT(field);
+    // Screens repaint whole panels after every check; a field already so is left alone.
+    const QVariant current = field->property(kProperty);
+    if (current.isValid() && current.toInt() == int(colour)) return;
     QPalette palette = field->palette();
     const QColor value = fieldColourValue(colour);
     palette.setColor(QPalette::Base, value);

@@ -19,8 +19,7 @@ int main(int argc, char* argv[])
 
     krb::SingleInstance instance;
     if (!instance.tryAcquire()) {
-        messages.error(QStringLiteral("同一プログラムの複数起動はできません。")
-                       + QStringLiteral("\n\r\n\r") + QStringLiteral("強制終了します。"));
+        messages.error(krb::secondStartText());
         return 1;
     }
 

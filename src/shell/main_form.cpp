@@ -9,6 +9,7 @@
 #include "shell/error_dialog.h"
 #include "shell/error_reporter.h"
 #include "shell/error_table.h"
+#include "shell/exit_save_question.h"
 #include "shell/guide_text.h"
 #include "shell/logon_splash.h"
 #include "shell/main_menu.h"
@@ -264,10 +265,9 @@ bool TMainForm::saveAtExit()
     if (!ParamFileRW(1)) return false;
     const QStringList failures = m_files.saveAll(m_state.TableFolder);
     if (failures.isEmpty()) return true;
-    m_messages.error(QStringLiteral("次の表ファイルを保存できませんでした。データを失わない"
-                                    "よう、終了を取りやめます。\n")
-                     + failures.join(QLatin1Char('\n')));
-    return false;
+    // No is the safe answer: the window stays open, and once what was in the way is
+    // cleared the next exit saves.
+    return m_messages.askYesNo(ExitSaveQuestion(failures).text(), {}, false);
 }
 
 void TMainForm::Z1Click()

@@ -8,22 +8,13 @@ namespace krb {
 
 namespace {
 
-// The refusal texts separate their lines with carriage returns; the boxes break on "\n".
-QString forDisplay(const QString& text)
-{
-    QString out = text;
-    out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return out;
-}
-
 QMessageBox::StandardButton runBox(QWidget* parent, QMessageBox::Icon icon,
                                    const QString& text, const QString& title,
                                    QMessageBox::StandardButtons buttons,
                                    QMessageBox::StandardButton defaultButton)
 {
     QMessageBox box(icon, title.isEmpty() ? QtMessageLayer::defaultTitle() : title,
-                    forDisplay(text), buttons, parent);
+                    boxText(text), buttons, parent);
     const std::pair<QMessageBox::StandardButton, QString> captions[] = {
         {QMessageBox::Ok, QStringLiteral("OK")},
         {QMessageBox::Yes, QStringLiteral("はい(&Y)")},
@@ -49,6 +40,30 @@ QString withRemedies(const QString& text, const QString (&lines)[3])
 
 }  // namespace
 
+// The texts break lines with carriage returns, line feeds or a pair of the two in either
+// order; the boxes break on "\n" alone.
+QString boxText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != u'\r' && c != u'\n') {
+            out += c;
+            continue;
+        }
+        out += u'\n';
+        const QChar partner = c == u'\r' ? u'\n' : u'\r';
+        if (i + 1 < text.size() && text.at(i + 1) == partner) ++i;
+    }
+    return out;
+}
+
+QString secondStartText()
+{
+    return QStringLiteral("同一プログラムの複数起動はできません。\n\r\n\r強制終了します。");
+}
+
 QString QtMessageLayer::defaultTitle()
 {
     return QStringLiteral("カルネダ");
@@ -67,6 +82,11 @@ void QtMessageLayer::error(const QString& text, const QString& title)
 void QtMessageLayer::confirm(const QString& text, const QString& title)
 {
     runBox(m_parent, QMessageBox::Warning, text, title, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void QtMessageLayer::notice(const QString& text, const QString& title)
+{
+    runBox(m_parent, QMessageBox::Question, text, title, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 bool QtMessageLayer::askYesNo(const QString& text, const QString& title, bool defaultYes)

@@ -24,6 +24,9 @@ public:
     virtual void error(const QString& text, const QString& title = {}) = 0;
     // Warning box with OK, for notices the user has to take in.
     virtual void confirm(const QString& text, const QString& title = {}) = 0;
+    // OK box with the question-mark icon: the notices of the master screens, which show
+    // that icon on every box. A layer without its own shows them as info.
+    virtual void notice(const QString& text, const QString& title = {}) { info(text, title); }
     // Yes/No question; true for Yes.
     virtual bool askYesNo(const QString& text, const QString& title = {},
                           bool defaultYes = true) = 0;
@@ -44,6 +47,7 @@ public:
     void info(const QString& text, const QString& title = {}) override;
     void error(const QString& text, const QString& title = {}) override;
     void confirm(const QString& text, const QString& title = {}) override;
+    void notice(const QString& text, const QString& title = {}) override;
     bool askYesNo(const QString& text, const QString& title = {},
                   bool defaultYes = true) override;
     Answer askYesNoCancel(const QString& text, const QString& title = {}) override;
@@ -59,6 +63,13 @@ private:
 // the text followed by the fixed result and remedy lines, in an error box.
 void MesProcErr(MessageLayer& messages, const QString& text);
 void MesSysErr(MessageLayer& messages, const QString& text);
+
+// A message text as a box shows it: every line break ("\r", "\n", "\r\n" or "\n\r")
+// becomes one "\n".
+QString boxText(const QString& text);
+
+// The refusal of a second start: two lines with one blank line between them.
+QString secondStartText();
 
 // The full texts MesProcErr and MesSysErr show.
 QString procErrText(const QString& text);

@@ -337,12 +337,14 @@ void TfrmGTN1000::closeDown()
 void TfrmGTN1000::enterHeaderEntry()
 {
     setMode(Mode::HeaderEntry);
+    m_lines->paintNormal();
     m_transfer.emptyLines();
 }
 
 void TfrmGTN1000::enterLineEntry()
 {
     setMode(Mode::LineEntry);
+    m_lines->paintNormal();
     m_header->paintFixed();
 }
 
@@ -471,6 +473,7 @@ void TfrmGTN1000::lookUpBuyer()
 {
     const int r = m_currentRow;
     if (r < 1 || r > SlipWorkTables::kRows) return;
+    if (!leaveFocusedCell()) return;
     if (const std::optional<SlipMember> chosen = m_resolver.lookUpMember())
         m_transfer.setBuyer(r, chosen->code, chosen->name, chosen->abbr);
 }
@@ -479,6 +482,7 @@ void TfrmGTN1000::searchProduct()
 {
     const int r = m_currentRow;
     if (r < 1 || r > SlipWorkTables::kRows) return;
+    if (!leaveFocusedCell()) return;
     const SlipHeaderValues header = m_header->values();
     if (const std::optional<SlipProduct> chosen = m_resolver.lookUpProduct(header.seller))
         m_transfer.takeProduct(m_page, r, *chosen, header, stamp());
@@ -515,6 +519,18 @@ bool TfrmGTN1000::commitFocusedField()
     return !edit || edit->commit();
 }
 
+// A lookup's dialog takes the window's activation, so the cell it was opened from sees no
+// leaving of its own: what was typed is taken, and the cell counted as left, first.
+bool TfrmGTN1000::leaveFocusedCell()
+{
+    auto* edit = qobject_cast<DbEdit*>(focusWidget());
+    if (!edit) return true;
+    if (!edit->commit()) return false;
+    const SlipLineRows::Position at = m_lines->locate(edit);
+    if (at.row != 0) cellLeft(at.row, at.column);
+    return true;
+}
+
 bool TfrmGTN1000::checkAndTransfer()
 {
     const PageCheckResult check = m_transfer.checkPage(stamp(), context().cdsError);
@@ -544,10 +560,10 @@ void TfrmGTN1000::recalculate()
     });
 }
 
-// Colours left from an earlier check go back to normal before the next one.
+// Colours left from an earlier check go back to normal. The error table is no guide to
+// them: a lookup in between may have emptied it.
 void TfrmGTN1000::resetErrorColours()
 {
-    if (context().cdsError.IsEmpty()) return;
     m_lines->paintNormal();
     m_header->paintAfterErrors();
 }

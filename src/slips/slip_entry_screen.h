@@ -102,6 +102,7 @@ private:
     void cellLeft(int row, int column);
     void resolveBuyer(int row);
     bool commitFocusedField();
+    bool leaveFocusedCell();
     bool checkAndTransfer();
     void showPage();
     void recalculate();

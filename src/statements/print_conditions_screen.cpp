@@ -5,6 +5,7 @@
 #include "data/work_rows.h"
 #include "platform/text_trim.h"
 #include "reports/installed_printers.h"
+#include "reports/report_output.h"
 #include "reports/statement_report_variant.h"
 #include "shell/app_state.h"
 #include "shell/client_table_model.h"
@@ -570,17 +571,23 @@ void TfrmGTN1500::printAll()
 {
     if (m_printKind == NoKind) return;
     const bool printer = context().app.PrnMode == QLatin1String("1");
-    PrintingFrame frame(*this);
-    switch (m_printKind) {
-    case Slips: printAllSlips(printer); break;
-    case Statements: printAllStatements(printer); break;
-    case StatementList: {
-        const QString request = periodRequest();
-        runReport([this, &request] { return m_jobs->printPeriodSummary(request); });
-        break;
+    m_jobs->takeWrittenFiles();
+    {
+        PrintingFrame frame(*this);
+        switch (m_printKind) {
+        case Slips: printAllSlips(printer); break;
+        case Statements: printAllStatements(printer); break;
+        case StatementList: {
+            const QString request = periodRequest();
+            runReport([this, &request] { return m_jobs->printPeriodSummary(request); });
+            break;
+        }
+        case NoKind: break;
+        }
     }
-    case NoKind: break;
-    }
+    // A batch on the PDF printer leaves its files out of sight: say what it wrote.
+    const QStringList written = m_jobs->takeWrittenFiles();
+    if (!written.isEmpty()) context().messages.info(ReportOutput::writtenFilesMessage(written));
 }
 
 void TfrmGTN1500::printAllSlips(bool printer)

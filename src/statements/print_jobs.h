@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace krb {
 
@@ -23,6 +24,10 @@ public:
     virtual bool printDailySummary(const QString& request) = 0;
     // The period summary of a print request.
     virtual bool printPeriodSummary(const QString& request) = 0;
+
+    // The PDF files the runs since the last call wrote, in order; they are handed over
+    // once.
+    virtual QStringList takeWrittenFiles() { return {}; }
 };
 
 }  // namespace krb

@@ -96,20 +96,33 @@ void TestPrinterLayer::settingsPathUnderSystemDirectory()
 
 void TestPrinterLayer::outputFile_data()
 {
+    // "$T" stands for a temporary folder.
     QTest::addColumn<QString>("configured");
     QTest::addColumn<QString>("binFolder");
     QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QStringList>("existing");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("configured file wins") << "/out/計算書(本)山田.pdf" << "/bin" << "計算書"
-                                          << "/out/計算書(本)山田.pdf";
-    QTest::newRow("configured with backslashes") << "C:\\PDF\\a.pdf" << "/bin" << "計算書"
-                                                 << "C:/PDF/a.pdf";
-    QTest::newRow("title and time in BINDIR") << "" << "/bin" << "計算書"
-                                              << "/bin/計算書_20240102_030405.pdf";
-    QTest::newRow("unsafe characters")
-        << "" << "/bin" << "日計表/期間:A" << "/bin/日計表_期間_A_20240102_030405.pdf";
-    QTest::newRow("nowhere to write") << "" << "" << "計算書" << "";
+    QTest::newRow("configured file wins") << "$T/out/計算書(本)山田.pdf" << "$T/bin" << "計算書"
+                                          << "山田" << QStringList{}
+                                          << "$T/out/計算書(本)山田.pdf";
+    QTest::newRow("configured file taken")
+        << "$T/out/a.pdf" << "$T/bin" << "計算書" << "" << QStringList{"a.pdf", "a_2.pdf"}
+        << "$T/out/a_3.pdf";
+    QTest::newRow("configured with backslashes") << "C:\\PDF\\a.pdf" << "/bin" << "計算書" << ""
+                                                 << QStringList{} << "C:/PDF/a.pdf";
+    QTest::newRow("title and date in BINDIR") << "" << "$T/bin" << "計算書" << ""
+                                              << QStringList{} << "$T/bin/計算書_20240102.pdf";
+    QTest::newRow("with the slip") << "" << "$T/bin" << "売上伝票" << "20240401_000012_山田"
+                                   << QStringList{}
+                                   << "$T/bin/売上伝票_20240102_20240401_000012_山田.pdf";
+    QTest::newRow("name taken") << "" << "$T/bin" << "計算書" << "山田"
+                                << QStringList{"計算書_20240102_山田.pdf"}
+                                << "$T/bin/計算書_20240102_山田_2.pdf";
+    QTest::newRow("unsafe characters") << "" << "$T/bin" << "日計表/期間:A" << "山田/B"
+                                       << QStringList{} << "$T/bin/日計表_期間_A_20240102_山田_B.pdf";
+    QTest::newRow("nowhere to write") << "" << "" << "計算書" << "" << QStringList{} << "";
 }
 
 void TestPrinterLayer::outputFile()
@@ -117,24 +130,35 @@ void TestPrinterLayer::outputFile()
     QFETCH(QString, configured);
     QFETCH(QString, binFolder);
     QFETCH(QString, title);
+    QFETCH(QString, subject);
+    QFETCH(QStringList, existing);
     QFETCH(QString, expected);
 
     QTemporaryDir dir;
+    const auto real = [&dir](QString path) { return path.replace("$T", dir.path()); };
     const QString path = dir.filePath(QStringLiteral("__PDF.INI"));
     if (!configured.isEmpty()) {
         krb::ProfileFile file;
         QVERIFY(file.setValue(PdfPrinterSettings::sectionName(), QStringLiteral("PDFFileName"),
-                              configured));
+                              real(configured)));
         QVERIFY(file.save(path));
     }
+    const QString taken = QFileInfo(real(configured.isEmpty() ? binFolder + "/x" : configured))
+                              .absolutePath();
+    for (const QString& name : existing) {
+        QVERIFY(QDir().mkpath(taken));
+        QFile file(QDir(taken).filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
     const PdfPrinterSettings settings(path);
-    const QDateTime at(QDate(2024, 1, 2), QTime(3, 4, 5));
-    QCOMPARE(settings.outputFile(binFolder, title, at), expected);
+    QCOMPARE(settings.outputFile(real(binFolder), title, subject, QDate(2024, 1, 2)),
+             real(expected));
 }
 
 void TestPrinterLayer::redirectAndRestore_data()
 {
-    QTest::addColumn<QStringList>("before");  // PDFFileName, bDocInfo, bExecViewer; null: absent
+    // PDFFileName, bDocInfo, bExecViewer; "-": the key is absent, no list: no file
+    QTest::addColumn<QStringList>("before");
     QTest::addColumn<QStringList>("restored");
 
     QTest::newRow("switches on") << QStringList{"C:\\old.pdf", "1", "1"}
@@ -142,7 +166,11 @@ void TestPrinterLayer::redirectAndRestore_data()
     QTest::newRow("switches off") << QStringList{"", "0", "0"} << QStringList{"", "0", "0"};
     QTest::newRow("other values count as on") << QStringList{"x.pdf", "2", "0"}
                                               << QStringList{"x.pdf", "1", "0"};
-    QTest::newRow("no settings file yet") << QStringList{} << QStringList{"", "1", "1"};
+    QTest::newRow("switches absent stay absent") << QStringList{"C:\\old.pdf", "-", "-"}
+                                                 << QStringList{"C:\\old.pdf", "-", "-"};
+    QTest::newRow("no file name stays without") << QStringList{"-", "1", "0"}
+                                                << QStringList{"-", "1", "0"};
+    QTest::newRow("no settings file yet") << QStringList{} << QStringList{"-", "-", "-"};
 }
 
 void TestPrinterLayer::redirectAndRestore()
@@ -156,7 +184,8 @@ void TestPrinterLayer::redirectAndRestore()
     const QStringList keys{"PDFFileName", "bDocInfo", "bExecViewer"};
     if (!before.isEmpty()) {
         krb::ProfileFile file;
-        for (int i = 0; i < keys.size(); ++i) QVERIFY(file.setValue(section, keys[i], before[i]));
+        for (int i = 0; i < keys.size(); ++i)
+            if (before[i] != u'-') QVERIFY(file.setValue(section, keys[i], before[i]));
         QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
         QVERIFY(file.save(path));
     }
@@ -176,6 +205,7 @@ void TestPrinterLayer::redirectAndRestore()
 
     QVERIFY(settings.restore(saved));
     QCOMPARE(current(), restored);
+    QCOMPARE(QFileInfo::exists(path), !before.isEmpty());
 }
 
 void TestPrinterLayer::redirectFailsWhenFileCannotBeWritten()

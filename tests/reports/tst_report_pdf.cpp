@@ -8,6 +8,7 @@
 #include "scripted_messages.h"
 
 #include <QDialog>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -160,17 +161,21 @@ void TestReportPdf::pdfPrinterWithoutFileNameWritesIntoBinFolder()
     output.setPdfPrinterSettings(PdfPrinterSettings(m_settingsPath));
     output.setBinFolder(m_binFolder);
 
-    const ReportOutput::Result result = output.print(sampleDocument(3), 0);
+    // The same report twice: the second run gets a file of its own.
+    ReportDocument doc = sampleDocument(3);
+    doc.subject = QStringLiteral("山田商店");
+    const ReportOutput::Result first = output.print(doc, 0);
+    const ReportOutput::Result second = output.print(doc, 0);
 
-    QVERIFY2(result.ok, qPrintable(result.message));
-    const QStringList files = QDir(m_binFolder).entryList(QDir::Files);
-    QCOMPARE(files.size(), 1);
-    QVERIFY2(QRegularExpression(QStringLiteral("^計算書_\\d{8}_\\d{6}\\.pdf$"))
-                 .match(files.first())
-                 .hasMatch(),
-             qPrintable(files.first()));
-    QCOMPARE(result.file, QDir(m_binFolder).absoluteFilePath(files.first()));
-    QVERIFY(pdfText(result.file).contains(QStringLiteral("交換会計算書")));
+    QVERIFY2(first.ok && second.ok, qPrintable(first.message + second.message));
+    const QString stem = QStringLiteral("計算書_") + QDate::currentDate().toString("yyyyMMdd")
+                         + QStringLiteral("_山田商店");
+    QCOMPARE(QDir(m_binFolder).entryList(QDir::Files, QDir::Name),
+             (QStringList{stem + ".pdf", stem + "_2.pdf"}));
+    QCOMPARE(first.file, QDir(m_binFolder).absoluteFilePath(stem + ".pdf"));
+    QCOMPARE(second.file, QDir(m_binFolder).absoluteFilePath(stem + "_2.pdf"));
+    for (const QString& file : {first.file, second.file})
+        QVERIFY(pdfText(file).contains(QStringLiteral("交換会計算書")));
 }
 
 void TestReportPdf::pdfPrinterWithoutAnyDestinationFails()

@@ -123,6 +123,7 @@ private slots:
     void previewOpensThroughTheDialogSeam();
     void pdfPrinterWritesTheNamedFiles_data();
     void pdfPrinterWritesTheNamedFiles();
+    void pdfPrinterKeepsEarlierFiles();
     void pdfFolderMissing_data();
     void pdfFolderMissing();
     void pdfSettingsNotWritable();
@@ -464,6 +465,26 @@ void TestSummaryReports::pdfPrinterWritesTheNamedFiles()
     QCOMPARE(setting(QStringLiteral("PDFFileName")), kOldPdfName);
     QCOMPARE(setting(QStringLiteral("bDocInfo")), QStringLiteral("0"));
     QCOMPARE(setting(QStringLiteral("bExecViewer")), QStringLiteral("1"));
+}
+
+// The same summary printed again keeps the files of the first run.
+void TestSummaryReports::pdfPrinterKeepsEarlierFiles()
+{
+    writeIni(QStringLiteral("BINDIR=") + m_bin);
+    const QString printRequest = request(
+        {kYamada, QStringLiteral("1"), kPdf, QStringLiteral("2024/05/10"), QStringLiteral("青木"),
+         QString(), QStringLiteral("計算書(本)青木.pdf"), QStringLiteral("計算書(控)青木.pdf"),
+         QStringLiteral("1")});
+    krb::TfrmGTN1530PR1 first(m_env->context());
+    QVERIFY(first.PrintExecute(printRequest));
+    krb::TfrmGTN1530PR1 second(m_env->context());
+    QVERIFY(second.PrintExecute(printRequest));
+
+    QCOMPARE(binFiles(), (QStringList{"計算書(控)青木.pdf", "計算書(控)青木_2.pdf",
+                                      "計算書(本)青木.pdf", "計算書(本)青木_2.pdf"}));
+    QCOMPARE(second.pdfFiles(),
+             (QStringList{QDir(m_bin).absoluteFilePath(QStringLiteral("計算書(本)青木_2.pdf")),
+                          QDir(m_bin).absoluteFilePath(QStringLiteral("計算書(控)青木_2.pdf"))}));
 }
 
 void TestSummaryReports::pdfFolderMissing_data()

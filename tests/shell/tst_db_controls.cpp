@@ -67,6 +67,8 @@ private slots:
     void refusedValue();
     void numberFormats_data();
     void numberFormats();
+    void lateFocusKeepsSelection_data();
+    void lateFocusKeepsSelection();
     void inputModes();
     void lookupComboMovesTheList();
     void lookupComboWritesKey();
@@ -308,6 +310,45 @@ void TestDbControls::numberFormats()
     QCOMPARE(amount->text(), shownAfter);
     const QString expectedValue = QString(shownAfter).remove(QLatin1Char(','));
     QCOMPARE(m_table->FieldByName(kAmount).AsString(), expectedValue);
+}
+
+void TestDbControls::lateFocusKeepsSelection_data()
+{
+    QTest::addColumn<QString>("editFormat");
+    QTest::addColumn<QString>("edited");
+
+    QTest::newRow("shown anew for editing") << "#" << "1234567";
+    QTest::newRow("shown alike") << "#,##0" << "1,234,567";
+}
+
+// The focus set while the window is inactive arrives when it is active again, after the
+// text was selected: the text stays selected, so typing replaces it.
+void TestDbControls::lateFocusKeepsSelection()
+{
+    QFETCH(QString, editFormat);
+    QFETCH(QString, edited);
+
+    DbEdit* amount = addEdit(kAmount);
+    amount->setDisplayFormat(QStringLiteral("#,##0"));
+    amount->setEditFormat(editFormat);
+    showActive();
+    m_other->setFocus();
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+
+    amount->setFocus(Qt::TabFocusReason);
+    amount->selectAll();
+    QVERIFY(!amount->hasFocus());
+    showActive();
+    QVERIFY(amount->hasFocus());
+    QCOMPARE(amount->text(), edited);
+    QCOMPARE(amount->selectedText(), edited);
+
+    QTest::keyClicks(amount, QStringLiteral("3"));
+    QTest::keyClick(amount, Qt::Key_Backtab);
+    QCOMPARE(m_table->FieldByName(kAmount).AsString(), QStringLiteral("3"));
 }
 
 void TestDbControls::inputModes()

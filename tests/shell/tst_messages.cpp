@@ -21,6 +21,7 @@ Kind kindOf(const QString& name)
 {
     static const QHash<QString, Kind> kinds = {
         {"info", Kind::Info},   {"error", Kind::Error},         {"confirm", Kind::Confirm},
+        {"notice", Kind::Notice},
         {"yesno", Kind::YesNo}, {"yesnocancel", Kind::YesNoCancel},
     };
     Q_ASSERT(kinds.contains(name));
@@ -55,6 +56,7 @@ QString call(MessageLayer& layer, const QString& line)
     case Kind::Info: layer.info(text); return QStringLiteral("Ok");
     case Kind::Error: layer.error(text); return QStringLiteral("Ok");
     case Kind::Confirm: layer.confirm(text); return QStringLiteral("Ok");
+    case Kind::Notice: layer.notice(text); return QStringLiteral("Ok");
     case Kind::YesNo: return layer.askYesNo(text) ? QStringLiteral("Yes") : QStringLiteral("No");
     case Kind::YesNoCancel: return answerText(layer.askYesNoCancel(text));
     case Kind::Dialog: break;
@@ -86,6 +88,9 @@ private slots:
     void unexpectedDialog();
     void messageBoxes_data();
     void messageBoxes();
+    void lineBreaks_data();
+    void lineBreaks();
+    void secondStartShowsOneBlankLine();
 };
 
 void TestMessages::refusals_data()
@@ -250,6 +255,8 @@ void TestMessages::messageBoxes_data()
                            << "" << "Ok";
     QTest::newRow("confirm") << "confirm" << true << int(QMessageBox::Warning) << ok << "OK"
                              << "" << "Ok";
+    QTest::newRow("notice") << "notice" << true << int(QMessageBox::Question) << ok << "OK"
+                            << "" << "Ok";
     QTest::newRow("yes by default") << "yesno" << true << int(QMessageBox::Question) << yesNo
                                     << "はい(&Y)" << "" << "Yes";
     QTest::newRow("no by default") << "yesno" << false << int(QMessageBox::Question) << yesNo
@@ -313,6 +320,40 @@ void TestMessages::messageBoxes()
     buttons.sort();
     QCOMPARE(captions, buttons);
     QCOMPARE(defaultCaption, defaultButton);
+}
+
+void TestMessages::lineBreaks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("line feed, carriage return") << "A\n\r\n\rB" << "A\n\nB";
+    QTest::newRow("carriage return, line feed") << "A\r\n\r\nB" << "A\n\nB";
+    QTest::newRow("carriage returns alone") << "A\r\rB\r" << "A\n\nB\n";
+    QTest::newRow("line feeds alone") << "A\n\nB" << "A\n\nB";
+    QTest::newRow("pairs taken left to right") << "A\r\n\rB" << "A\n\nB";
+    QTest::newRow("no breaks") << "ABC" << "ABC";
+}
+
+void TestMessages::lineBreaks()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(krb::boxText(text), shown);
+}
+
+void TestMessages::secondStartShowsOneBlankLine()
+{
+    krb::QtMessageLayer layer;
+    QString text;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        text = box->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    layer.error(krb::secondStartText());
+    QCOMPARE(text, QStringLiteral("同一プログラムの複数起動はできません。\n\n強制終了します。"));
 }
 
 QTEST_MAIN(TestMessages)

@@ -6,6 +6,7 @@
 #include "platform/password_hash.h"
 #include "platform/sjis.h"
 #include "shell/error_table.h"
+#include "shell/exit_save_question.h"
 #include "shell/main_form.h"
 #include "shell/main_menu.h"
 #include "shell/messages.h"
@@ -30,6 +31,7 @@
 using krb::TMainForm;
 using krb::test::ScriptedMessages;
 using Kind = ScriptedMessages::Kind;
+using Answer = krb::MessageLayer::Answer;
 using FileStatus = krb::MainTableFiles::Status;
 
 namespace {
@@ -165,6 +167,7 @@ private slots:
     void exitSavesParameterFileAndTables();
     void failedSaveKeepsTheWindowOpen_data();
     void failedSaveKeepsTheWindowOpen();
+    void failedSaveCanEndWithoutSaving();
 
 private:
     TMainForm& makeForm(const Environment& env, std::function<QString()> pcName = {});
@@ -630,6 +633,33 @@ void TestStartup::failedSaveKeepsTheWindowOpen_data()
     QTest::newRow("parameter file blocked") << "prm" << "パラメータ設定ファイルアクセス失敗。";
 }
 
+// A table folder that is gone: the exit says which files and what is lost, and Yes ends
+// the program without them.
+void TestStartup::failedSaveCanEndWithoutSaving()
+{
+    Environment env;
+    const QString prm = env.path(QStringLiteral("ENV/KRB.PRM"));
+    QVERIFY(writeBytes(prm, kParamRecord));
+    env.set(QStringLiteral("DIR/PRMDIR"), prm);
+    QVERIFY(env.writeIni());
+    QVERIFY(startReady(env));
+    TMainForm& form = *m_form;
+    const QString moved = env.path(QStringLiteral("moved"));
+    QVERIFY(QDir().rename(env.data(), moved));
+    QVERIFY(writeBytes(env.data(), "x"));
+
+    m_messages.expect(Kind::YesNo, QStringLiteral("保存せずに終了します。よろしいですか？"),
+                      Answer::Yes);
+    QVERIFY(form.close());
+    verifyMessages();
+    QVERIFY(!form.isVisible());
+    const QString asked = m_messages.shown().constLast().text;
+    for (const krb::TableLayout& l : krb::layouts::tableFiles())
+        QVERIFY2(asked.contains(l.fileName), qPrintable(l.fileName));
+    QVERIFY(asked.contains(krb::ExitSaveQuestion::editsLost()));
+    QVERIFY(!QFile::exists(moved + "/採番データ.CDS.bak"));
+}
+
 void TestStartup::failedSaveKeepsTheWindowOpen()
 {
     QFETCH(QString, blocked);
@@ -650,7 +680,8 @@ void TestStartup::failedSaveKeepsTheWindowOpen()
     if (blocked == "data") QVERIFY(writeBytes(target, "x"));
     else QVERIFY(QDir().mkdir(target));
 
-    m_messages.expect(Kind::Error, message);
+    if (blocked == "data") m_messages.expect(Kind::YesNo, message, Answer::No);
+    else m_messages.expect(Kind::Error, message);
     QVERIFY(!form.close());
     verifyMessages();
     QVERIFY(form.isVisible());

@@ -64,6 +64,7 @@ private slots:
     void workedExample();
     void removingLines_data();
     void removingLines();
+    void errorColoursOutliveNoLookup();
     void clearLine_data();
     void clearLine();
     void pagingLimits_data();
@@ -501,9 +502,14 @@ void TestSlipEntryScreen::removingLines_data()
     QTest::addColumn<QString>("lineNo");
     QTest::addColumn<QString>("afterTransfer");  // the working line: flags|name, or <none>
     QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("byEnter");  // the name left by Enter, opening the product search
 
-    QTest::newRow("stored line is marked deleted") << "102" << "1||" << true;
-    QTest::newRow("new line goes without trace") << "104" << "<none>" << false;
+    for (bool enter : {false, true}) {
+        const char* how = enter ? "Enter: " : "Down: ";
+        QTest::addRow("%sstored line is marked deleted", how) << "102" << "1||" << true << enter;
+        QTest::addRow("%snew line goes without trace", how) << "104" << "<none>" << false
+                                                            << enter;
+    }
 }
 
 void TestSlipEntryScreen::removingLines()
@@ -511,6 +517,7 @@ void TestSlipEntryScreen::removingLines()
     QFETCH(QString, lineNo);
     QFETCH(QString, afterTransfer);
     QFETCH(bool, saved);
+    QFETCH(bool, byEnter);
 
     openStoredSlip();
     m_fx->keyLine(4, QStringLiteral("古書"), "1", "500", {}, QStringLiteral("鈴木"));
@@ -519,7 +526,14 @@ void TestSlipEntryScreen::removingLines()
     const int r = lineNo.right(2).toInt();
     cell(r, kName)->setFocus(Qt::OtherFocusReason);
     m_fx->retype({});
-    press(Qt::Key_Down);
+    if (byEnter) {
+        m_fx->expectProductSearch({});
+        press(Qt::Key_Return);
+        QVERIFY(m_fx->activate());
+        QCOMPARE(cell(r, kName)->text(), QString());
+    } else {
+        press(Qt::Key_Down);
+    }
     click(screen().btnJimeisai());
 
     krb::ClientTable& lines = screen().tables().cdsDTL;
@@ -544,6 +558,34 @@ void TestSlipEntryScreen::removingLines()
     press(Qt::Key_F11);
     verifyMessages();
     QCOMPARE(m_fx->stored(lineNo, QStringLiteral("商品名"), "000005"), QStringLiteral("<none>"));
+}
+
+// A product search empties the shared error table; the red of the failed check before it
+// still goes at F10 and is not seen on the next slip.
+void TestSlipEntryScreen::errorColoursOutliveNoLookup()
+{
+    openNewSlip();
+    m_fx->keyLine(3, QStringLiteral("大皿"), {}, "1500", {}, {});
+    QStringList shown;
+    m_fx->env.expectErrorDialog(&shown);
+    press(Qt::Key_F11);
+    QCOMPARE(krb::fieldColour(cell(3, kBuyer)), FieldColour::Error);
+    cell(5, kName)->setFocus(Qt::OtherFocusReason);
+    m_fx->expectProductSearch({});
+    press(Qt::Key_Return);
+    QVERIFY(m_fx->activate());
+    QVERIFY(m_fx->env.errorModule.cdsError.IsEmpty());
+
+    m_fx->env.messages.expect(Kind::YesNo, kDiscard, Answer::Yes);
+    press(Qt::Key_F10);
+    QCOMPARE(screen().mode(), Mode::HeaderEntry);
+    QCOMPARE(krb::fieldColour(cell(3, kBuyer)), FieldColour::Input);
+    m_fx->openSlip(QStringLiteral("山田"), QStringLiteral("20240406"));
+    QCOMPARE(screen().mode(), Mode::LineEntry);
+    verifyMessages();
+    for (int r = 1; r <= 5; ++r)
+        for (int c = kName; c <= kBuyer; ++c)
+            QCOMPARE(krb::fieldColour(cell(r, c)), FieldColour::Input);
 }
 
 void TestSlipEntryScreen::clearLine_data()

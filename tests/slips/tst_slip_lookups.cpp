@@ -48,6 +48,8 @@ private slots:
     void productSearch_data();
     void productSearch();
     void productSearchButton();
+    void typingReplacesWhatALookupFilled_data();
+    void typingReplacesWhatALookupFilled();
     void typingOverResolvedBuyer_data();
     void typingOverResolvedBuyer();
     void typingOverResolvedSeller();
@@ -231,25 +233,34 @@ void TestSlipLookups::sellerLookupOnEnter()
 void TestSlipLookups::buyerLookupOnEnter_data()
 {
     QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("before");  // a buyer entered first and then emptied
     QTest::addColumn<QString>("choice");
     QTest::addColumn<QStringList>("resolved");
     QTest::addColumn<int>("next");  // row whose product name has the focus
 
-    QTest::newRow("chosen") << 3 << "00000003" << QStringList{"00000003", "佐藤一郎", "佐藤"}
-                            << 4;
-    QTest::newRow("nothing chosen") << 3 << "" << QStringList{"", "", ""} << 4;
-    QTest::newRow("row 25 stays") << 25 << "00000002" << QStringList{"00000002", "鈴木花子", "鈴木"}
-                                  << 25;
+    QTest::newRow("chosen") << 3 << "" << "00000003"
+                            << QStringList{"00000003", "佐藤一郎", "佐藤"} << 4;
+    QTest::newRow("nothing chosen") << 3 << "" << "" << QStringList{"", "", ""} << 4;
+    QTest::newRow("row 25 stays") << 25 << "" << "00000002"
+                                  << QStringList{"00000002", "鈴木花子", "鈴木"} << 25;
+    QTest::newRow("emptied, nothing chosen") << 3 << "佐藤" << "" << QStringList{"", "", ""}
+                                             << 4;
 }
 
 void TestSlipLookups::buyerLookupOnEnter()
 {
     QFETCH(int, row);
+    QFETCH(QString, before);
     QFETCH(QString, choice);
     QFETCH(QStringList, resolved);
     QFETCH(int, next);
 
     openNewSlip();
+    if (!before.isEmpty()) {
+        enterBuyer(row, before);
+        cell(row, kBuyer)->setFocus(Qt::OtherFocusReason);
+        m_fx->retype({});
+    }
     cell(row, kBuyer)->setFocus(Qt::OtherFocusReason);
     m_fx->expectMemberLookup(choice);
     press(Qt::Key_Return);
@@ -312,6 +323,50 @@ void TestSlipLookups::productSearchButton()
     verifyMessages();
     QCOMPARE(m_fx->rowValue(5, QStringLiteral("商品名")), QStringLiteral("大皿"));
     QCOMPARE(m_fx->rowValue(5, QStringLiteral("明細行番")), QStringLiteral("105"));
+}
+
+// The focus a lookup leaves arrives when the window is active again; the text it finds is
+// still wholly selected, so what is typed replaces it.
+void TestSlipLookups::typingReplacesWhatALookupFilled_data()
+{
+    QTest::addColumn<bool>("product");  // the product search, else the seller lookup
+
+    QTest::newRow("quantity after the product search") << true;
+    QTest::newRow("date after the member lookup") << false;
+}
+
+void TestSlipLookups::typingReplacesWhatALookupFilled()
+{
+    QFETCH(bool, product);
+
+    krb::DbEdit* target = nullptr;
+    if (product) {
+        openNewSlip();
+        cell(3, kName)->setFocus(Qt::OtherFocusReason);
+        m_fx->expectProductSearch(QStringLiteral("000001"));
+        target = cell(3, kQuantity);
+    } else {
+        m_fx->open();
+        screen().header()->dedKaiin()->setFocus(Qt::OtherFocusReason);
+        m_fx->expectMemberLookup(QStringLiteral("00000002"));
+        target = screen().header()->dedDempyoBi();
+    }
+    press(Qt::Key_Return);
+    QVERIFY(m_fx->activate());
+    verifyMessages();
+    QCOMPARE(focused(), target);
+    QVERIFY(!target->text().isEmpty());
+    QCOMPARE(target->selectedText(), target->text());
+
+    QTest::keyClicks(target, product ? QStringLiteral("3") : QStringLiteral("20240406"));
+    press(Qt::Key_Tab);
+    if (product) {
+        QCOMPARE(m_fx->rowValue(3, QStringLiteral("数量")), QStringLiteral("3"));
+        QCOMPARE(m_fx->rowValue(3, QStringLiteral("金額")), QStringLiteral("4500"));
+    } else {
+        QCOMPARE(screen().tables().cdsSearch.FieldByName(QStringLiteral("伝票日付")).AsString(),
+                 QStringLiteral("2024/04/06"));
+    }
 }
 
 void TestSlipLookups::typingOverResolvedBuyer_data()

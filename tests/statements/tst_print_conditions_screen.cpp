@@ -12,6 +12,8 @@
 #include "test_support.h"
 
 #include <QComboBox>
+#include <QDate>
+#include <QDir>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
@@ -20,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -186,6 +189,7 @@ private slots:
     void closes();
     void realReportsPreview_data();
     void realReportsPreview();
+    void pdfBatchWritesEveryFile();
 
 private:
     void open();
@@ -924,6 +928,42 @@ void TestPrintConditions::realReportsPreview()
     QVERIFY(m_screen->isEnabled());
     QVERIFY(m_env->errorModule.cdsError.IsEmpty());
     verifyMessages();
+}
+
+// F08 of every slip on the PDF printer, twice: each slip gets a file named after it, the
+// second batch adds files beside the first, and each batch says what it wrote and where.
+void TestPrintConditions::pdfBatchWritesEveryFile()
+{
+    QTemporaryDir dir;
+    qputenv("KARUNEDA_SYSTEM_DIR", dir.filePath(QStringLiteral("SYSTEM")).toUtf8());
+    const QString bin = dir.filePath(QStringLiteral("PDF"));
+    m_env->app.PrnMode = QStringLiteral("1");
+    m_env->app.BinFolder = bin;
+    krb::ReportPrintJobs jobs(m_env->context());
+    m_screen = new TfrmGTN1500(m_env->context(), jobs, kPrinters);
+    m_screen->show();
+    m_screen->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_screen));
+    press(Qt::Key_F5);
+
+    const QString day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    QStringList expected;
+    for (const char* slip : {"20240301_000001_山田", "20240301_000002_佐藤",
+                             "20240302_000004_山田", "20240305_000003_鈴木"})
+        expected << QStringLiteral("売上伝票_%1_%2").arg(day, QString::fromUtf8(slip));
+    QStringList names;
+    for (const QString& suffix : {QStringLiteral(".pdf"), QStringLiteral("_2.pdf")}) {
+        m_env->messages.expect(Kind::YesNoCancel, question(), Answer::No);
+        m_env->messages.expect(Kind::Info, QStringLiteral("PDFファイルを4件作成しました。"));
+        press(Qt::Key_F8);
+        verifyMessages();
+        for (const QString& stem : std::as_const(expected)) names << stem + suffix;
+        names.sort();
+        QCOMPARE(QDir(bin).entryList(QDir::Files, QDir::Name), names);
+        QVERIFY(m_env->messages.shown().constLast().text.contains(
+            QDir::toNativeSeparators(QDir(bin).absolutePath())));
+    }
+    qunsetenv("KARUNEDA_SYSTEM_DIR");
 }
 
 QTEST_MAIN(TestPrintConditions)

@@ -25,6 +25,7 @@ QString ScriptedMessages::kindName(Kind kind)
     case Kind::Info: return QStringLiteral("info");
     case Kind::Error: return QStringLiteral("error");
     case Kind::Confirm: return QStringLiteral("confirm");
+    case Kind::Notice: return QStringLiteral("notice");
     case Kind::YesNo: return QStringLiteral("askYesNo");
     case Kind::YesNoCancel: return QStringLiteral("askYesNoCancel");
     case Kind::Dialog: return QStringLiteral("dialog");
@@ -92,6 +93,11 @@ void ScriptedMessages::error(const QString& text, const QString& title)
 void ScriptedMessages::confirm(const QString& text, const QString& title)
 {
     answerFor(Kind::Confirm, text, title, {Answer::Ok}, Answer::Ok);
+}
+
+void ScriptedMessages::notice(const QString& text, const QString& title)
+{
+    answerFor(Kind::Notice, text, title, {Answer::Ok}, Answer::Ok);
 }
 
 // An unexpected question is answered No or Cancel, the answers that change nothing.

@@ -16,7 +16,7 @@ namespace krb::test {
 class ScriptedMessages : public MessageLayer
 {
 public:
-    enum class Kind { Info, Error, Confirm, YesNo, YesNoCancel, Dialog };
+    enum class Kind { Info, Error, Confirm, Notice, YesNo, YesNoCancel, Dialog };
     using DialogHandler = std::function<int(QDialog&)>;
 
     struct Shown
@@ -37,6 +37,7 @@ public:
     void info(const QString& text, const QString& title = {}) override;
     void error(const QString& text, const QString& title = {}) override;
     void confirm(const QString& text, const QString& title = {}) override;
+    void notice(const QString& text, const QString& title = {}) override;
     bool askYesNo(const QString& text, const QString& title = {},
                   bool defaultYes = true) override;
     Answer askYesNoCancel(const QString& text, const QString& title = {}) override;
