@@ -188,8 +188,9 @@ def quantity_after_product_pick(run):
 # ---- Enter on an emptied cell ------------------------------------------------------
 
 def empty_cell_enter(run):
-    """Emptying a product name or a buyer and pressing Enter takes the empty text: the
-    product line goes, and the buyer stays empty when the member lookup is left."""
+    """Emptying a product name or a buyer and pressing Enter takes the empty text before
+    the lookup opens: left without a choice, the product line is gone and the buyer
+    stays empty."""
     c, env = run.clerk, run.env
     day = demo_first_day()
     before = lines_of_slip(env, SELLER, day.strftime("%Y/%m/%d"))
@@ -206,8 +207,11 @@ def empty_cell_enter(run):
     c.desk.wait_active(MEMBER_LOOKUP)
     c.desk.key("F12")
     c.wait_main()
-    run.step("empty the product name of line 2, Enter: no product search")
+    run.step("empty the product name of line 2, Enter: the product search, left by F12")
     c.desk.key("ctrl+a", "BackSpace", "Return")
+    c.desk.wait_active(PRODUCT_LOOKUP)
+    c.desk.key("F12")
+    c.wait_main()
     run.step("F11: the page check misses the buyer of line 1")
     c.desk.key("F11")
     c.answer("Return", "売買先名を入力してください。", title=ERROR_DIALOG)
@@ -349,19 +353,10 @@ CASES = {
 
 # Cases whose fix has not landed yet: case -> the missing fix.
 AWAITING_FIX = {
-    "quantity_after_product_pick":
-        "issue 11 item 1: the quantity after a product pick and the date after a member "
-        "lookup keep their selection (typing 3 gives 13, a typed date is appended)",
-    "empty_cell_enter":
-        "issue 11 item 2: Enter on an emptied product name or buyer commits the empty text "
-        "before the lookup (the product search opens and the old name comes back)",
     "data_maintenance_focus":
         "issue 11 item 5: data maintenance keeps the focus on the button pressed and F12 "
         "works after a delete",
     "grid_tab_leaves":
         "issue 11 item 6: Tab and Shift+Tab leave the list grids (the product search box and "
         "sort buttons cannot be reached from the list)",
-    "pdf_batch_files":
-        "issue 11 item 8: a PDF printer batch writes one file per slip or member and says "
-        "how many it wrote (today every run overwrites one file)",
 }
