@@ -3,6 +3,7 @@
 #include "data/data_service.h"
 #include "shell/app_state.h"
 #include "shell/busy_cursor.h"
+#include "shell/disabled_while_busy.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -56,6 +57,9 @@ TfrmGTN1900::TfrmGTN1900(const ScreenContext& context, QWidget* parent)
     bindKey(Qt::Key_F12, modoru, actModoru);
     for (int key : {Qt::Key_Escape, Qt::Key_F8, Qt::Key_F10, Qt::Key_F11}) swallowKey(key);
     sizeToPanels(sizeHint());
+    // The screen opens on its harmless button: an Enter meant for something else empties
+    // nothing, and the screen's keys have a control of its own to arrive at.
+    modoru->setFocus(Qt::OtherFocusReason);
 }
 
 QString TfrmGTN1900::openingMessage()
@@ -123,7 +127,9 @@ void TfrmGTN1900::run(const QString& code, const QString& done)
     if (cdsSearch.IsEditing()) cdsSearch.Post();
     m_pnlMES->clear();
     BusyCursor busy;
-    setEnabled(false);
+    // The focus stays on the button just pressed, so the next Tab or Enter is not taken
+    // by another table's button.
+    const DisabledWhileBusy disabled(this);
     QList<DataPacket> results;
     DataPacket errors;
     const int result = callService(code, DataPacket(), results, errors);
@@ -132,7 +138,6 @@ void TfrmGTN1900::run(const QString& code, const QString& done)
                       QStringLiteral("更新処理に失敗しました。"));
     else
         m_pnlMES->setText(done);
-    setEnabled(true);
 }
 
 }  // namespace krb

@@ -9,6 +9,7 @@
 #include "shell/client_table_model.h"
 #include "shell/error_reporter.h"
 #include "shell/error_table.h"
+#include "shell/disabled_while_busy.h"
 #include "shell/messages.h"
 #include "shell/screen.h"
 #include "shell/work_row_delegate.h"
@@ -282,10 +283,9 @@ void TfrmGTN1310::fetch()
     int result = 0;
     {
         BusyCursor busy;
-        setEnabled(false);
+        const DisabledWhileBusy disabled(this);
         result = m_context.data.call(QStringLiteral("GTN1300"), QStringLiteral("0110"),
                                      cdsSearch.GetData(), results, errors);
-        setEnabled(true);
     }
     if (result > 0 && !results.isEmpty()) {
         // A stored value the list cannot show (a product price written as text by hand)

@@ -147,7 +147,9 @@ void ProductScreen::addSellerLookupButton()
     m_sellerLookup->setObjectName(QStringLiteral("btnKaiinKensaku"));
     m_sellerLookup->setText(QStringLiteral("…"));
     m_sellerLookup->setToolTip(QStringLiteral("会員名照会"));
-    m_sellerLookup->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab from the seller's short name and pressed with the space bar.
+    m_sellerLookup->setFocusPolicy(Qt::StrongFocus);
+    QWidget::setTabOrder(m_seller, m_sellerLookup);
     connect(m_sellerLookup, &QToolButton::clicked, this, [this] { lookUpSeller(); });
 
     // The button sits on the seller code's label, in the label's cell of the entry grid.

@@ -8,6 +8,7 @@
 #include "shell/db_edit.h"
 #include "shell/error_table.h"
 #include "shell/field_colour.h"
+#include "shell/disabled_while_busy.h"
 #include "shell/messages.h"
 #include "shell/work_row_delegate.h"
 #include "shell/work_row_grid.h"
@@ -476,7 +477,7 @@ bool MasterScreen::setEditRow()
 {
     resetColours();
     if (!editRowHasEdits(setPendingFromField())) {
-        context().messages.info(noChangesMessage());
+        context().messages.notice(noChangesMessage());
         focusAfterSet(SetOutcome::NoEdits, nullptr);
         return false;
     }
@@ -625,28 +626,24 @@ void MasterScreen::commitList()
     else clearErrors();
     if (!context().cdsError.IsEmpty()) return;
     if (!ListDiffers(cdsDTL, cdsDTL_ORG)) {
-        context().messages.info(noChangesMessage());
+        context().messages.notice(noChangesMessage());
         return;
     }
     int result = 0;
     {
         BusyCursor busy;
-        setEnabled(false);
-        if (!context().messages.askYesNo(commitQuestion())) {
-            setEnabled(true);
-            return;
-        }
+        const DisabledWhileBusy disabled(this);
+        if (!context().messages.askYesNo(commitQuestion())) return;
         QList<DataPacket> results;
         DataPacket errors;
         result = callService(QStringLiteral("0200"), cdsDTL.GetData(), results, errors);
         if (result >= 0) {
-            context().messages.info(updatedMessage());
+            context().messages.notice(updatedMessage());
             resetAllTables();
         } else {
             reportFailure(result, errors, QStringLiteral("E00003"),
                           QStringLiteral("更新処理に失敗しました。"));
         }
-        setEnabled(true);
     }
     resetColours();
     if (!reloadAfterCommit(result)) {

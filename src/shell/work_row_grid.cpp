@@ -21,6 +21,9 @@ QTableView* makeWorkRowGrid(QWidget* parent, ClientTableModel* model, const QStr
     grid->verticalHeader()->setDefaultSectionSize(20);
     grid->horizontalHeader()->setStretchLastSection(true);
     grid->setWordWrap(false);
+    // Tab and Shift+Tab leave the list for the controls around it; the arrow keys move
+    // within it.
+    grid->setTabKeyNavigation(false);
     return grid;
 }
 

@@ -119,6 +119,7 @@ void TestDataMaintenanceScreen::layout()
     QCOMPARE(captions, (QStringList{"会員マスタ削除", "担当者マスタ削除", "商品マスタ削除",
                                     "消費税マスタ削除", "計算書データ削除", "採番データ削除"}));
     QCOMPARE(button("btnModoru")->text(), QStringLiteral("F12　：　戻　る"));
+    QCOMPARE(focused(), button("btnModoru"));
 }
 
 void TestDataMaintenanceScreen::deleteButton_data()
@@ -152,6 +153,13 @@ void TestDataMaintenanceScreen::deleteButton()
     for (qsizetype t = 0; t < kTables.size(); ++t)
         QCOMPARE((m_env->tables.*kTables[t].second).RecordCount(), t == index ? 0 : 1);
     QVERIFY(m_screen->isEnabled());
+    // The keyboard goes on from the button just pressed: Tab moves on from it, F12 leaves.
+    QCOMPARE(focused(), button(kButtons[index]));
+    press(Qt::Key_Tab);
+    QCOMPARE(focused(), index + 1 < 6 ? button(kButtons[index + 1]) : button("btnModoru"));
+    press(Qt::Key_F12);
+    QVERIFY(!m_screen->isVisible());
+    QCOMPARE(m_env->service.calls.size(), 1);
 }
 
 void TestDataMaintenanceScreen::pressedTwice()
@@ -236,6 +244,7 @@ void TestDataMaintenanceScreen::failure()
     QCOMPARE(m_screen->messageLine()->text(), QString());
     QCOMPARE(m_env->tables.cdsMainKeisan.RecordCount(), 1);
     QVERIFY(m_screen->isEnabled());
+    QCOMPARE(focused(), button("btnDeleteKeisansyo"));
 }
 
 void TestDataMaintenanceScreen::keys()

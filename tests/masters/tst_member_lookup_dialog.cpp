@@ -299,7 +299,7 @@ void TestMemberLookupDialog::registerThenChooseTheNewMember()
         QStringLiteral("会員名登録"));
     m_fx->messages.expect(Kind::YesNo, QStringLiteral("変更します。よろしいですか？"),
                           Answer::Yes);
-    m_fx->messages.expect(Kind::Info, QStringLiteral("正常に更新されました。"));
+    m_fx->messages.expect(Kind::Notice, QStringLiteral("正常に更新されました。"));
 
     QVERIFY(m_lookup->execLookup());
     verifyMessages();

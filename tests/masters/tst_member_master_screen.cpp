@@ -329,7 +329,7 @@ void TestMemberMasterScreen::changeAndChangeBack()
     QVERIFY(!m_screen->dedSyubetsuCD()->isReadOnly());
     QCOMPARE(krb::fieldColour(m_screen->dedSyubetsuCD()), FieldColour::Key);
 
-    m_fx->messages.expect(Kind::Info, kNoChanges);
+    m_fx->messages.expect(Kind::Notice, kNoChanges);
     press(Qt::Key_F11);
     verifyMessages();
     QCOMPARE(m_fx->service->calls.value(QStringLiteral("0200")), 0);
@@ -361,7 +361,7 @@ void TestMemberMasterScreen::deleteLoadedAndAddedRows()
              (QStringList{"1", "2", "3", "4"}));
 
     m_fx->messages.expect(Kind::YesNo, kCommitQuestion, Answer::Yes);
-    m_fx->messages.expect(Kind::Info, kUpdated);
+    m_fx->messages.expect(Kind::Notice, kUpdated);
     press(Qt::Key_F11);
     verifyMessages();
     QCOMPARE(krb::test::columnValues(m_fx->tables->cdsMainKaiin, kName),
@@ -459,7 +459,7 @@ void TestMemberMasterScreen::commit()
     press(Qt::Key_Return);
 
     m_fx->messages.expect(Kind::YesNo, kCommitQuestion, yes ? Answer::Yes : Answer::No);
-    if (yes) m_fx->messages.expect(Kind::Info, kUpdated);
+    if (yes) m_fx->messages.expect(Kind::Notice, kUpdated);
     press(Qt::Key_F11);
     verifyMessages();
     QVERIFY(m_screen->isEnabled());

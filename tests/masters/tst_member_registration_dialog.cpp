@@ -121,7 +121,7 @@ void TestMemberRegistrationDialog::loadsOnEveryShow()
         press(Qt::Key_Return);
         press(Qt::Key_Return);
         m_fx->messages.expect(Kind::YesNo, kCommitQuestion, Answer::Yes);
-        m_fx->messages.expect(Kind::Info, kUpdated);
+        m_fx->messages.expect(Kind::Notice, kUpdated);
         press(Qt::Key_F11);
         press(Qt::Key_F12);
     });
@@ -185,7 +185,7 @@ void TestMemberRegistrationDialog::focusAfterEachStep()
         } else if (step == QLatin1String("set nothing")) {
             m_fx->messages.expect(Kind::YesNo, kDiscard, Answer::Yes);
             pressButton("btnMesaiClear");
-            m_fx->messages.expect(Kind::Info, QStringLiteral("データに変更がありません。"));
+            m_fx->messages.expect(Kind::Notice, QStringLiteral("データに変更がありません。"));
             pressButton("btnMesaiSet");
         } else if (step == QLatin1String("duplicate")) {
             QStringList rows;
@@ -213,7 +213,7 @@ void TestMemberRegistrationDialog::focusAfterEachStep()
             press(Qt::Key_Return);
             press(Qt::Key_Return);
             m_fx->messages.expect(Kind::YesNo, kCommitQuestion, Answer::Yes);
-            m_fx->messages.expect(Kind::Info, kUpdated);
+            m_fx->messages.expect(Kind::Notice, kUpdated);
             press(Qt::Key_F11);
             QCOMPARE(screen()->cdsDTL.RecordCount(), 4);
             QCOMPARE(m_fx->tables->cdsMainKaiin.RecordCount(), 4);
@@ -258,7 +258,7 @@ void TestMemberRegistrationDialog::f11WithOnlyTheNumberedCode()
         master.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&master));
         QCOMPARE(master.dedSyubetsuCD()->text(), QStringLiteral("00000004"));
-        m_fx->messages.expect(Kind::Info, QStringLiteral("データに変更がありません。"));
+        m_fx->messages.expect(Kind::Notice, QStringLiteral("データに変更がありません。"));
         press(Qt::Key_F11);
     }
     verifyMessages();

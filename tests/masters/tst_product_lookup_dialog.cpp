@@ -302,7 +302,7 @@ void TestProductLookupDialog::registrationThenRefetch()
                 typeText(screen->sellerEdit(), QStringLiteral("山田"));
                 m_fx->messages.expect(Kind::YesNo, QStringLiteral("更新します、宜しいですか？"),
                                       Answer::Yes);
-                m_fx->messages.expect(Kind::Info, QStringLiteral("正常に更新されました。"));
+                m_fx->messages.expect(Kind::Notice, QStringLiteral("正常に更新されました。"));
                 QTest::keyClick(screen->sellerEdit(), Qt::Key_F11);
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
                 return dialog.result();

@@ -271,7 +271,7 @@ void TestProductMasterScreen::addChangeDeleteCommit()
     QCOMPARE(listValue(3, QStringLiteral("_DELETEKB")), QStringLiteral("1"));
 
     m_fx->messages.expect(Kind::YesNo, kCommitQuestion, Answer::Yes);
-    m_fx->messages.expect(Kind::Info, QStringLiteral("正常に更新されました。"));
+    m_fx->messages.expect(Kind::Notice, QStringLiteral("正常に更新されました。"));
     press(Qt::Key_F11);
     verifyMessages();
 
@@ -434,21 +434,22 @@ void TestProductMasterScreen::pendingEditTests()
 
 void TestProductMasterScreen::sellerFromMemberLookup_data()
 {
-    QTest::addColumn<bool>("byButton");
+    QTest::addColumn<QString>("how");  // enter, click, or keys (Tab to the button, space)
     QTest::addColumn<QString>("chosen");  // empty: nothing chosen
     QTest::addColumn<QString>("staleSlot");
     QTest::addColumn<QString>("sellerCode");
 
-    QTest::newRow("Enter on an empty seller") << false << "00000007" << "" << "00000007";
-    QTest::newRow("button") << true << "00000008" << "" << "00000008";
-    QTest::newRow("nothing chosen") << true << "" << "" << "";
+    QTest::newRow("Enter on an empty seller") << "enter" << "00000007" << "" << "00000007";
+    QTest::newRow("button") << "click" << "00000008" << "" << "00000008";
+    QTest::newRow("button reached by Tab") << "keys" << "00000008" << "" << "00000008";
+    QTest::newRow("nothing chosen") << "click" << "" << "" << "";
     // The product master leaves the slots as they are before the lookup.
-    QTest::newRow("slots not emptied first") << true << "" << "00000009" << "00000009";
+    QTest::newRow("slots not emptied first") << "click" << "" << "00000009" << "00000009";
 }
 
 void TestProductMasterScreen::sellerFromMemberLookup()
 {
-    QFETCH(bool, byButton);
+    QFETCH(QString, how);
     QFETCH(QString, chosen);
     QFETCH(QString, staleSlot);
     QFETCH(QString, sellerCode);
@@ -458,8 +459,13 @@ void TestProductMasterScreen::sellerFromMemberLookup()
     m_fx->app.SelKaiinNM = staleSlot.isEmpty() ? QString() : QStringLiteral("前の会員");
     m_fx->app.SelKaiinRyakusyo = staleSlot.isEmpty() ? QString() : QStringLiteral("前");
     m_fx->expectMemberLookup(chosen, QStringLiteral("高橋物産株式会社"), QStringLiteral("高橋"));
-    if (byButton) {
+    if (how == "click") {
         QTest::mouseClick(m_screen->sellerLookupButton(), Qt::LeftButton);
+    } else if (how == "keys") {
+        m_screen->sellerEdit()->setFocus();
+        press(Qt::Key_Tab);
+        QCOMPARE(focused(), m_screen->sellerLookupButton());
+        press(Qt::Key_Space);
     } else {
         m_screen->sellerEdit()->setFocus();
         press(Qt::Key_Return);

@@ -151,7 +151,7 @@ void TestProductRegistrationDialog::pendingEditTests_data()
 
     // The registration turns the product master's two edit-row tests around.
     QTest::newRow("明細ｾｯﾄ from the name on")
-        << 0 << int(Kind::Info) << QStringLiteral("データに変更がありません。");
+        << 0 << int(Kind::Notice) << QStringLiteral("データに変更がありません。");
     QTest::newRow("明細ｸﾘｱ over the whole row")
         << 1 << int(Kind::YesNo) << QStringLiteral("編集を破棄します。よろしいですか？");
     QTest::newRow("F12 from the name on") << 2 << -1 << QString();

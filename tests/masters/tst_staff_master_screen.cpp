@@ -260,7 +260,7 @@ void TestStaffMasterScreen::addChangeDeleteCommitReload()
     QCOMPARE(m_env->tables.cdsMainTanto.RecordCount(), 3);
 
     m_env->messages.expect(Kind::YesNo, kCommitQuestion, Answer::Yes);
-    m_env->messages.expect(Kind::Info, kUpdated);
+    m_env->messages.expect(Kind::Notice, kUpdated);
     press(Qt::Key_F11);
     verifyMessages();
 

@@ -507,7 +507,7 @@ void TestTaxRateMasterScreen::addChangeDeleteCommitReload()
     press(Qt::Key_Return);
 
     m_env->messages.expect(Kind::YesNo, kCommitQuestion, Answer::Yes);
-    m_env->messages.expect(Kind::Info, kUpdated);
+    m_env->messages.expect(Kind::Notice, kUpdated);
     press(Qt::Key_F11);
     verifyMessages();
 
@@ -649,7 +649,7 @@ void TestTaxRateMasterScreen::leavingRefillsRatesOnlyByF12()
     QTest::keyClicks(focused(), QStringLiteral("12"));
     press(Qt::Key_Return);
     messages.expect(Kind::YesNo, kCommitQuestion, Answer::Yes);
-    messages.expect(Kind::Info, kUpdated);
+    messages.expect(Kind::Notice, kUpdated);
     press(Qt::Key_F11);
     QCOMPARE(form.tables().cdsMainZeikn.RecordCount(), 4);
     QCOMPARE(form.GetZeiritsu(inForce).raw(), 0);

@@ -184,6 +184,8 @@ private slots:
     void leaveAndEscape_data();
     void leaveAndEscape();
     void lockedStateEatsKeys();
+    void tabLeavesTheList_data();
+    void tabLeavesTheList();
     void nextCode_data();
     void nextCode();
 
@@ -505,7 +507,7 @@ void TestMasterScreen::deleteAddedRowRenumbers()
 
     // Added and removed again before the commit: only the remaining row reaches the table.
     m_messages.expect(Kind::YesNo, QStringLiteral("更新します、宜しいですか？"), Answer::Yes);
-    m_messages.expect(Kind::Info, QStringLiteral("正常に更新されました。"));
+    m_messages.expect(Kind::Notice, QStringLiteral("正常に更新されました。"));
     press(Qt::Key_F11);
     verifyMessages();
     QCOMPARE(krb::test::columnValues(m_tables->cdsMainTanto, kCode),
@@ -589,7 +591,7 @@ void TestMasterScreen::inputAndDuplicateChecks()
 void TestMasterScreen::commitWithoutChanges()
 {
     open();
-    m_messages.expect(Kind::Info, QStringLiteral("データに変更がありません。"));
+    m_messages.expect(Kind::Notice, QStringLiteral("データに変更がありません。"));
     press(Qt::Key_F11);
     verifyMessages();
     QCOMPARE(m_service->commits, 0);
@@ -623,7 +625,7 @@ void TestMasterScreen::commit()
 
     m_messages.expect(Kind::YesNo, QStringLiteral("更新します、宜しいですか？"),
                       yes ? Answer::Yes : Answer::No);
-    if (yes) m_messages.expect(Kind::Info, QStringLiteral("正常に更新されました。"));
+    if (yes) m_messages.expect(Kind::Notice, QStringLiteral("正常に更新されました。"));
     press(Qt::Key_F11);
     verifyMessages();
     QVERIFY(m_screen->isEnabled());
@@ -722,8 +724,33 @@ void TestMasterScreen::lockedStateEatsKeys()
     m_screen->setState(MasterScreen::State::Search);
     QVERIFY(button("btnKousin")->isEnabled());
     QVERIFY(!button("btnMesaiSet")->isEnabled());
-    m_messages.expect(Kind::Info, QStringLiteral("データに変更がありません。"));
+    m_messages.expect(Kind::Notice, QStringLiteral("データに変更がありません。"));
     press(Qt::Key_F11);
+    verifyMessages();
+}
+
+void TestMasterScreen::tabLeavesTheList_data()
+{
+    QTest::addColumn<bool>("back");
+    QTest::newRow("Tab") << false;
+    QTest::newRow("Shift+Tab") << true;
+}
+
+// The list is one stop of the focus chain: the buttons beside it are reached by keys.
+void TestMasterScreen::tabLeavesTheList()
+{
+    QFETCH(bool, back);
+
+    open();
+    QTableView* grid = m_screen->grid();
+    grid->setFocus();
+    QCOMPARE(focused(), grid);
+    const QModelIndex before = grid->currentIndex();
+    QTest::keyClick(grid, back ? Qt::Key_Backtab : Qt::Key_Tab,
+                    back ? Qt::ShiftModifier : Qt::NoModifier);
+    QVERIFY(focused() != grid);
+    QVERIFY(m_screen->isAncestorOf(focused()));
+    QCOMPARE(grid->currentIndex(), before);
     verifyMessages();
 }
 
