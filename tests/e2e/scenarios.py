@@ -246,8 +246,8 @@ def data_maintenance_focus(run):
     c.log_in()
     run.step("data maintenance: 商品マスタ削除 by keyboard")
     c.menu("alt+g")
-    # The screen opens on its first button, 会員マスタ削除; 商品マスタ削除 is the third.
-    c.desk.key("Tab", "Tab", "Return")
+    # The screen opens on F12; Tab goes round to the delete buttons, 商品マスタ削除 third.
+    c.desk.key("Tab", "Tab", "Tab", "Return")
     run.step("Enter again on the same button, then F12")
     c.desk.key("Return", "F12")
     run.step("exit with Ctrl+Z (refused while a screen is open)")
@@ -264,7 +264,8 @@ def data_maintenance_focus(run):
 # ---- leaving list grids by Tab -----------------------------------------------------
 
 def grid_tab_leaves(run):
-    """Shift+Tab leaves the product lookup's list for its sort buttons and search box."""
+    """Shift+Tab leaves the product lookup's list for its sort buttons and search box, and
+    the member master's list for its buttons."""
     c, env = run.clerk, run.env
     run.step("log in")
     c.log_in()
@@ -277,18 +278,30 @@ def grid_tab_leaves(run):
     c.desk.key("Return", "Return")
     c.wait_main()
     c.key_line(picked=True, buyer=KNOWN_BUYER)
-    run.step("line 2: Shift+Tab to the sort buttons, 商品コード順, choose the first")
+    run.step("line 2: clear the search box, Tab to the sort buttons, 商品コード順, the first")
     c.desk.key("Return")
     c.desk.wait_active(PRODUCT_LOOKUP)
-    c.desk.key("shift+Tab", "Right", "ctrl+Home", "Return")
+    # The search box keeps the text of the last search; the sort buttons are one Tab stop
+    # after it, entered on 商品名順.
+    c.desk.key("shift+Tab", "shift+Tab", "ctrl+a", "BackSpace", "Tab", "Left", "space",
+               "ctrl+Home", "Return")
     c.wait_main()
     c.key_line(picked=True, buyer=KNOWN_BUYER)
     run.step("save the slip")
     c.save_slip()
     c.desk.key("F12")
+    run.step("member master: from the list, Shift+Tab to 明細削除 for the 8th member")
+    c.menu("alt+c")
+    # The screen opens on the name; after the short name and three buttons comes the list.
+    c.desk.key(*["Tab"] * 5, *["Down"] * 7, "shift+Tab", "Return")
+    c.commit_master()
+    c.desk.key("F12")
     run.step("exit with Ctrl+Z")
     c.exit()
 
+    run.step("check the member table")
+    codes = [m["会員コード"] for m in env.dump("members") if m["レコード削除フラグ"] != "1"]
+    check("00000008" not in codes and len(codes) == 29, f"members left: {codes}")
     run.step("check the slip")
     lines = lines_of_slip(env, SELLER, today_slash())
     check(sorted(lines) == ["101", "102"], f"slip lines {sorted(lines)}")
@@ -353,10 +366,4 @@ CASES = {
 
 # Cases whose fix has not landed yet: case -> the missing fix.
 AWAITING_FIX = {
-    "data_maintenance_focus":
-        "issue 11 item 5: data maintenance keeps the focus on the button pressed and F12 "
-        "works after a delete",
-    "grid_tab_leaves":
-        "issue 11 item 6: Tab and Shift+Tab leave the list grids (the product search box and "
-        "sort buttons cannot be reached from the list)",
 }
