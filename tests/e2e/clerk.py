@@ -16,7 +16,6 @@ ERROR_DIALOG = "メッセージウインドウ"   # the error list of input chec
 PASSWORD_DIALOG = "パスワードダイアログ"
 MEMBER_LOOKUP = "会員名照会"
 PRODUCT_LOOKUP = "商品マスタ照会"
-REFUSALS = ("処理エラー", "システムエラー")
 
 
 class Clerk:
@@ -106,11 +105,12 @@ class Clerk:
             self.desk.type(date)
         self.desk.key("Return", "Return", "Return")
 
-    def pick_product(self, keys=("Return",)):
-        """Enter on an empty product name opens the product search; keys choose."""
+    def pick_product(self, *keys):
+        """Enter on an empty product name opens the product search; keys choose (Enter:
+        the row it opens on)."""
         self.desk.key("Return")
         self.desk.wait_active(PRODUCT_LOOKUP)
-        self.desk.key(*keys)
+        self.desk.key(*(keys or ("Return",)))
         self.wait_main()
 
     def key_line(self, name=None, quantity=None, price=None, buyer=None, picked=False):
@@ -148,10 +148,6 @@ class Clerk:
         (the only one on a machine without printers), F12."""
         self.menu("alt+l")
         self.desk.key("Down", "Tab", "Down", "F12")
-
-
-def today_plain():
-    return time.strftime("%Y%m%d")
 
 
 def today_slash():

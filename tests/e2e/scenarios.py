@@ -13,7 +13,7 @@ SELLER = "山田"          # demo member 00000001
 SELLER_CODE = "00000001"
 KNOWN_BUYER = "鈴木"     # demo member 00000002
 KNOWN_BUYER_CODE = "00000002"
-RATE = 0.05             # the demo rate table's rate in force
+RATE_PERCENT = 5        # the demo rate table's rate in force
 
 
 def check(condition, message):
@@ -42,7 +42,8 @@ def check_priced_line(line, product, quantity):
     check(money(line["数量"]) == quantity, f"quantity {line['数量']}, expected {quantity}")
     check(money(line["金額"]) == quantity * price,
           f"amount {line['金額']}, expected {quantity} x {price}")
-    check(money(line["消費税額"]) == quantity * price * RATE,
+    commission = round(quantity * price * RATE_PERCENT / 100, 4)
+    check(round(money(line["消費税額"]), 4) == commission,
           f"commission {line['消費税額']} of amount {line['金額']}")
 
 
