@@ -473,7 +473,9 @@ void TfrmGTN1000::lookUpBuyer()
 {
     const int r = m_currentRow;
     if (r < 1 || r > SlipWorkTables::kRows) return;
-    if (!leaveFocusedCell()) return;
+    // The dialog takes the window's activation, so the cell it is opened from sees no
+    // leaving of its own: what was typed there goes into the row first.
+    if (!commitFocusedField()) return;
     if (const std::optional<SlipMember> chosen = m_resolver.lookUpMember())
         m_transfer.setBuyer(r, chosen->code, chosen->name, chosen->abbr);
 }
@@ -482,7 +484,9 @@ void TfrmGTN1000::searchProduct()
 {
     const int r = m_currentRow;
     if (r < 1 || r > SlipWorkTables::kRows) return;
-    if (!leaveFocusedCell()) return;
+    // The dialog takes the window's activation, so the cell it is opened from sees no
+    // leaving of its own: what was typed there goes into the row first.
+    if (!commitFocusedField()) return;
     const SlipHeaderValues header = m_header->values();
     if (const std::optional<SlipProduct> chosen = m_resolver.lookUpProduct(header.seller))
         m_transfer.takeProduct(m_page, r, *chosen, header, stamp());
@@ -517,18 +521,6 @@ bool TfrmGTN1000::commitFocusedField()
 {
     auto* edit = qobject_cast<DbEdit*>(focusWidget());
     return !edit || edit->commit();
-}
-
-// A lookup's dialog takes the window's activation, so the cell it was opened from sees no
-// leaving of its own: what was typed is taken, and the cell counted as left, first.
-bool TfrmGTN1000::leaveFocusedCell()
-{
-    auto* edit = qobject_cast<DbEdit*>(focusWidget());
-    if (!edit) return true;
-    if (!edit->commit()) return false;
-    const SlipLineRows::Position at = m_lines->locate(edit);
-    if (at.row != 0) cellLeft(at.row, at.column);
-    return true;
 }
 
 bool TfrmGTN1000::checkAndTransfer()

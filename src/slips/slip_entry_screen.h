@@ -102,7 +102,6 @@ private:
     void cellLeft(int row, int column);
     void resolveBuyer(int row);
     bool commitFocusedField();
-    bool leaveFocusedCell();
     bool checkAndTransfer();
     void showPage();
     void recalculate();

@@ -565,11 +565,12 @@ void TestSlipEntryScreen::removingLines()
 void TestSlipEntryScreen::errorColoursOutliveNoLookup()
 {
     openNewSlip();
-    m_fx->keyLine(3, QStringLiteral("大皿"), {}, "1500", {}, {});
+    m_fx->keyLine(3, QStringLiteral("大皿"), "2", {}, {}, QStringLiteral("鈴木"));
     QStringList shown;
     m_fx->env.expectErrorDialog(&shown);
     press(Qt::Key_F11);
-    QCOMPARE(krb::fieldColour(cell(3, kBuyer)), FieldColour::Error);
+    QCOMPARE(shown, QStringList{QStringLiteral("E00004|単価を入力してください。")});
+    QCOMPARE(krb::fieldColour(cell(3, kPrice)), FieldColour::Error);
     cell(5, kName)->setFocus(Qt::OtherFocusReason);
     m_fx->expectProductSearch({});
     press(Qt::Key_Return);
@@ -579,7 +580,7 @@ void TestSlipEntryScreen::errorColoursOutliveNoLookup()
     m_fx->env.messages.expect(Kind::YesNo, kDiscard, Answer::Yes);
     press(Qt::Key_F10);
     QCOMPARE(screen().mode(), Mode::HeaderEntry);
-    QCOMPARE(krb::fieldColour(cell(3, kBuyer)), FieldColour::Input);
+    QCOMPARE(krb::fieldColour(cell(3, kPrice)), FieldColour::Input);
     m_fx->openSlip(QStringLiteral("山田"), QStringLiteral("20240406"));
     QCOMPARE(screen().mode(), Mode::LineEntry);
     verifyMessages();
