@@ -23,7 +23,7 @@ from desktop import Desktop  # noqa: E402
 import scenarios  # noqa: E402
 
 SKIP = 77
-NEEDED = ("Xvfb", "openbox", "xdotool", "xmodmap", "import", "pdftotext")
+NEEDED = ("Xvfb", "openbox", "xdotool", "xprop", "xmodmap", "import", "pdftotext")
 
 
 class Run:
