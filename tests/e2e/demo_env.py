@@ -1,0 +1,104 @@
+"""A fresh demo environment laid out as the program expects it: the executable in bin/,
+KRB.INI in ENV/ beside it, the table files made by `krbtool demo`, PDF output in PDF/."""
+
+import csv
+import glob
+import io
+import os
+import shutil
+import subprocess
+import unicodedata
+
+from desktop import poll
+
+TABLES = {
+    "members": "会員マスタ.CDS",
+    "staff": "担当者マスタ.CDS",
+    "products": "商品マスタ.CDS",
+    "rates": "消費税マスタ.CDS",
+    "numbering": "採番データ.CDS",
+    "statements": "計算書データ.CDS",
+}
+
+
+class DemoEnvironment:
+    PASSWORD = "8093"
+    ORGANIZER = "東京美術倶楽部交換会"
+
+    def __init__(self, build_dir, root):
+        self.build_dir = build_dir
+        self.root = root
+        self.bin = os.path.join(root, "bin")
+        self.env_dir = os.path.join(root, "ENV")
+        self.data = os.path.join(root, "DATA")
+        self.pdf = os.path.join(root, "PDF")
+        self.system = os.path.join(root, "SYSTEM")
+        self.runtime = os.path.join(root, "runtime")
+        self.krbtool = os.path.join(build_dir, "bin", "krbtool")
+
+    def create(self):
+        if os.path.exists(self.root):
+            shutil.rmtree(self.root)
+        for d in (self.bin, self.env_dir, self.pdf, self.system, self.runtime):
+            os.makedirs(d)
+        os.chmod(self.runtime, 0o700)
+        # The program finds its configuration beside its own folder, so it runs from here.
+        source = os.path.join(self.build_dir, "bin", "karuneda")
+        target = os.path.join(self.bin, "karuneda")
+        try:
+            os.link(source, target)
+        except OSError:
+            shutil.copy2(source, target)
+        lines = ["[SIZE]", "WIDTH=0", "HEIGTH=0",
+                 "[DIR]", f"PRMDIR={self.data}/KRB.PRM", f"BUPDIR={self.data}",
+                 f"BINDIR={self.pdf}",
+                 "[LOCK]", "PROTECT=000000000000", "CDSONOFF=ON",
+                 "[USERNAME]", "USER=ZENKEN",
+                 "[APPSVR]", "HOST=127.0.0.1", "PORT=211",
+                 "[ADMIN]", "USER=ZENKEN"]
+        with open(os.path.join(self.env_dir, "KRB.INI"), "w", newline="") as ini:
+            ini.write("".join(line + "\r\n" for line in lines))
+        subprocess.run([self.krbtool, "demo", self.data], check=True, capture_output=True)
+
+    @property
+    def executable(self):
+        return os.path.join(self.bin, "karuneda")
+
+    def program_env(self):
+        """What the program needs besides the display: its own lock folder (so a run beside
+        another one is no second start) and its own PDF printer settings."""
+        return {"XDG_RUNTIME_DIR": self.runtime, "KARUNEDA_SYSTEM_DIR": self.system,
+                "HOME": self.root, "LC_ALL": "C.UTF-8"}
+
+    def dump(self, table):
+        """Rows of a table file as dictionaries, read through `krbtool dump`."""
+        path = os.path.join(self.data, TABLES[table])
+        out = subprocess.run([self.krbtool, "dump", path], check=True, capture_output=True,
+                             text=True, encoding="utf-8").stdout
+        return list(csv.DictReader(io.StringIO(out)))
+
+    def pdf_files(self):
+        return sorted(glob.glob(os.path.join(self.pdf, "*.pdf")))
+
+    def wait_pdf_files(self, count, timeout=60):
+        """Waits until the PDF folder holds at least count files; returns them."""
+        return poll(lambda: len(self.pdf_files()) >= count and self.pdf_files(), timeout,
+                    f"{count} PDF files in {self.pdf} (now {len(self.pdf_files())})")
+
+
+# Radicals of the CJK Radicals Supplement block that fonts share with whole kanji; unlike
+# the Kangxi radicals, NFKC leaves them as they are.
+RADICAL_KANJI = str.maketrans({"\u2ed8": "青", "\u2ed1": "長", "\u2eeb": "斉", "\u2ec4": "西",
+                               "\u2edd": "食", "\u2ee9": "黄", "\u2ee4": "鬼", "\u2ee8": "麦"})
+
+
+def pdf_text(path):
+    """Text of a PDF file, NFKC-normalised: some kanji come out as radicals."""
+    out = subprocess.run(["pdftotext", "-layout", path, "-"], check=True, capture_output=True,
+                         text=True, encoding="utf-8").stdout
+    return unicodedata.normalize("NFKC", out).translate(RADICAL_KANJI)
+
+
+def money(text):
+    """A currency column of a dump as a number ("" counts as 0)."""
+    return float(text) if text.strip() else 0.0

@@ -1,0 +1,97 @@
+#!/usr/bin/env python3
+"""Runs one keyboard scenario against the built program on a virtual desktop.
+
+    run_scenario.py --build BUILD_DIR --out OUT_DIR CASE
+
+Exit codes: 0 passed, 1 failed (a screenshot of the failed step is left in OUT_DIR),
+77 skipped (the case waits for a fix; set KARUNEDA_E2E_RUN_AWAITING=1 to run it anyway)."""
+
+import argparse
+import os
+import shutil
+import sys
+import time
+import traceback
+
+sys.dont_write_bytecode = True
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from clerk import Clerk  # noqa: E402
+from demo_env import DemoEnvironment  # noqa: E402
+from desktop import Desktop  # noqa: E402
+import scenarios  # noqa: E402
+
+SKIP = 77
+NEEDED = ("Xvfb", "openbox", "xdotool", "xprop", "xmodmap", "import", "pdftotext")
+
+
+class Run:
+    """What a scenario gets: the clerk at the keyboard, the environment, and steps."""
+
+    def __init__(self, clerk, env, out, case):
+        self.clerk = clerk
+        self.env = env
+        self.out = out
+        self.case = case
+        self.current = "start"
+        self.started = time.monotonic()
+
+    def step(self, name):
+        self.current = name
+        self.log(f"step: {name}")
+
+    def log(self, text):
+        print(f"[{time.monotonic() - self.started:6.1f} s] {text}", flush=True)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--out", required=True)
+    parser.add_argument("case", choices=sorted(scenarios.CASES))
+    args = parser.parse_args()
+
+    missing = [tool for tool in NEEDED if not shutil.which(tool)]
+    if missing:
+        print(f"missing tools: {', '.join(missing)} (scripts/setup installs them)")
+        return 1
+    awaiting = scenarios.AWAITING_FIX.get(args.case)
+    if awaiting and os.environ.get("KARUNEDA_E2E_RUN_AWAITING") != "1":
+        print(f"SKIPPED: {args.case} awaits a fix: {awaiting}")
+        return SKIP
+
+    out = os.path.abspath(args.out)
+    os.makedirs(out, exist_ok=True)
+    shot = os.path.join(out, f"{args.case}-failed.png")
+    if os.path.exists(shot):
+        os.remove(shot)
+    root = os.path.join(out, args.case)
+    env = DemoEnvironment(os.path.abspath(args.build), root)
+    env.create()
+    desktop = Desktop(root)
+    run = None
+    clerk = None
+    try:
+        desktop.start()
+        clerk = Clerk(desktop, env, lambda text: run.log(text))
+        run = Run(clerk, env, out, args.case)
+        scenarios.CASES[args.case](run)
+        run.log("passed")
+        return 0
+    except Exception as error:  # noqa: BLE001 - any failure is reported with its step
+        step = run.current if run else "start"
+        print(f"FAILED at step \"{step}\": {error}")
+        traceback.print_exc()
+        if desktop.display:
+            desktop.screenshot(shot)
+            print(f"screenshot of the failed step: {shot}")
+        return 1
+    finally:
+        if clerk:
+            clerk.kill()
+        desktop.stop()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,370 @@
+"""The keyboard scenarios. Each case gets a Run (run.clerk at the keyboard, run.env the
+demo environment) on a fresh demo environment and checks the outcome in the table files
+and PDF files after the program ended."""
+
+import datetime
+import re
+
+from clerk import MEMBER_LOOKUP, PRODUCT_LOOKUP, ERROR_DIALOG, today_slash
+from demo_env import money, pdf_text
+from desktop import StepFailed
+
+SELLER = "山田"          # demo member 00000001
+SELLER_CODE = "00000001"
+KNOWN_BUYER = "鈴木"     # demo member 00000002
+KNOWN_BUYER_CODE = "00000002"
+RATE_PERCENT = 5        # the demo rate table's rate in force
+
+
+def check(condition, message):
+    if not condition:
+        raise StepFailed(message)
+
+
+def lines_of_slip(env, seller, date):
+    rows = [r for r in env.dump("statements")
+            if r["会員名略称"] == seller and r["伝票日付"] == date]
+    return {r["明細行番"]: r for r in rows}
+
+
+def member_by_abbr(env, abbr):
+    found = [m for m in env.dump("members") if m["会員名略称"] == abbr]
+    check(len(found) == 1, f"expected one member {abbr}, found {len(found)}")
+    return found[0]
+
+
+def check_priced_line(line, product, quantity):
+    """A line of a picked product: the master's price, quantity times price, commission."""
+    check(line["商品コード"] == product["商品コード"] and line["商品名"] == product["商品名"],
+          f"line {line['明細行番']} holds {line['商品名']}, not the picked product")
+    price = money(product["単価"])
+    check(money(line["単価"]) == price, f"unit price {line['単価']}, expected {price}")
+    check(money(line["数量"]) == quantity, f"quantity {line['数量']}, expected {quantity}")
+    check(money(line["金額"]) == quantity * price,
+          f"amount {line['金額']}, expected {quantity} x {price}")
+    commission = round(quantity * price * RATE_PERCENT / 100, 4)
+    check(round(money(line["消費税額"]), 4) == commission,
+          f"commission {line['消費税額']} of amount {line['金額']}")
+
+
+def product_by_code(env, code):
+    found = [p for p in env.dump("products") if p["商品コード"] == code]
+    check(len(found) == 1, f"product {code} not in the product table")
+    return found[0]
+
+
+def open_new_slip(run, seller=SELLER):
+    c = run.clerk
+    run.step("choose organizer and staff")
+    c.choose_organizer_and_staff()
+    run.step("open a new slip")
+    c.open_slip_entry()
+    c.key_header(seller)
+
+
+def demo_first_day():
+    """The demo data's first auction day, two weeks before today."""
+    return datetime.date.today() - datetime.timedelta(days=14)
+
+
+# ---- the day's work ----------------------------------------------------------------
+
+def day_work(run):
+    c, env = run.clerk, run.env
+    run.step("log in")
+    c.log_in()
+    open_new_slip(run)
+
+    run.step("line 1: a product from the product search, a known buyer")
+    c.pick_product()
+    c.key_line(picked=True, buyer=KNOWN_BUYER)     # the quantity stays 1
+    run.step("line 2: a typed product and a new buyer")
+    c.key_line(name="古道具", quantity="2", price="15000", buyer="新井")
+    run.step("page 2, line 1")
+    c.desk.key("Page_Down")
+    c.key_line(name="火鉢", quantity="1", price="8000", buyer="田中")
+    run.step("save the slip")
+    c.save_slip()
+
+    run.step("reopen the slip and change the unit price of line 2")
+    c.desk.key("Return", "Return", "Return")   # date, slip number (the saved one), F08
+    c.desk.key("Down", "Return", "Return", "ctrl+a")
+    c.desk.type("16000")
+    c.desk.key("Return", "Return", "Return")
+    c.save_slip()
+    c.desk.key("F12")
+
+    run.step("print the seller's statement to the PDF printer")
+    c.choose_pdf_printer()
+    c.menu("alt+f")
+    c.desk.key("Return")
+    c.desk.type(SELLER)
+    c.desk.key("Return", "Return")              # the member, then F08 searches
+    c.desk.key("F5")
+    env.wait_pdf_files(1)
+    c.desk.key("F12")
+
+    run.step("add a member in the member master")
+    c.menu("alt+c")
+    c.desk.type("青木商店")
+    c.desk.key("Return", "Return", "Return")   # name, short name (copied), 明細ｾｯﾄ
+    c.commit_master()
+    c.desk.key("F12")
+
+    run.step("exit with Ctrl+Z")
+    c.exit()
+
+    run.step("check the table files")
+    today = today_slash()
+    lines = lines_of_slip(env, SELLER, today)
+    check(sorted(lines) == ["101", "102", "201"], f"slip lines {sorted(lines)}")
+    numbers = {line["伝票番号"] for line in lines.values()}
+    check(len(numbers) == 1 and len(numbers.pop()) == 6, "the lines share one slip number")
+    staff = sorted(env.dump("staff"), key=lambda s: s["担当者コード"])[0]
+    for line in lines.values():
+        check(line["主催名"] == env.ORGANIZER and line["担当者コード"] == staff["担当者コード"]
+              and line["会員コード"] == SELLER_CODE and line["明細区分"] == "K",
+              f"line {line['明細行番']} is not stamped with organizer, staff and seller")
+    first = lines["101"]
+    check_priced_line(first, product_by_code(env, first["商品コード"]), 1)
+    check(first["売買先略称"] == KNOWN_BUYER and first["売買先コード"] == KNOWN_BUYER_CODE,
+          f"line 101 buyer {first['売買先略称']} {first['売買先コード']}")
+    second = lines["102"]
+    new_buyer = member_by_abbr(env, "新井")
+    check(second["商品名"] == "古道具" and money(second["数量"]) == 2
+          and money(second["単価"]) == 16000 and money(second["金額"]) == 32000,
+          f"line 102 after the change: {second}")
+    check(second["売買先コード"] == new_buyer["会員コード"] and new_buyer["会員名"] == "新井",
+          "the new buyer was not registered with the line's code")
+    third = lines["201"]
+    check(third["商品名"] == "火鉢" and money(third["金額"]) == 8000
+          and third["売買先略称"] == "田中", f"line 201: {third}")
+    added = member_by_abbr(env, "青木商店")
+    check(added["会員名"] == "青木商店", "the member added in the member master")
+
+    run.step("check the statement PDF")
+    texts = [pdf_text(f) for f in env.pdf_files()]
+    check(len(texts) == 1, f"{len(texts)} PDF files, expected the one statement")
+    text = texts[0]
+    total = sum(money(line["金額"]) for line in lines.values())
+    for expected in ("交換会計算書", env.ORGANIZER, SELLER, "古道具", "火鉢", first["商品名"],
+                     "32,000", f"{total:,.0f}"):
+        check(expected in text, f'the statement lacks "{expected}"')
+
+
+# ---- picking from the lookups, then typing over what they filled -----------------
+
+def quantity_after_product_pick(run):
+    """The quantity "1" of a picked product and the date after a member lookup are
+    selected, so what is typed replaces them."""
+    c, env = run.clerk, run.env
+    day = datetime.date.today() - datetime.timedelta(days=3)
+    run.step("log in")
+    c.log_in()
+    run.step("choose organizer and staff")
+    c.choose_organizer_and_staff()
+    run.step("seller from the member lookup, a typed date, a new slip")
+    c.open_slip_entry()
+    c.desk.key("Return")                     # an empty seller opens the member lookup
+    c.desk.wait_active(MEMBER_LOOKUP)
+    c.desk.key("Return")                     # the first member: 山田
+    c.wait_main()
+    c.desk.type(day.strftime("%Y%m%d"))
+    c.desk.key("Return", "Return", "Return")
+    run.step("pick a product and type its quantity")
+    c.pick_product()
+    c.key_line(picked=True, quantity="3", buyer=KNOWN_BUYER)
+    run.step("save the slip")
+    c.save_slip()
+    c.desk.key("F12")
+    run.step("exit with Ctrl+Z")
+    c.exit()
+
+    run.step("check the slip")
+    lines = lines_of_slip(env, SELLER, day.strftime("%Y/%m/%d"))
+    check(sorted(lines) == ["101"], f"slip lines on {day}: {sorted(lines)}")
+    check_priced_line(lines["101"], product_by_code(env, lines["101"]["商品コード"]), 3)
+
+
+# ---- Enter on an emptied cell ------------------------------------------------------
+
+def empty_cell_enter(run):
+    """Emptying a product name or a buyer and pressing Enter takes the empty text before
+    the lookup opens: left without a choice, the product line is gone and the buyer
+    stays empty."""
+    c, env = run.clerk, run.env
+    day = demo_first_day()
+    before = lines_of_slip(env, SELLER, day.strftime("%Y/%m/%d"))
+    check(sorted(before) == ["101", "102", "103"], f"demo slip lines {sorted(before)}")
+    run.step("log in")
+    c.log_in()
+    run.step("choose organizer and staff")
+    c.choose_organizer_and_staff()
+    run.step("open the seller's stored slip")
+    c.open_slip_entry()
+    c.key_header(SELLER, day.strftime("%Y%m%d"))
+    run.step("empty the buyer of line 1, Enter: the member lookup, left by F12")
+    c.desk.key("Return", "Return", "Return", "Return", "ctrl+a", "BackSpace", "Return")
+    c.desk.wait_active(MEMBER_LOOKUP)
+    c.desk.key("F12")
+    c.wait_main()
+    run.step("empty the product name of line 2, Enter: the product search, left by F12")
+    c.desk.key("ctrl+a", "BackSpace", "Return")
+    c.desk.wait_active(PRODUCT_LOOKUP)
+    c.desk.key("F12")
+    c.wait_main()
+    run.step("F11: the page check misses the buyer of line 1")
+    c.desk.key("F11")
+    c.answer("Return", "売買先名を入力してください。", title=ERROR_DIALOG)
+    c.wait_main()
+    run.step("key the buyer of line 1 and save")
+    c.desk.type(KNOWN_BUYER)
+    c.save_slip()
+    c.desk.key("F12")
+    run.step("exit with Ctrl+Z")
+    c.exit()
+
+    run.step("check the slip")
+    after = lines_of_slip(env, SELLER, day.strftime("%Y/%m/%d"))
+    check(sorted(after) == ["101", "103"], f"slip lines after the save: {sorted(after)}")
+    first = after["101"]
+    check(first["売買先略称"] == KNOWN_BUYER and first["売買先コード"] == KNOWN_BUYER_CODE,
+          f"line 101 buyer {first['売買先略称']} {first['売買先コード']}")
+    for column in ("商品名", "数量", "単価", "金額"):
+        check(first[column] == before["101"][column], f"line 101 {column} changed")
+    check(after["103"]["商品名"] == before["103"]["商品名"], "line 103 changed")
+
+
+# ---- data maintenance --------------------------------------------------------------
+
+def data_maintenance_focus(run):
+    """After a delete the focus stays on the button pressed and F12 leaves."""
+    c, env = run.clerk, run.env
+    members = len(env.dump("members"))
+    staff = len(env.dump("staff"))
+    check(members > 0 and staff > 0 and env.dump("products"), "demo tables are filled")
+    run.step("log in")
+    c.log_in()
+    run.step("data maintenance: 商品マスタ削除 by keyboard")
+    c.menu("alt+g")
+    # The screen opens on F12; Tab goes round to the delete buttons, 商品マスタ削除 third.
+    c.desk.key("Tab", "Tab", "Tab", "Return")
+    run.step("Enter again on the same button, then F12")
+    c.desk.key("Return", "F12")
+    run.step("exit with Ctrl+Z (refused while a screen is open)")
+    c.exit()
+
+    run.step("check the tables")
+    check(env.dump("products") == [], "the product table was not emptied")
+    check(len(env.dump("members")) == members, "the member table lost rows")
+    check(len(env.dump("staff")) == staff, "the staff table lost rows")
+    check(env.dump("statements") and env.dump("rates") and env.dump("numbering"),
+          "another table was emptied")
+
+
+# ---- leaving list grids by Tab -----------------------------------------------------
+
+def grid_tab_leaves(run):
+    """Shift+Tab leaves the product lookup's list for its sort buttons and search box, and
+    the member master's list for its buttons."""
+    c, env = run.clerk, run.env
+    run.step("log in")
+    c.log_in()
+    open_new_slip(run)
+    run.step("line 1: Shift+Tab twice to the search box, narrow to 屏風, choose")
+    c.desk.key("Return")
+    c.desk.wait_active(PRODUCT_LOOKUP)
+    c.desk.key("shift+Tab", "shift+Tab")
+    c.desk.type("屏風")
+    c.desk.key("Return", "Return")
+    c.wait_main()
+    c.key_line(picked=True, buyer=KNOWN_BUYER)
+    run.step("line 2: clear the search box, Tab to the sort buttons, 商品コード順, the first")
+    c.desk.key("Return")
+    c.desk.wait_active(PRODUCT_LOOKUP)
+    # The search box keeps the text of the last search; the sort buttons are one Tab stop
+    # after it, entered on 商品名順.
+    c.desk.key("shift+Tab", "shift+Tab", "ctrl+a", "BackSpace", "Tab", "Left", "space",
+               "ctrl+Home", "Return")
+    c.wait_main()
+    c.key_line(picked=True, buyer=KNOWN_BUYER)
+    run.step("save the slip")
+    c.save_slip()
+    c.desk.key("F12")
+    run.step("member master: from the list, Shift+Tab to 明細削除 for the 8th member")
+    c.menu("alt+c")
+    # The screen opens on the name; after the short name and three buttons comes the list.
+    c.desk.key(*["Tab"] * 5, *["Down"] * 7, "shift+Tab", "Return")
+    c.commit_master()
+    c.desk.key("F12")
+    run.step("exit with Ctrl+Z")
+    c.exit()
+
+    run.step("check the member table")
+    codes = [m["会員コード"] for m in env.dump("members") if m["レコード削除フラグ"] != "1"]
+    check("00000008" not in codes and len(codes) == 29, f"members left: {codes}")
+    run.step("check the slip")
+    lines = lines_of_slip(env, SELLER, today_slash())
+    check(sorted(lines) == ["101", "102"], f"slip lines {sorted(lines)}")
+    products = env.dump("products")
+    screen = next(p for p in products if p["商品名"] == "屏風")
+    check_priced_line(lines["101"], screen, 1)
+    first_code = min(p["商品コード"] for p in products
+                     if p["会員名略称"] in ("", SELLER))
+    check_priced_line(lines["102"], product_by_code(env, first_code), 1)
+
+
+# ---- batches on the PDF printer ----------------------------------------------------
+
+def pdf_batch_files(run):
+    """F08 on the PDF printer writes one file per slip and per member statement, and
+    the screen then says what it wrote."""
+    c, env = run.clerk, run.env
+    statements = env.dump("statements")
+    slips = {r["伝票番号"] for r in statements}
+    members = {r["会員名略称"] for r in statements} | {r["売買先略称"] for r in statements}
+    members.discard("")
+    run.step("log in")
+    c.log_in()
+    run.step("choose organizer and staff, and the PDF printer")
+    c.choose_organizer_and_staff()
+    c.choose_pdf_printer()
+    run.step("print conditions: all slips of the period, without questions")
+    c.menu("alt+h")
+    c.desk.key("F5", "F8")
+    c.answer("n", "確認メッセージを表示しますか？")
+    c.answer("Return", "the files written and their folder")
+    slip_files = env.pdf_files()
+    run.step("print conditions: all member statements of the period")
+    c.desk.key("F6", "F8")
+    c.answer("n", "確認メッセージを表示しますか？")
+    c.answer("Return", "the files written and their folder")
+    statement_files = [f for f in env.pdf_files() if f not in slip_files]
+    c.desk.key("F12")
+    run.step("exit with Ctrl+Z")
+    c.exit()
+
+    run.step("check the slip files")
+    check(len(slip_files) == len(slips), f"{len(slip_files)} slip files for {len(slips)} slips")
+    printed = [set(re.findall(r"伝票番号\s+(\d{6})", pdf_text(f))) for f in slip_files]
+    check(all(len(numbers) == 1 for numbers in printed), f"slips per file: {printed}")
+    check(set().union(*printed) == slips, f"slips printed {printed}, stored {sorted(slips)}")
+    run.step("check the statement files")
+    printed = [set(re.findall(r"会員名\s+(\S+)\s+様", pdf_text(f))) for f in statement_files]
+    check(all(len(names) == 1 for names in printed), f"members per file: {printed}")
+    check(set().union(*printed) == members,
+          f"statements printed for {sorted(set().union(*printed))}, expected {sorted(members)}")
+
+
+CASES = {
+    "day_work": day_work,
+    "quantity_after_product_pick": quantity_after_product_pick,
+    "empty_cell_enter": empty_cell_enter,
+    "data_maintenance_focus": data_maintenance_focus,
+    "grid_tab_leaves": grid_tab_leaves,
+    "pdf_batch_files": pdf_batch_files,
+}
+
+# Cases whose fix has not landed yet: case -> the missing fix.
+AWAITING_FIX = {
+}
