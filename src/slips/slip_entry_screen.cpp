@@ -474,8 +474,9 @@ void TfrmGTN1000::lookUpBuyer()
     const int r = m_currentRow;
     if (r < 1 || r > SlipWorkTables::kRows) return;
     // The dialog takes the window's activation, so the cell it is opened from sees no
-    // leaving of its own: what was typed there goes into the row first.
-    if (!commitFocusedField()) return;
+    // leaving of its own: what was typed there goes into the row first (without the page
+    // calculation, which would take the buyer of a line that has no product yet).
+    if (!commitFocusedEdit()) return;
     if (const std::optional<SlipMember> chosen = m_resolver.lookUpMember())
         m_transfer.setBuyer(r, chosen->code, chosen->name, chosen->abbr);
 }
@@ -485,8 +486,9 @@ void TfrmGTN1000::searchProduct()
     const int r = m_currentRow;
     if (r < 1 || r > SlipWorkTables::kRows) return;
     // The dialog takes the window's activation, so the cell it is opened from sees no
-    // leaving of its own: what was typed there goes into the row first.
-    if (!commitFocusedField()) return;
+    // leaving of its own: what was typed there goes into the row first (without the page
+    // calculation, which would take the buyer of a line that has no product yet).
+    if (!commitFocusedEdit()) return;
     const SlipHeaderValues header = m_header->values();
     if (const std::optional<SlipProduct> chosen = m_resolver.lookUpProduct(header.seller))
         m_transfer.takeProduct(m_page, r, *chosen, header, stamp());
@@ -518,10 +520,16 @@ void TfrmGTN1000::resolveBuyer(int row)
     m_transfer.setBuyer(row, found.member.code, found.member.name, found.member.abbr);
 }
 
+bool TfrmGTN1000::commitFocusedEdit()
+{
+    auto* edit = qobject_cast<DbEdit*>(focusWidget());
+    return !edit || edit->commit();
+}
+
 bool TfrmGTN1000::commitFocusedField()
 {
     auto* edit = qobject_cast<DbEdit*>(focusWidget());
-    if (edit && !edit->commit()) return false;
+    if (!commitFocusedEdit()) return false;
     // A key's button takes the focus first, so the entry may have been refused just now.
     if (m_mode != Mode::LineEntry || (!m_transfer.lastRefused() && recalculate())) return true;
     if (edit) edit->selectAll();

@@ -101,6 +101,7 @@ private:
 
     void cellLeft(int row, int column);
     void resolveBuyer(int row);
+    bool commitFocusedEdit();
     bool commitFocusedField();
     bool checkAndTransfer();
     void showPage();
