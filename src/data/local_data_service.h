@@ -9,12 +9,18 @@
 
 namespace krb {
 
+class ChangeSink;
 class MainTables;
 
 // The data service on the program's own tables: dispatches each (program ID,
 // operation code) to the in-program operation. An unknown pair or a failure that
 // escapes an operation gives service::kErrors with one "SYS" error row; nothing here
 // throws.
+//
+// A request that changes tables runs in a recording scope over the six file tables: its
+// change set goes to the change sink (the journal) before the answer, and a request that
+// fails, is refused (error rows) or whose change set the sink cannot keep leaves the
+// tables as they were.
 class LocalDataService : public DataService
 {
 public:
@@ -24,6 +30,8 @@ public:
     const Operator& op() const { return m_operator; }
     // The clock the operations stamp rows with (tests fix it).
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+    // Where change sets go; none: they are only used to undo.
+    void setChangeSink(ChangeSink* sink) { m_sink = sink; }
 
     int call(const QString& programId, const QString& operationCode, const DataPacket& input,
              QList<DataPacket>& results, DataPacket& errors) override;
@@ -38,6 +46,7 @@ private:
     MainTables& m_tables;
     Operator m_operator;
     std::function<QDateTime()> m_clock;
+    ChangeSink* m_sink = nullptr;
 };
 
 // An error packet with one row.

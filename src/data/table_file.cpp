@@ -23,7 +23,9 @@ namespace krb {
 namespace {
 
 constexpr char kMagic[8] = {'K', 'R', 'B', 'T', 'A', 'B', 'L', 'E'};
-constexpr uint32_t kVersion = 1;
+// Version 2 added the generation after the version; version 1 files still load.
+constexpr uint32_t kVersion = 2;
+constexpr uint32_t kFirstVersion = 1;
 // Null flag of a column block.
 constexpr uint8_t kNoNull = 0;
 constexpr uint8_t kSomeNull = 1;  // a bitmap follows
@@ -300,6 +302,9 @@ QByteArray encodeTable(const ColumnStore& store, const std::vector<uint32_t>& ro
     Writer w;
     w.bytes(kMagic, sizeof kMagic);
     w.put<uint32_t>(kVersion);
+    const QByteArray folder = store.generation().folder.toRfc4122();
+    w.bytes(folder.constData(), size_t(folder.size()));
+    w.put<uint64_t>(store.generation().seq);
     w.put<uint32_t>(uint32_t(store.fieldCount()));
     for (const FieldDef& f : store.fields()) {
         w.text(f.name);
@@ -363,7 +368,14 @@ ColumnStore decodeTable(const char* data, size_t size, const QString& name)
 
     try {
         Reader r(data + sizeof kMagic, body - sizeof kMagic, name);
-        if (r.get<uint32_t>() != kVersion) fail(name, QStringLiteral("対応していない版です。"));
+        const uint32_t version = r.get<uint32_t>();
+        if (version != kVersion && version != kFirstVersion)
+            fail(name, QStringLiteral("対応していない版です。"));
+        TableGeneration generation;
+        if (version >= 2) {
+            generation.folder = QUuid::fromRfc4122(QByteArrayView(r.take(16), 16));
+            generation.seq = r.get<uint64_t>();
+        }
         const uint32_t fieldCount = r.get<uint32_t>();
         if (fieldCount > 4096) fail(name, damaged);
         FieldDefs fields;
@@ -391,6 +403,7 @@ ColumnStore decodeTable(const char* data, size_t size, const QString& name)
             orderFields << f;
         }
         store.setOrderedBy(orderFields);
+        store.setGeneration(generation);
         return store;
     } catch (const std::invalid_argument&) {
         fail(name, damaged);
