@@ -158,7 +158,7 @@ Scan scan(const QString& path)
         crc = crcOf(p + pos + kFrameSize, length, crc);
         const uint64_t seq = get<uint64_t>(p + pos + 4);
         const bool intact = uint32_t(crc) == get<uint32_t>(p + pos + 20);
-        if (!intact && end == size) {
+        if (!intact && allZero(p + end, size_t(size - end))) {
             s.tornTail = true;
             break;
         }
