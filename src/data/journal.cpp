@@ -68,13 +68,21 @@ journalfile::Header Journal::freshHeader(const QList<ClientTable*>& loaded, bool
     return header;
 }
 
-void Journal::startFresh(const journalfile::Header& header)
+void Journal::startFresh(const journalfile::Header& header, bool writeNow)
 {
-    journalfile::writeWhole(m_path, header, {});
+    m_header = header;
     m_folderId = header.folder;
     m_lastSeq = std::max(m_lastSeq, header.base);
     m_records = 0;
-    m_appender.open(m_path, journalfile::encodeHeader(header).size());
+    m_unwritten = true;
+    if (writeNow) writeFresh();
+}
+
+void Journal::writeFresh()
+{
+    journalfile::writeWhole(m_path, m_header, {});
+    m_unwritten = false;
+    m_appender.open(m_path, journalfile::encodeHeader(m_header).size());
 }
 
 Journal::OpenReport Journal::open(const QList<ClientTable*>& loaded,
@@ -90,8 +98,9 @@ Journal::OpenReport Journal::open(const QList<ClientTable*>& loaded,
         startFresh(freshHeader(loaded, &report.saveNow));
         return report;
     };
+    m_unwritten = false;
     if (scan.status == Scan::Status::Missing) {
-        startFresh(freshHeader(loaded, &report.saveNow));
+        startFresh(freshHeader(loaded, &report.saveNow), false);
         return report;
     }
     if (scan.status == Scan::Status::BadHeader) return setAsideAndStartFresh(scan.problem);
@@ -164,6 +173,7 @@ void Journal::commit(const ChangeSet& changes)
 {
     const uint64_t seq = m_lastSeq + 1;
     try {
+        if (m_unwritten) writeFresh();
         m_appender.append(journalfile::encodeRecord(seq, nowUtc(), changes.encode()));
     } catch (const TableError& e) {
         throw TableError(TableError::Kind::File,

@@ -52,16 +52,21 @@ public:
     void checkpoint();
 
     QString path() const { return m_path; }
-    bool isOpen() const { return m_appender.isOpen(); }
+    bool isOpen() const { return m_appender.isOpen() || m_unwritten; }
 
 private:
     journalfile::Header freshHeader(const QList<ClientTable*>& loaded, bool* saveNow);
-    void startFresh(const journalfile::Header& header);
+    // The journal a missing one is replaced by; written at once, or with the first record
+    // (so a run that changes nothing leaves the folder as it was).
+    void startFresh(const journalfile::Header& header, bool writeNow = true);
+    void writeFresh();
 
     QString m_path;
     QUuid m_folderId;
     uint64_t m_lastSeq = 0;
     int m_records = 0;
+    journalfile::Header m_header;
+    bool m_unwritten = false;  // the fresh journal is not on disk yet
     journalfile::Appender m_appender;
 };
 

@@ -1,5 +1,6 @@
 #include "shell/main_form.h"
 
+#include "data/journal.h"
 #include "data/local_data_service.h"
 #include "data/table_error.h"
 #include "data/work_rows.h"
@@ -10,6 +11,7 @@
 #include "shell/error_reporter.h"
 #include "shell/error_table.h"
 #include "shell/guide_text.h"
+#include "shell/journal_messages.h"
 #include "shell/logon_splash.h"
 #include "shell/main_menu.h"
 #include "shell/main_menu_table.h"
@@ -115,6 +117,7 @@ bool TMainForm::runStartup()
     for (const MainTableFiles::LoadFailure& f : m_files.loadAll(m_state.TableFolder))
         m_messages.confirm(f.message);
     m_state.LoadedTableCount = m_files.loadedCount();
+    if (!openJournal()) return false;
 
     if (!ParamFileRW(2)) return false;
     createLongLivedDialogs();
@@ -127,6 +130,29 @@ bool TMainForm::runStartup()
     m_service->setOperator({m_state.UserCD, m_state.PcName});
     ZeiritsuAccessExecute();
     return askPassword();
+}
+
+// Replays what the journal holds beyond the table files, then journals every request.
+bool TMainForm::openJournal()
+{
+    auto journal = std::make_unique<Journal>(m_state.TableFolder);
+    Journal::OpenReport report;
+    try {
+        report = journal->open(m_files.loadedTables(), m_files.createdTables());
+        if (report.saveNow && m_files.saveAll(m_state.TableFolder, journal->generation()).isEmpty()
+            && !m_files.anyUnreadable())
+            journal->checkpoint();
+    } catch (const TableError& e) {
+        m_messages.error(journalmsg::cannotOpen(e.message()));
+        return false;
+    }
+    m_journal = std::move(journal);
+    m_service->setChangeSink(m_journal.get());
+    if (!report.problem.isEmpty())
+        m_messages.error(journalmsg::replayStopped(report.restored, report.problem, report.asidePath));
+    else if (report.restored > 0)
+        m_messages.info(journalmsg::restored(report.restored));
+    return true;
 }
 
 void TMainForm::createLongLivedDialogs()
@@ -262,11 +288,22 @@ bool TMainForm::FormCloseQuery()
 bool TMainForm::saveAtExit()
 {
     if (!ParamFileRW(1)) return false;
-    const QStringList failures = m_files.saveAll(m_state.TableFolder);
-    if (failures.isEmpty()) return true;
+    const QStringList failures = m_files.saveAll(m_state.TableFolder, m_journal->generation());
+    if (failures.isEmpty() && !m_files.anyUnreadable()) {
+        try {
+            m_journal->checkpoint();
+        } catch (const TableError&) {
+            // Every table holds the journal's records already; the next start skips them.
+        }
+        return true;
+    }
+    if (failures.isEmpty()) {
+        if (m_journal->pendingRecords() > 0) m_messages.info(journalmsg::unreadableKeptInJournal());
+        return true;
+    }
     m_messages.error(QStringLiteral("次の表ファイルを保存できませんでした。データを失わない"
                                     "よう、終了を取りやめます。\n")
-                     + failures.join(QLatin1Char('\n')));
+                     + failures.join(QLatin1Char('\n')) + u'\n' + journalmsg::keptInJournal());
     return false;
 }
 

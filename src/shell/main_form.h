@@ -21,6 +21,7 @@ class QPlainTextEdit;
 namespace krb {
 
 class ErrorReporter;
+class Journal;
 class LocalDataService;
 class MainMenu;
 class MessageLayer;
@@ -92,6 +93,8 @@ public:
     DataService& dataService();
     ErrorReporter& errorReporter() { return *m_errorReporter; }
     const MainTableFiles& tableFiles() const { return m_files; }
+    // The table folder's journal, after start-up opened it.
+    Journal* journal() const { return m_journal.get(); }
     QMdiArea* mdiArea() const { return m_mdi; }
     QPlainTextEdit* guidePanel() const { return m_guide; }
     TfrmComERR* errorDialog() const { return m_errorDialog; }
@@ -110,6 +113,7 @@ private:
     QString identifyUser();
     bool askPassword();
     bool saveAtExit();
+    bool openJournal();
 
     QWidget* openScreen(const MenuEntry& entry);
     void showScreen(QWidget* screen);
@@ -128,6 +132,7 @@ private:
     MainTables m_tables;
     MainTableFiles m_files{m_tables};
     std::unique_ptr<LocalDataService> m_service;
+    std::unique_ptr<Journal> m_journal;
     std::unique_ptr<ErrorReporter> m_errorReporter;
     bool m_startupRun = false;
     bool m_ready = false;
