@@ -186,7 +186,13 @@ void Journal::commit(const ChangeSet& changes)
 
 void Journal::checkpoint()
 {
-    const journalfile::Header header{m_folderId, m_lastSeq, nowUtc()};
+    checkpoint(m_lastSeq);
+}
+
+void Journal::checkpoint(uint64_t oldestSeq)
+{
+    // Numbering goes on from m_lastSeq whatever the base: a saved file may hold it.
+    const journalfile::Header header{m_folderId, std::min(oldestSeq, m_lastSeq), nowUtc()};
     m_appender.close();
     try {
         startFresh(header);

@@ -48,8 +48,11 @@ public:
     // Records since the journal was last emptied.
     int pendingRecords() const { return m_records; }
     // After every table was saved with generation(): empties the journal. Raises
-    // TableError (Kind::File) when it cannot; the records then stay.
+    // TableError (Kind::File) when it cannot; the records then stay. Where some table
+    // files were left as they were because no record touched them, oldestSeq is the
+    // lowest sequence number those files carry.
     void checkpoint();
+    void checkpoint(uint64_t oldestSeq);
 
     QString path() const { return m_path; }
     bool isOpen() const { return m_appender.isOpen() || m_unwritten; }

@@ -4,6 +4,7 @@
 #include "data/table_layouts.h"
 #include "tools/call_command.h"
 #include "tools/demo_data.h"
+#include "tools/journaled_folder.h"
 #include "tools/password_command.h"
 #include "tools/table_csv.h"
 
@@ -87,11 +88,35 @@ int checkCommand(const QStringList& args, QIODevice& /*in*/, QIODevice& out, QIO
             allGood = false;
         }
     }
+    bool journalDamaged = false;
+    say(out, describeJournal(args[0], &journalDamaged));
     if (!allGood) {
         say(err, QStringLiteral("krbtool check: %1 に読めない表ファイルがあります").arg(args[0]));
         return ToolCommands::Failure;
     }
+    if (journalDamaged) {
+        say(err, QStringLiteral("krbtool check: %1 のジャーナルが壊れています").arg(args[0]));
+        return ToolCommands::Failure;
+    }
     return ToolCommands::Success;
+}
+
+int recoverCommand(const QStringList& args, QIODevice& /*in*/, QIODevice& out, QIODevice& err)
+{
+    if (args.size() != 1) return badUsage(err, QStringLiteral("recover にはフォルダを一つ指定します"));
+    const QString command = QStringLiteral("recover");
+    JournaledFolder folder(args[0], QStringLiteral("krbtool recover"));
+    QString error;
+    if (!folder.open(&error)) return fail(err, command, error);
+    const Journal::OpenReport& report = folder.report();
+    if (!report.problem.isEmpty()) {
+        say(err, QStringLiteral("krbtool recover: 復元を途中で止めました: %1（元のジャーナルは %2）")
+                     .arg(report.problem, report.asidePath));
+    }
+    if (!folder.save(&error)) return fail(err, command, error);
+    say(out, QStringLiteral("%1: ジャーナルから %2 件の更新を表ファイルに反映しました")
+                 .arg(args[0]).arg(report.restored));
+    return report.problem.isEmpty() ? ToolCommands::Success : ToolCommands::Failure;
 }
 
 int demoCommand(const QStringList& args, QIODevice& /*in*/, QIODevice& out, QIODevice& err)
@@ -135,12 +160,16 @@ QList<ToolCommands::Command>& ToolCommands::table()
          QStringLiteral("CSV の行を表ファイルに追加します（すべての行が正しいときだけ）"),
          importCommand},
         {QStringLiteral("check"), QStringLiteral("FOLDER"),
-         QStringLiteral("フォルダの六つの表ファイルが読めるか調べます"), checkCommand},
+         QStringLiteral("フォルダの六つの表ファイルが読めるか、未反映のジャーナルがあるかを"
+                        "調べます"), checkCommand},
+        {QStringLiteral("recover"), QStringLiteral("FOLDER"),
+         QStringLiteral("ジャーナル（KRB.JNL）の未反映の更新を表ファイルに反映し、"
+                        "ジャーナルを空にします"), recoverCommand},
         {QStringLiteral("demo"), QStringLiteral("[--force] FOLDER"),
          QStringLiteral("フォルダに見本データの表ファイルを書きます"), demoCommand},
         {QStringLiteral("call"), QStringLiteral("PROGRAM_ID OPCODE --data FOLDER [--user CODE]"),
          QStringLiteral("標準入力の CSV 行を入力としてデータ処理を一つ実行し、戻り値と結果を CSV で"
-                        "書きます（表を変える処理なら表ファイルを保存します）"),
+                        "書きます（表を変える処理ならジャーナルに記録し、表ファイルを保存します）"),
          callCommand},
         {QStringLiteral("password"), QStringLiteral("--ini KRB.INI"),
          QStringLiteral("入力したパスワードのハッシュを KRB.INI の [PASSWORD] HASH に書きます"),
