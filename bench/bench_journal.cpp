@@ -5,7 +5,9 @@
 //                           record written and fdatasync'ed before the answer
 //   save_plain_median_ms    the same save without a journal
 //   journal_median_ms       the journal's part of a save (encode, write, fdatasync)
-//   fsync_share             journal_median_ms / save_journal_median_ms
+//   encode_median_ms        encoding the change set (part of journal_median_ms)
+//   fsync_share             (journal_median_ms - encode_median_ms) / save_journal_median_ms:
+//                           writing and fdatasync
 //   replay_ms               start-up replay of one busy day: 400 requests, 10,000 lines
 //   load_ms, load_empty_journal_ms  loading the six tables, and the same followed by
 //                           opening an empty journal
@@ -41,11 +43,17 @@ public:
     explicit TimedSink(Journal& journal) : m_journal(journal) {}
     void commit(const ChangeSet& changes) override
     {
+        Stopwatch e;
+        const QByteArray bytes = changes.encode();
+        encodeRuns.add(e.ms());
         Stopwatch w;
         m_journal.commit(changes);
         runs.add(w.ms());
+        bytesPerRecord = bytes.size();
     }
     Runs runs;
+    Runs encodeRuns;
+    qsizetype bytesPerRecord = 0;
 
 private:
     Journal& m_journal;
@@ -80,7 +88,8 @@ void call(LocalDataService& service, const DataPacket& input)
 {
     QList<DataPacket> results;
     DataPacket errors;
-    if (service.call(QStringLiteral("GTN1000"), QStringLiteral("0200"), input, results, errors) != 0)
+    const QString program = QStringLiteral("GTN1000");
+    if (service.call(program, QStringLiteral("0200"), input, results, errors) != 0)
         throw std::runtime_error("slip save failed");
 }
 
@@ -138,7 +147,10 @@ void run(uint32_t rows, const QString& folder)
     std::printf("rows=%u save_journal_median_ms=%.2f %s\n", rows, journalRuns.median(),
                 journalRuns.median() < 10 ? "ok" : "MISSED");
     std::printf("rows=%u journal_median_ms=%.2f\n", rows, sink.runs.median());
-    std::printf("rows=%u fsync_share=%.2f\n", rows, sink.runs.median() / journalRuns.median());
+    std::printf("rows=%u encode_median_ms=%.3f record_bytes=%lld\n", rows,
+                sink.encodeRuns.median(), static_cast<long long>(sink.bytesPerRecord));
+    std::printf("rows=%u fsync_share=%.2f\n", rows,
+                (sink.runs.median() - sink.encodeRuns.median()) / journalRuns.median());
 
     // Start-up after a crash: the same files, the day replayed.
     MainTables again;

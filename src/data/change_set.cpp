@@ -17,7 +17,10 @@ constexpr uint8_t kText = 3;
 class Out
 {
 public:
-    template <typename T> void put(T v) { m_bytes.append(reinterpret_cast<const char*>(&v), sizeof v); }
+    template <typename T> void put(T v)
+    {
+        m_bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
+    }
     void text(const QString& s)
     {
         const QByteArray u = s.toUtf8();

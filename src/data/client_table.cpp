@@ -691,8 +691,7 @@ void ClientTable::Post()
     std::vector<CellValue> before;
     if (m_recording && !inserting) {
         orderPosBefore = orderPosition(m_editRow);
-        before.reserve(size_t(m_store.fieldCount()));
-        for (int f = 0; f < m_store.fieldCount(); ++f) before.push_back(m_store.column(f).get(m_editRow));
+        before = rowImage(m_editRow);
     }
     const uint32_t editRow = m_editRow;
     commitBuffer();

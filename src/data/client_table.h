@@ -183,6 +183,7 @@ private:
     void recordReplace(ColumnStore previous, std::vector<uint32_t> previousOrder,
                        uint64_t previousIdBase);
     size_t orderPosition(uint32_t row) const;  // place of a live row in m_order
+    std::vector<CellValue> rowImage(uint32_t row) const;
     void moveTo(uint64_t rowId);               // current row by id; raises when absent
 
     // Field access, used by Field.

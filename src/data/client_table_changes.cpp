@@ -28,6 +28,14 @@ void ClientTable::StopRecording()
     m_undo.clear();
 }
 
+std::vector<CellValue> ClientTable::rowImage(uint32_t row) const
+{
+    std::vector<CellValue> values;
+    values.reserve(size_t(m_store.fieldCount()));
+    for (int f = 0; f < m_store.fieldCount(); ++f) values.push_back(m_store.column(f).get(row));
+    return values;
+}
+
 size_t ClientTable::orderPosition(uint32_t row) const
 {
     flushPending();
@@ -44,11 +52,9 @@ size_t ClientTable::orderPosition(uint32_t row) const
 void ClientTable::recordPost(bool inserting, uint32_t row, size_t orderPosBefore,
                              std::vector<CellValue> before)
 {
-    RowChange change{inserting ? RowChange::Kind::Insert : RowChange::Kind::Update,
-                     m_idBase + row, {}};
-    change.values.reserve(size_t(m_store.fieldCount()));
-    for (int f = 0; f < m_store.fieldCount(); ++f) change.values.push_back(m_store.column(f).get(row));
-    m_recording->rows.push_back(std::move(change));
+    m_recording->rows.push_back(RowChange{
+        inserting ? RowChange::Kind::Insert : RowChange::Kind::Update, m_idBase + row,
+        rowImage(row)});
     UndoStep step;
     step.kind = inserting ? RowChange::Kind::Insert : RowChange::Kind::Update;
     step.row = row;
@@ -79,9 +85,8 @@ void ClientTable::recordReplace(ColumnStore previous, std::vector<uint32_t> prev
     m_undo.push_back(std::move(step));
     // Rows put in place of the old ones (SetData) are new rows.
     for (uint32_t row : m_order) {
-        RowChange change{RowChange::Kind::Insert, m_idBase + row, {}};
-        for (int f = 0; f < m_store.fieldCount(); ++f) change.values.push_back(m_store.column(f).get(row));
-        m_recording->rows.push_back(std::move(change));
+        m_recording->rows.push_back(
+            RowChange{RowChange::Kind::Insert, m_idBase + row, rowImage(row)});
     }
 }
 

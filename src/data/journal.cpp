@@ -128,7 +128,8 @@ Journal::OpenReport Journal::open(const QList<ClientTable*>& loaded,
             const ChangeSet changes = ChangeSet::decode(record.payload);
             for (const TableChanges& t : changes.tables()) {
                 ClientTable* table = tableNamed(all, t.table);
-                if (table && start.value(table) < record.seq) wanted.changesOf(t.table).rows = t.rows;
+                if (table && start.value(table) < record.seq)
+                    wanted.changesOf(t.table).rows = t.rows;
             }
         } catch (const TableError& e) {
             stopped = QStringLiteral("%1 件目の記録が読めません: %2").arg(kept + 1).arg(e.message());

@@ -149,7 +149,8 @@ bool TMainForm::openJournal()
     m_journal = std::move(journal);
     m_service->setChangeSink(m_journal.get());
     if (!report.problem.isEmpty())
-        m_messages.error(journalmsg::replayStopped(report.restored, report.problem, report.asidePath));
+        m_messages.error(
+            journalmsg::replayStopped(report.restored, report.problem, report.asidePath));
     else if (report.restored > 0)
         m_messages.info(journalmsg::restored(report.restored));
     return true;
@@ -298,7 +299,8 @@ bool TMainForm::saveAtExit()
         return true;
     }
     if (failures.isEmpty()) {
-        if (m_journal->pendingRecords() > 0) m_messages.info(journalmsg::unreadableKeptInJournal());
+        if (m_journal->pendingRecords() > 0)
+            m_messages.info(journalmsg::unreadableKeptInJournal());
         return true;
     }
     m_messages.error(QStringLiteral("次の表ファイルを保存できませんでした。データを失わない"

@@ -54,8 +54,9 @@ int main(int argc, char* argv[])
                 return 1;
             say(QStringLiteral("UPDATE %1 %2").arg(i).arg(member));
         } else {
-            const DataPacket slip = test::newSlipRequest(
-                QStringLiteral("東京"), QStringLiteral("2024/05/01"), QStringLiteral("売方%1").arg(i), 25);
+            const DataPacket slip =
+                test::newSlipRequest(QStringLiteral("東京"), QStringLiteral("2024/05/01"),
+                                     QStringLiteral("売方%1").arg(i), 25);
             if (s.call("GTN1000", "0200", slip) != 0) return 1;
             say(QStringLiteral("SLIP %1 %2").arg(i).arg(s.lastSlipNumber()));
         }

@@ -155,8 +155,10 @@ void TstChangeSet::requestChangesReplayOnACopy()
 
     applyChanges(ChangeSet::decode(set.encode()), copy.tables.fileTables());
     QCOMPARE(test::allRows(copy.tables), test::allRows(done.tables));
-    for (qsizetype i = 0; i < 6; ++i)
-        QCOMPARE(copy.tables.fileTables()[i]->NextRowId(), done.tables.fileTables()[i]->NextRowId());
+    for (qsizetype i = 0; i < 6; ++i) {
+        QCOMPARE(copy.tables.fileTables()[i]->NextRowId(),
+                 done.tables.fileTables()[i]->NextRowId());
+    }
 }
 
 void TstChangeSet::unkeptRequestLeavesTablesAsTheyWere()
