@@ -76,29 +76,37 @@ bool JournaledFolder::save(QString* error)
     return false;
 }
 
-QString describeJournal(const QString& folder, bool* damaged)
+JournalState describeJournal(const QString& folder)
 {
     using journalfile::Scan;
     const QString name = journalfile::fileName();
     const Scan scan = journalfile::scan(QDir(folder).filePath(name));
-    *damaged = scan.status == Scan::Status::BadHeader || scan.status == Scan::Status::BadRecord;
-    if (scan.status == Scan::Status::Missing) return QStringLiteral("%1: なし").arg(name);
-    if (scan.status == Scan::Status::BadHeader)
-        return QStringLiteral("%1: DAMAGED %2").arg(name, scan.problem);
+    JournalState state;
+    state.damaged = scan.status == Scan::Status::BadHeader
+                    || scan.status == Scan::Status::BadRecord;
+    state.pending = int(scan.records.size());
+    if (scan.status == Scan::Status::Missing) {
+        state.line = QStringLiteral("%1: なし").arg(name);
+        return state;
+    }
+    if (scan.status == Scan::Status::BadHeader) {
+        state.line = QStringLiteral("%1: DAMAGED %2").arg(name, scan.problem);
+        return state;
+    }
     const auto local = [](const QDateTime& t) {
         return t.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
     };
-    QString line = scan.records.empty()
+    state.line = scan.records.empty()
         ? QStringLiteral("%1: OK 未反映の更新はありません").arg(name)
         : QStringLiteral("%1: PENDING 未反映の更新 %2 件（%3 〜 %4）。krbtool recover で"
                          "表ファイルに反映できます")
               .arg(name).arg(scan.records.size())
               .arg(local(scan.records.front().time), local(scan.records.back().time));
-    if (scan.tornTail) line += QStringLiteral("（末尾の書きかけの記録は捨てます）");
+    if (scan.tornTail) state.line += QStringLiteral("（末尾の書きかけの記録は捨てます）");
     if (scan.status == Scan::Status::BadRecord)
-        line = QStringLiteral("%1: DAMAGED %2 件目までは読めます。%3")
-                   .arg(name).arg(scan.records.size()).arg(scan.problem);
-    return line;
+        state.line = QStringLiteral("%1: DAMAGED %2 件目までは読めます。%3")
+                         .arg(name).arg(scan.records.size()).arg(scan.problem);
+    return state;
 }
 
 }  // namespace krb

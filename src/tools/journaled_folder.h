@@ -43,7 +43,13 @@ private:
     std::vector<quint64> m_loadedAt;  // each table's ChangeCount after loading
 };
 
-// What `krbtool check` says about the folder's journal: one line; *damaged when it is.
-QString describeJournal(const QString& folder, bool* damaged);
+// The folder's journal as `krbtool check` reports it.
+struct JournalState
+{
+    QString line;      // what check prints
+    bool damaged = false;
+    int pending = 0;   // records not yet in the table files
+};
+JournalState describeJournal(const QString& folder);
 
 }  // namespace krb

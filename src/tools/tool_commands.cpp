@@ -52,6 +52,13 @@ int importCommand(const QStringList& args, QIODevice& /*in*/, QIODevice& out, QI
 {
     if (args.size() != 2)
         return badUsage(err, QStringLiteral("import には表ファイルと CSV ファイルを指定します"));
+    const JournalState journal = describeJournal(QFileInfo(args[0]).absolutePath());
+    if (journal.damaged || journal.pending > 0) {
+        return fail(err, QStringLiteral("import"),
+                    QStringLiteral("%1\n表ファイルに反映していない更新があるため、追加しません"
+                                   "（先に krbtool recover を実行してください）")
+                        .arg(journal.line));
+    }
     QFile csvFile(args[1]);
     if (!csvFile.open(QIODevice::ReadOnly)) {
         return fail(err, QStringLiteral("import"),
@@ -88,13 +95,13 @@ int checkCommand(const QStringList& args, QIODevice& /*in*/, QIODevice& out, QIO
             allGood = false;
         }
     }
-    bool journalDamaged = false;
-    say(out, describeJournal(args[0], &journalDamaged));
+    const JournalState journal = describeJournal(args[0]);
+    say(out, journal.line);
     if (!allGood) {
         say(err, QStringLiteral("krbtool check: %1 に読めない表ファイルがあります").arg(args[0]));
         return ToolCommands::Failure;
     }
-    if (journalDamaged) {
+    if (journal.damaged) {
         say(err, QStringLiteral("krbtool check: %1 のジャーナルが壊れています").arg(args[0]));
         return ToolCommands::Failure;
     }

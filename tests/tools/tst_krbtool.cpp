@@ -748,6 +748,18 @@ void TestKrbtool::pendingJournalIsReportedAndRecovered()
         "\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d）"));
     QVERIFY2(pending.match(journalLine).hasMatch(), qPrintable(journalLine));
 
+    // Rows added to a file now would not fit the records waiting for it.
+    const QString csv = dir.filePath(QStringLiteral("new.csv"));
+    QFile csvFile(csv);
+    QVERIFY(csvFile.open(QIODevice::WriteOnly));
+    csvFile.write(QStringLiteral("会員コード,会員名,会員名略称\r\n00000099,別口,別口\r\n").toUtf8());
+    csvFile.close();
+    const QString members = dir.filePath(QStringLiteral("会員マスタ.CDS"));
+    const ToolRun import = runTool({QStringLiteral("import"), members, csv});
+    QCOMPARE(import.code, int(ToolCommands::Failure));
+    QVERIFY2(import.err.contains(QStringLiteral("krbtool recover")), qPrintable(import.err));
+    QCOMPARE(memberRows(dir.path()), 30);
+
     const ToolRun recover = runTool({QStringLiteral("recover"), dir.path()});
     QCOMPARE(recover.code, 0);
     QVERIFY2(recover.out.contains(QStringLiteral("2 件の更新を表ファイルに反映しました")),
@@ -766,6 +778,11 @@ void TestKrbtool::pendingJournalIsReportedAndRecovered()
     QCOMPARE(memberRows(dir.path()), 34);
     QCOMPARE(runTool({QStringLiteral("check"), dir.path()}).out.split(u'\n', Qt::SkipEmptyParts)
                  .last(), QStringLiteral("KRB.JNL: OK 未反映の更新はありません"));
+    // With nothing pending the import goes through and the file keeps fitting the journal.
+    QCOMPARE(runTool({QStringLiteral("import"), members, csv}).code, 0);
+    registerWithoutSaving(dir.path(), QStringLiteral("五人目"));
+    QCOMPARE(runTool({QStringLiteral("recover"), dir.path()}).code, 0);
+    QCOMPARE(memberRows(dir.path()), 36);
 }
 
 void TestKrbtool::callQueryPrintsEveryResultTable()
