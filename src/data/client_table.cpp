@@ -86,11 +86,15 @@ void ClientTable::EnableControls()
 
 // ---- lifecycle ---------------------------------------------------------------------
 
-void ClientTable::replaceStore(ColumnStore store, bool keepIndex)
+void ClientTable::replaceStore(ColumnStore store, bool keepIndex, bool firstLoad)
 {
     const bool sameFields = sameLayout(store.fields(), m_store.fields()) && Active();
     if (m_state == State::Edit || m_state == State::Insert) m_buffer.clear();
-    m_store = std::move(store);
+    const uint64_t previousIdBase = m_idBase;
+    m_idBase = firstLoad && !m_recording ? 0 : m_idBase + m_store.rowCount();
+    flushPending();
+    std::vector<uint32_t> previousOrder = std::move(m_order);
+    ColumnStore previous = std::exchange(m_store, std::move(store));
     ++m_changeCount;
     m_pending.clear();
     m_state = State::Browse;
@@ -111,6 +115,8 @@ void ClientTable::replaceStore(ColumnStore store, bool keepIndex)
     rebuildOrder();
     rebuildView();
     setPos(view().empty() ? -1 : 0);
+    if (m_recording)
+        recordReplace(std::move(previous), std::move(previousOrder), previousIdBase);
     if (!sameFields) notifyStructure();
     notifyData();
     notifyCurrent();
@@ -119,7 +125,8 @@ void ClientTable::replaceStore(ColumnStore store, bool keepIndex)
 
 void ClientTable::CreateDataSet()
 {
-    replaceStore(ColumnStore(m_declared), true);
+    m_loadedGeneration = {};
+    replaceStore(ColumnStore(m_declared), true, true);
 }
 
 void ClientTable::EmptyDataSet()
@@ -154,13 +161,15 @@ void ClientTable::LoadFromFile(const QString& path)
                          QStringLiteral("%1: 項目の構成が違います。").arg(path));
     }
     if (!m_declared.isEmpty()) loaded.adoptFieldDefs(m_declared);  // keeps declared ranges
-    replaceStore(std::move(loaded), true);
+    m_loadedGeneration = loaded.generation();
+    replaceStore(std::move(loaded), true, true);
 }
 
-void ClientTable::SaveToFile(const QString& path)
+void ClientTable::SaveToFile(const QString& path, const TableGeneration& generation)
 {
     requireActive();
     checkBrowse();
+    m_store.setGeneration(generation);
     writeTableFile(path, m_store, Order(), OrderFieldNames().join(u';'));
 }
 
@@ -677,7 +686,18 @@ void ClientTable::commitBuffer()
 void ClientTable::Post()
 {
     if (!IsEditing()) return;
+    const bool inserting = m_state == State::Insert;
+    size_t orderPosBefore = 0;
+    std::vector<CellValue> before;
+    if (m_recording && !inserting) {
+        orderPosBefore = orderPosition(m_editRow);
+        before = rowImage(m_editRow);
+    }
+    const uint32_t editRow = m_editRow;
     commitBuffer();
+    if (m_recording)
+        recordPost(inserting, inserting ? m_store.rowCount() - 1 : editRow, orderPosBefore,
+                   std::move(before));
     ++m_changeCount;
     m_buffer.clear();
     m_editRow = UINT32_MAX;
@@ -716,6 +736,7 @@ void ClientTable::Delete()
     ensurePos();
     const uint32_t row = m_cur;
     if (row == UINT32_MAX || m_pos < 0) return;
+    if (m_recording) recordDelete(row, m_filtered ? orderPosition(row) : size_t(m_pos));
     ++m_changeCount;
     if (m_filtered) {
         m_order.erase(std::find(m_order.begin(), m_order.end(), row));

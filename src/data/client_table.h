@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/change_set.h"
 #include "data/column_store.h"
 #include "data/data_packet.h"
 #include "data/table_error.h"
@@ -9,6 +10,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace krb {
@@ -58,8 +60,11 @@ public:
     // ones; the table is then left as it was.
     void LoadFromFile(const QString& path);
     // Writes all rows in index order, replacing the file atomically; raises TableError
-    // (Kind::File) when it cannot, leaving the previous file in place.
-    void SaveToFile(const QString& path);
+    // (Kind::File) when it cannot, leaving the previous file in place. The file carries
+    // generation.
+    void SaveToFile(const QString& path, const TableGeneration& generation = {});
+    // The generation of the file the rows were last loaded from (null when created).
+    const TableGeneration& LoadedGeneration() const { return m_loadedGeneration; }
 
     // All rows (filtered or not) in index order.
     DataPacket GetData();
@@ -127,6 +132,23 @@ public:
     // caller can tell whether a table changed since it last looked.
     quint64 ChangeCount() const { return m_changeCount; }
 
+    // ---- change recording (client_table_changes.cpp) ----
+    // While recording, every posted insert and edit, every delete and every emptying or
+    // replacing of the rows is added to *into, with what it takes to undo it.
+    void StartRecording(TableChanges* into);
+    // Ends recording and keeps the changes.
+    void StopRecording();
+    // Undoes every change since StartRecording (a pending edit is cancelled) and ends
+    // recording.
+    void RollBackRecording();
+    bool Recording() const { return m_recording != nullptr; }
+    // Applies a recorded change to the rows it was recorded on. Raises TableError
+    // (Kind::State) when it does not fit them: an insert whose id is not the next one, a
+    // row that does not exist, values for another field list.
+    void ApplyChange(const RowChange& change);
+    // The id the next new row takes (see RowChange).
+    uint64_t NextRowId() const { return m_idBase + m_store.rowCount(); }
+
     // Storage positions of the rows a filter lets through (all rows when unfiltered),
     // in index order: what navigation and grids see.
     const std::vector<uint32_t>& VisibleRows() const { return view(); }
@@ -142,6 +164,27 @@ signals:
 
 private:
     friend class Field;
+    // What undoes one recorded change.
+    struct UndoStep
+    {
+        RowChange::Kind kind = RowChange::Kind::Insert;
+        uint32_t row = UINT32_MAX;        // Insert, Update, Delete
+        size_t orderPos = 0;              // Update, Delete: its place in m_order before
+        std::vector<CellValue> before;    // Update
+        ColumnStore store;                // Empty: the rows before
+        std::vector<uint32_t> order;      // Empty
+        uint64_t idBase = 0;              // Empty
+    };
+
+    // Change recording.
+    void recordPost(bool inserting, uint32_t row, size_t orderPosBefore,
+                    std::vector<CellValue> before);
+    void recordDelete(uint32_t row, size_t orderPos);
+    void recordReplace(ColumnStore previous, std::vector<uint32_t> previousOrder,
+                       uint64_t previousIdBase);
+    size_t orderPosition(uint32_t row) const;  // place of a live row in m_order
+    std::vector<CellValue> rowImage(uint32_t row) const;
+    void moveTo(uint64_t rowId);               // current row by id; raises when absent
 
     // Field access, used by Field.
     const FieldDef& def(int field) const { return m_store.fields()[field]; }
@@ -151,7 +194,8 @@ private:
     void requireActive() const;
     void requireEditing() const;
     void checkBrowse();  // posts a pending row
-    void replaceStore(ColumnStore store, bool keepIndex);
+    // firstLoad: the rows are a new generation (created or loaded) whose ids start at 0.
+    void replaceStore(ColumnStore store, bool keepIndex, bool firstLoad = false);
     void rebuildOrder();
     void rebuildView();
     const std::vector<uint32_t>& view() const
@@ -201,6 +245,10 @@ private:
     bool m_pendingStructure = false;
     quint64 m_generation = 1;
     quint64 m_changeCount = 0;
+    TableGeneration m_loadedGeneration;
+    uint64_t m_idBase = 0;                 // id of storage row 0
+    TableChanges* m_recording = nullptr;
+    std::vector<UndoStep> m_undo;
     QStringList m_knownOrder;  // fields the stored rows were loaded in order of
     quint64 m_knownOrderAt = 0;  // m_changeCount when they were loaded
 };

@@ -2,6 +2,7 @@
 
 #include "data/field_def.h"
 #include "data/string_pool.h"
+#include "data/table_generation.h"
 
 #include <QDateTime>
 #include <QString>
@@ -118,6 +119,9 @@ public:
     // written in that order), so setting that index needs no check.
     const QStringList& orderedBy() const { return m_orderedBy; }
     void setOrderedBy(const QStringList& fields) { m_orderedBy = fields; }
+    // The generation of the file the rows were loaded from.
+    const TableGeneration& generation() const { return m_generation; }
+    void setGeneration(const TableGeneration& g) { m_generation = g; }
 
     // A copy holding only the given rows, in the given order.
     ColumnStore extract(const std::vector<uint32_t>& rows) const;
@@ -127,6 +131,7 @@ public:
 private:
     FieldDefs m_fields;
     QStringList m_orderedBy;
+    TableGeneration m_generation;
     std::vector<Column> m_columns;
     uint32_t m_rows = 0;
 };

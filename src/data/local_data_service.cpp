@@ -1,11 +1,14 @@
 #include "data/local_data_service.h"
 
+#include "data/change_recording.h"
 #include "data/client_table.h"
 #include "data/currency.h"
 #include "data/main_tables.h"
 #include "data/master_ops.h"
 #include "data/slip_store.h"
 #include "data/statement_queries.h"
+
+#include <optional>
 
 namespace krb {
 
@@ -102,8 +105,19 @@ int LocalDataService::call(const QString& programId, const QString& operationCod
     OperationContext ctx{m_tables, m_operator, m_clock()};
     // The clock has second resolution in the stored stamps.
     ctx.now = ctx.now.addMSecs(-ctx.now.time().msec());
+    std::optional<ChangeRecording> recording;
+    if (e->changesTables) recording.emplace(m_tables.fileTables());
     try {
-        return e->operation(ctx, input, results);
+        const int result = e->operation(ctx, input, results);
+        if (!recording) return result;
+        if (result == service::kErrors) {
+            recording->rollBack();
+            return result;
+        }
+        const ChangeSet changes = recording->take();
+        if (m_sink && !changes.isEmpty()) m_sink->commit(changes);
+        recording->keep();
+        return result;
     } catch (const CurrencyOverflow&) {
         errors = errorPacket(QStringLiteral("SYS00003"), CurrencyOverflow::message());
     } catch (const TableError& err) {
@@ -111,6 +125,7 @@ int LocalDataService::call(const QString& programId, const QString& operationCod
     } catch (const std::exception& err) {
         errors = errorPacket(QStringLiteral("SYS00002"), QString::fromLocal8Bit(err.what()));
     }
+    if (recording) recording->rollBack();
     return service::kErrors;
 }
 

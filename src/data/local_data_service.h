@@ -9,6 +9,7 @@
 
 namespace krb {
 
+class ChangeSink;
 class MainTables;
 
 // The data service on the program's own tables: dispatches each (program ID,
@@ -16,6 +17,11 @@ class MainTables;
 // escapes an operation gives service::kErrors with one "SYS" error row: "SYS00001" an
 // unknown request, "SYS00002" a failure of the tables, "SYS00003" a money total or
 // product beyond the currency's range. Nothing here throws.
+//
+// A request that changes tables runs in a recording scope over the six file tables: its
+// change set goes to the change sink (the journal) before the answer, and a request that
+// fails, is refused (error rows) or whose change set the sink cannot keep leaves the
+// tables as they were.
 class LocalDataService : public DataService
 {
 public:
@@ -25,6 +31,8 @@ public:
     const Operator& op() const { return m_operator; }
     // The clock the operations stamp rows with (tests fix it).
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+    // Where change sets go; none: they are only used to undo.
+    void setChangeSink(ChangeSink* sink) { m_sink = sink; }
 
     int call(const QString& programId, const QString& operationCode, const DataPacket& input,
              QList<DataPacket>& results, DataPacket& errors) override;
@@ -39,6 +47,7 @@ private:
     MainTables& m_tables;
     Operator m_operator;
     std::function<QDateTime()> m_clock;
+    ChangeSink* m_sink = nullptr;
 };
 
 // An error packet with one row.

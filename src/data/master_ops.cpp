@@ -111,41 +111,38 @@ void clearFlags(ClientTable& table)
     table.FieldByName(kDeletedFlag).SetAsString(QStringLiteral("0"));
 }
 
-// Applies a marked working list to a copy of the table and puts the copy in place only
-// when every row went through, so a refused or failing commit leaves the table as it was.
+// Applies a marked working list to the table row by row. A refused commit returns
+// service::kErrors, and the data service undoes the rows already applied, so the table
+// stays as it was.
 int applyMarkedList(OperationContext& ctx, ClientTable& table, const QString& key,
                     const DataPacket& input)
 {
     const QString unique = UniqueTextField(table.Name());
     ClientTable list;
     list.SetData(input);
-    ClientTable work(table.Name(), table.DeclaredFields());
-    work.SetData(table.GetData());
-    work.SetIndexFieldNames(table.IndexFieldNames());
     const QString now = dateTimeText(ctx.now);
 
     for (list.First(); !list.Eof(); list.Next()) {
         if (FlagSet(list, kUpdateKb)) {
-            if (!work.Locate(key, list.FieldByName(key).AsString())) continue;
-            CopyRow(list, work, true);
-            work.Edit();
-            clearFlags(work);
-            work.Post();
+            if (!table.Locate(key, list.FieldByName(key).AsString())) continue;
+            CopyRow(list, table, true);
+            table.Edit();
+            clearFlags(table);
+            table.Post();
         } else if (FlagSet(list, kDeleteKb)) {
-            if (work.Locate(key, list.FieldByName(key).AsString())) work.Delete();
+            if (table.Locate(key, list.FieldByName(key).AsString())) table.Delete();
         } else if (FlagSet(list, kInsertKb)) {
-            if (!unique.isEmpty() && work.Locate(unique, list.FieldByName(unique).AsString()))
+            if (!unique.isEmpty() && table.Locate(unique, list.FieldByName(unique).AsString()))
                 return service::kErrors;
-            CopyRow(list, work, false);
-            work.Edit();
-            work.FieldByName(kUpdatedAt).SetAsString(now);
-            work.FieldByName(kUpdatedBy).SetAsString(ctx.op.userCd);
-            work.FieldByName(kUpdatedOn).SetAsString(ctx.op.pcName);
-            clearFlags(work);
-            work.Post();
+            CopyRow(list, table, false);
+            table.Edit();
+            table.FieldByName(kUpdatedAt).SetAsString(now);
+            table.FieldByName(kUpdatedBy).SetAsString(ctx.op.userCd);
+            table.FieldByName(kUpdatedOn).SetAsString(ctx.op.pcName);
+            clearFlags(table);
+            table.Post();
         }
     }
-    table.SetData(work.GetData());
     return 0;
 }
 

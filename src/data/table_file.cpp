@@ -27,8 +27,9 @@ namespace krb {
 namespace {
 
 constexpr char kMagic[8] = {'K', 'R', 'B', 'T', 'A', 'B', 'L', 'E'};
-// Version 2 records the row order under the CP932 byte comparison of texts; version 1
-// files (order under UTF-16 comparison) are still read, their order not trusted.
+// Version 2 records the row order under the CP932 byte comparison of texts and the
+// generation after the version; version 1 files (order under UTF-16 comparison, no
+// generation) are still read, their order not trusted.
 constexpr uint32_t kVersion = 2;
 constexpr uint32_t kVersionUtf16Order = 1;
 // Null flag of a column block.
@@ -333,6 +334,9 @@ QByteArray encodeTable(const ColumnStore& store, const std::vector<uint32_t>& ro
     Writer w;
     w.bytes(kMagic, sizeof kMagic);
     w.put<uint32_t>(kVersion);
+    const QByteArray folder = store.generation().folder.toRfc4122();
+    w.bytes(folder.constData(), size_t(folder.size()));
+    w.put<uint64_t>(store.generation().seq);
     w.put<uint32_t>(uint32_t(store.fieldCount()));
     for (const FieldDef& f : store.fields()) {
         w.text(f.name);
@@ -399,6 +403,11 @@ ColumnStore decodeTable(const char* data, size_t size, const QString& name)
         const uint32_t version = r.get<uint32_t>();
         if (version != kVersion && version != kVersionUtf16Order)
             fail(name, QStringLiteral("対応していない版です。"));
+        TableGeneration generation;
+        if (version >= 2) {
+            generation.folder = QUuid::fromRfc4122(QByteArrayView(r.take(16), 16));
+            generation.seq = r.get<uint64_t>();
+        }
         const uint32_t fieldCount = r.get<uint32_t>();
         // Every field takes at least its name length, type and size.
         if (fieldCount > 4096 || size_t(fieldCount) * 9 > r.remaining()) fail(name, damaged);
@@ -436,6 +445,7 @@ ColumnStore decodeTable(const char* data, size_t size, const QString& name)
         // comparison, or one the rows do not keep, is not taken (the index sorts them).
         if (version == kVersionUtf16Order || !rowsInOrder(store, orderFields)) orderFields.clear();
         store.setOrderedBy(orderFields);
+        store.setGeneration(generation);
         return store;
     } catch (const std::bad_alloc&) {
         fail(name, damaged);

@@ -1,5 +1,6 @@
 #include "shell/main_form.h"
 
+#include "data/journal.h"
 #include "data/local_data_service.h"
 #include "data/table_error.h"
 #include "data/work_rows.h"
@@ -12,6 +13,7 @@
 #include "shell/error_table.h"
 #include "shell/exit_save_question.h"
 #include "shell/guide_text.h"
+#include "shell/journal_messages.h"
 #include "shell/logon_splash.h"
 #include "shell/main_menu.h"
 #include "shell/main_menu_table.h"
@@ -118,6 +120,7 @@ bool TMainForm::runStartup()
     for (const MainTableFiles::LoadFailure& f : m_files.loadAll(m_state.TableFolder))
         m_messages.confirm(f.message);
     m_state.LoadedTableCount = m_files.loadedCount();
+    if (!openJournal()) return false;
 
     if (!ParamFileRW(2)) return false;
     createLongLivedDialogs();
@@ -148,6 +151,30 @@ bool TMainForm::lockTableFolder()
         // loading reports the missing files as it always has.
         return true;
     }
+    return true;
+}
+
+// Replays what the journal holds beyond the table files, then journals every request.
+bool TMainForm::openJournal()
+{
+    auto journal = std::make_unique<Journal>(m_state.TableFolder);
+    Journal::OpenReport report;
+    try {
+        report = journal->open(m_files.loadedTables(), m_files.createdTables());
+        if (report.saveNow && m_files.saveAll(m_state.TableFolder, journal->generation()).isEmpty()
+            && !m_files.anyUnreadable())
+            journal->checkpoint();
+    } catch (const TableError& e) {
+        m_messages.error(journalmsg::cannotOpen(e.message()));
+        return false;
+    }
+    m_journal = std::move(journal);
+    m_service->setChangeSink(m_journal.get());
+    if (!report.problem.isEmpty())
+        m_messages.error(
+            journalmsg::replayStopped(report.restored, report.problem, report.asidePath));
+    else if (report.restored > 0)
+        m_messages.info(journalmsg::restored(report.restored));
     return true;
 }
 
@@ -284,14 +311,27 @@ bool TMainForm::FormCloseQuery()
 bool TMainForm::saveAtExit()
 {
     if (!ParamFileRW(1)) return false;
-    const QStringList failures = m_files.saveAll(m_state.TableFolder);
+    const QStringList failures = m_files.saveAll(m_state.TableFolder, m_journal->generation());
+    if (failures.isEmpty() && !m_files.anyUnreadable()) {
+        try {
+            m_journal->checkpoint();
+        } catch (const TableError&) {
+            // Every table holds the journal's records already; the next start skips them.
+        }
+        if (m_folderLock) m_folderLock->release();
+        return true;
+    }
     if (failures.isEmpty()) {
+        if (m_journal->pendingRecords() > 0)
+            m_messages.info(journalmsg::unreadableKeptInJournal());
         if (m_folderLock) m_folderLock->release();
         return true;
     }
     // No is the safe answer: the window stays open, and once what was in the way is
-    // cleared the next exit saves.
-    const bool endAnyway = m_messages.askYesNo(ExitSaveQuestion(failures).text(), {}, false);
+    // cleared the next exit saves. Ending keeps the journal for the next start.
+    ExitSaveQuestion question(failures);
+    question.setConsequence(journalmsg::keptInJournal());
+    const bool endAnyway = m_messages.askYesNo(question.text(), {}, false);
     if (endAnyway && m_folderLock) m_folderLock->release();
     return endAnyway;
 }

@@ -22,6 +22,7 @@ namespace krb {
 
 class ErrorReporter;
 class FolderLock;
+class Journal;
 class LocalDataService;
 class MainMenu;
 class MessageLayer;
@@ -93,6 +94,8 @@ public:
     DataService& dataService();
     ErrorReporter& errorReporter() { return *m_errorReporter; }
     const MainTableFiles& tableFiles() const { return m_files; }
+    // The table folder's journal, after start-up opened it.
+    Journal* journal() const { return m_journal.get(); }
     QMdiArea* mdiArea() const { return m_mdi; }
     QPlainTextEdit* guidePanel() const { return m_guide; }
     TfrmComERR* errorDialog() const { return m_errorDialog; }
@@ -112,6 +115,7 @@ private:
     bool askPassword();
     bool saveAtExit();
     bool lockTableFolder();
+    bool openJournal();
 
     QWidget* openScreen(const MenuEntry& entry);
     void showScreen(QWidget* screen);
@@ -131,6 +135,7 @@ private:
     MainTableFiles m_files{m_tables};
     std::unique_ptr<FolderLock> m_folderLock;  // held from loading to the end of the exit save
     std::unique_ptr<LocalDataService> m_service;
+    std::unique_ptr<Journal> m_journal;
     std::unique_ptr<ErrorReporter> m_errorReporter;
     bool m_startupRun = false;
     bool m_ready = false;

@@ -61,7 +61,7 @@ QList<MainTableFiles::LoadFailure> MainTableFiles::loadAll(const QString& folder
     return failures;
 }
 
-QStringList MainTableFiles::saveAll(const QString& folder)
+QStringList MainTableFiles::saveAll(const QString& folder, const TableGeneration& generation)
 {
     QStringList errors;
     const QDir dir(folder);
@@ -71,12 +71,38 @@ QStringList MainTableFiles::saveAll(const QString& folder)
         const bool save = s == Status::Loaded || (s == Status::Missing && table.Active());
         if (!save) continue;
         try {
-            table.SaveToFile(dir.filePath(layout.fileName));
+            table.SaveToFile(dir.filePath(layout.fileName), generation);
         } catch (const TableError& e) {
             errors << QStringLiteral("%1: %2").arg(layout.fileName, e.message());
         }
     }
     return errors;
+}
+
+QList<ClientTable*> MainTableFiles::loadedTables() const
+{
+    QList<ClientTable*> tables;
+    for (const TableLayout& layout : layouts::tableFiles())
+        if (status(layout.fileName) == Status::Loaded)
+            tables << m_tables.tableForFile(layout.fileName);
+    return tables;
+}
+
+QList<ClientTable*> MainTableFiles::createdTables() const
+{
+    QList<ClientTable*> tables;
+    for (const TableLayout& layout : layouts::tableFiles()) {
+        ClientTable* table = m_tables.tableForFile(layout.fileName);
+        if (status(layout.fileName) == Status::Missing && table->Active()) tables << table;
+    }
+    return tables;
+}
+
+bool MainTableFiles::anyUnreadable() const
+{
+    for (Status s : m_status)
+        if (s == Status::Unreadable) return true;
+    return false;
 }
 
 MainTableFiles::Status MainTableFiles::status(const QString& fileName) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/table_generation.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -7,6 +9,7 @@
 
 namespace krb {
 
+class ClientTable;
 class MainTables;
 
 // Loads the six table files into the main tables at start and writes them back at exit,
@@ -35,9 +38,15 @@ public:
     QList<LoadFailure> loadAll(const QString& folder);
 
     // Saves, in saving order, every table that loaded or whose file was missing (when the
-    // table is open). Gives one message per file that could not be written; the others
-    // are written all the same.
-    QStringList saveAll(const QString& folder);
+    // table is open), each carrying generation. Gives one message per file that could not
+    // be written; the others are written all the same.
+    QStringList saveAll(const QString& folder, const TableGeneration& generation = {});
+    // Tables filled from their files, and open tables whose file was missing: what the
+    // journal replays into.
+    QList<ClientTable*> loadedTables() const;
+    QList<ClientTable*> createdTables() const;
+    // Whether a file that exists could not be loaded (so it is never saved).
+    bool anyUnreadable() const;
 
     Status status(const QString& fileName) const;
     int loadedCount() const;

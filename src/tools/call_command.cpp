@@ -5,9 +5,8 @@
 #include "data/main_tables.h"
 #include "data/table_layouts.h"
 #include "shell/common_routines.h"
-#include "tools/command_lock.h"
 #include "tools/table_csv.h"
-#include "tools/table_folder.h"
+#include "tools/journaled_folder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -85,24 +84,20 @@ int callCommand(const QStringList& args, QIODevice& in, QIODevice& out, QIODevic
         if (!r.ok()) return fail(err, QStringLiteral("入力: %1（何も保存していません）").arg(r.error));
     }
 
-    const CommandLock lock(folder, QStringLiteral("call"),
-                           LocalDataService::changesTables(programId, code)
-                               ? CommandLock::Access::Write
-                               : CommandLock::Access::Read);
-    if (!lock.ok()) return fail(err, lock.refusal() + QStringLiteral("（何も保存していません）"));
-    MainTables tables;
+    JournaledFolder opened(folder, QStringLiteral("krbtool call"));
     QStringList missing;
-    QString loadError;
-    if (!LoadTableFolder(tables, folder, &missing, &loadError)) return fail(err, loadError);
+    QString openError;
+    if (!opened.open(&openError, &missing)) return fail(err, openError);
     for (const QString& name : missing)
         say(err, QStringLiteral("krbtool call: %1 がないので空の表で始めます").arg(name));
-    const QList<TableLayout> files = layouts::tableFiles();
-    QList<ClientTable*> fileTables = tables.fileTables();
-    std::vector<quint64> before;
-    for (ClientTable* t : fileTables) before.push_back(t->ChangeCount());
+    if (!opened.report().problem.isEmpty())
+        say(err, QStringLiteral("krbtool call: ジャーナルの復元を途中で止めました: %1（元のジャーナルは %2）")
+                     .arg(opened.report().problem, opened.report().asidePath));
+    MainTables& tables = opened.tables();
 
     LocalDataService service(tables);
     service.setOperator({user, ReadPcName()});
+    service.setChangeSink(&opened.journal());
     QList<DataPacket> results;
     for (const FieldDefs& layout : shape->results) {
         ClientTable empty(QStringLiteral("cdsResult"), layout);
@@ -122,16 +117,10 @@ int callCommand(const QStringList& args, QIODevice& in, QIODevice& out, QIODevic
         TableCsv::write(t, out);
     }
 
-    if (rc >= 0 && LocalDataService::changesTables(programId, code)) {
-        for (qsizetype i = 0; i < files.size(); ++i) {
-            if (fileTables[i]->ChangeCount() == before[size_t(i)]) continue;
-            const QString path = QDir(folder).filePath(files[i].fileName);
-            try {
-                fileTables[i]->SaveToFile(path);
-            } catch (const TableError& e) {
-                return fail(err, e.message());
-            }
-        }
+    // Like the program's exit: every changed table saved, the journal emptied.
+    if (opened.report().restored > 0 || opened.journal().pendingRecords() > 0) {
+        QString saveError;
+        if (!opened.save(&saveError)) return fail(err, saveError);
     }
     // The request ran; error rows mean it was refused. They are on standard output with
     // the results; standard error says so, also when the refusal came without rows.

@@ -162,7 +162,9 @@ TableCsv::ImportResult TableCsv::importFile(const QString& path, const QByteArra
     ImportResult result = append(table, csv, layout ? &rules : nullptr);
     if (!result.ok() || (exists && result.rows == 0)) return result;
     try {
-        table.SaveToFile(path);
+        // The rows were added to the generation the file holds; the folder's journal,
+        // which has no record pending (see krbtool import), still fits it.
+        table.SaveToFile(path, table.LoadedGeneration());
     } catch (const TableError& e) {
         return refused(e.message());
     }

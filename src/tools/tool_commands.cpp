@@ -5,6 +5,7 @@
 #include "tools/call_command.h"
 #include "tools/command_lock.h"
 #include "tools/demo_data.h"
+#include "tools/journaled_folder.h"
 #include "tools/password_command.h"
 #include "tools/row_rules.h"
 #include "tools/table_csv.h"
@@ -56,6 +57,13 @@ int importCommand(const QStringList& args, QIODevice& /*in*/, QIODevice& out, QI
 {
     if (args.size() != 2)
         return badUsage(err, QStringLiteral("import には表ファイルと CSV ファイルを指定します"));
+    const JournalState journal = describeJournal(QFileInfo(args[0]).absolutePath());
+    if (journal.damaged || journal.pending > 0) {
+        return fail(err, QStringLiteral("import"),
+                    QStringLiteral("%1\n表ファイルに反映していない更新があるため、追加しません"
+                                   "（先に krbtool recover を実行してください）")
+                        .arg(journal.line));
+    }
     QFile csvFile(args[1]);
     if (!csvFile.open(QIODevice::ReadOnly)) {
         return fail(err, QStringLiteral("import"),
@@ -120,12 +128,36 @@ int checkCommand(const QStringList& args, QIODevice& /*in*/, QIODevice& out, QIO
             allGood = false;
         }
     }
+    const JournalState journal = describeJournal(args[0]);
+    say(out, journal.line);
     if (!allGood) {
         say(err, QStringLiteral("krbtool check: %1 に読めない表ファイルか、画面では書けない行があります")
                      .arg(args[0]));
         return ToolCommands::Failure;
     }
+    if (journal.damaged) {
+        say(err, QStringLiteral("krbtool check: %1 のジャーナルが壊れています").arg(args[0]));
+        return ToolCommands::Failure;
+    }
     return ToolCommands::Success;
+}
+
+int recoverCommand(const QStringList& args, QIODevice& /*in*/, QIODevice& out, QIODevice& err)
+{
+    if (args.size() != 1) return badUsage(err, QStringLiteral("recover にはフォルダを一つ指定します"));
+    const QString command = QStringLiteral("recover");
+    JournaledFolder folder(args[0], QStringLiteral("krbtool recover"));
+    QString error;
+    if (!folder.open(&error)) return fail(err, command, error);
+    const Journal::OpenReport& report = folder.report();
+    if (!report.problem.isEmpty()) {
+        say(err, QStringLiteral("krbtool recover: 復元を途中で止めました: %1（元のジャーナルは %2）")
+                     .arg(report.problem, report.asidePath));
+    }
+    if (!folder.save(&error)) return fail(err, command, error);
+    say(out, QStringLiteral("%1: ジャーナルから %2 件の更新を表ファイルに反映しました")
+                 .arg(args[0]).arg(report.restored));
+    return report.problem.isEmpty() ? ToolCommands::Success : ToolCommands::Failure;
 }
 
 int demoCommand(const QStringList& args, QIODevice& /*in*/, QIODevice& out, QIODevice& err)
@@ -171,13 +203,16 @@ QList<ToolCommands::Command>& ToolCommands::table()
          QStringLiteral("CSV の行を表ファイルに追加します（すべての行が正しいときだけ）"),
          importCommand},
         {QStringLiteral("check"), QStringLiteral("FOLDER"),
-         QStringLiteral("フォルダの六つの表ファイルが読めるか、画面では書けない行がないか調べます"),
-         checkCommand},
+         QStringLiteral("フォルダの六つの表ファイルが読めるか、画面では書けない行や未反映の"
+                        "ジャーナルがないかを調べます"), checkCommand},
+         {QStringLiteral("recover"), QStringLiteral("FOLDER"),
+          QStringLiteral("ジャーナル（KRB.JNL）の未反映の更新を表ファイルに反映し、"
+                         "ジャーナルを空にします"), recoverCommand},
         {QStringLiteral("demo"), QStringLiteral("[--force] FOLDER"),
          QStringLiteral("フォルダに見本データの表ファイルを書きます"), demoCommand},
         {QStringLiteral("call"), QStringLiteral("PROGRAM_ID OPCODE --data FOLDER [--user CODE]"),
          QStringLiteral("標準入力の CSV 行を入力としてデータ処理を一つ実行し、戻り値と結果を CSV で"
-                        "書きます（表を変える処理なら表ファイルを保存します）"),
+                        "書きます（表を変える処理ならジャーナルに記録し、表ファイルを保存します）"),
          callCommand},
         {QStringLiteral("password"), QStringLiteral("--ini KRB.INI"),
          QStringLiteral("入力したパスワードのハッシュを KRB.INI の [PASSWORD] HASH に書きます"),

@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <zlib.h>
+
 #include <csignal>
 #include <zlib.h>
 #include <sys/resource.h>
@@ -143,6 +145,8 @@ class TstTableFile : public QObject
 
 private slots:
     void initTestCase();
+    void generationTravelsWithTheFile();
+    void versionOneFileLoadsWithoutGeneration();
     void writtenFileLoadsAgainIntoTheSameFields();
     void everyLayoutRoundTripsEmpty();
     void largeTableRoundTrips();
@@ -575,6 +579,42 @@ void TstTableFile::longOrganizerNameKeepsFiftyBytes()
     back.First();
     QCOMPARE(back.FieldByName(QStringLiteral("主催名")).AsString(), sixty.left(25));
     QCOMPARE(sjisByteLength(back.FieldByName(QStringLiteral("主催名")).AsString()), 50);
+}
+
+void TstTableFile::generationTravelsWithTheFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("担当者マスタ.CDS"));
+    ClientTable t(QStringLiteral("cdsMainTanto"), layouts::tanto().fields);
+    t.CreateDataSet();
+    test::fillTable(t, {{QStringLiteral("0001")}});
+    const TableGeneration generation{QUuid::createUuid(), 42};
+    t.SaveToFile(path, generation);
+    ClientTable loaded(QStringLiteral("cdsMainTanto"), layouts::tanto().fields);
+    loaded.LoadFromFile(path);
+    QCOMPARE(loaded.LoadedGeneration(), generation);
+    QCOMPARE(test::columnValues(loaded, layouts::tanto().fields.first().name),
+             QStringList{QStringLiteral("0001")});
+}
+
+void TstTableFile::versionOneFileLoadsWithoutGeneration()
+{
+    ClientTable t(QStringLiteral("cdsMainTanto"), layouts::tanto().fields);
+    t.CreateDataSet();
+    test::fillTable(t, {{QStringLiteral("0001")}, {QStringLiteral("0002")}});
+    const ColumnStore& store = t.Store();
+    // A version 1 file: the same bytes without the generation, with its own checksum.
+    QByteArray v1 = encodeTable(store, t.Order(), QString());
+    v1.remove(12, 24);
+    v1[8] = 1;
+    v1.chop(4);
+    const uint32_t crc = uint32_t(crc32_z(0L, reinterpret_cast<const Bytef*>(v1.constData()),
+                                          size_t(v1.size())));
+    v1.append(reinterpret_cast<const char*>(&crc), 4);
+    const ColumnStore decoded = decodeTable(v1, QStringLiteral("v1"));
+    QCOMPARE(decoded.rowCount(), 2u);
+    QCOMPARE(decoded.generation(), TableGeneration());
+    QCOMPARE(decoded.column(0).text(1), QStringLiteral("0002"));
 }
 
 QTEST_APPLESS_MAIN(TstTableFile)

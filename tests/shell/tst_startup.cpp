@@ -1,6 +1,9 @@
 #include "scripted_messages.h"
+#include "table_requests.h"
 
 #include "data/client_table.h"
+#include "data/journal.h"
+#include "data/journal_file.h"
 #include "data/local_data_service.h"
 #include "data/table_layouts.h"
 #include "platform/folder_lock.h"
@@ -172,6 +175,8 @@ private slots:
     void folderHeldByAnotherWriterStopsTheStart();
     void folderStaysLockedUntilTheExitSave();
     void failedSaveCanEndWithoutSaving();
+    void unsavedRequestsAreRestoredAtStart();
+    void unreadableTableKeepsTheJournal();
 
 private:
     TMainForm& makeForm(const Environment& env, std::function<QString()> pcName = {});
@@ -641,8 +646,25 @@ void TestStartup::failedSaveKeepsTheWindowOpen_data()
     QTest::newRow("parameter file blocked") << "prm" << "パラメータ設定ファイルアクセス失敗。";
 }
 
-// A table folder that is gone: the exit says which files and what is lost, and Yes ends
-// the program without them.
+namespace {
+
+int callService(TMainForm& form, const QString& program, const QString& code,
+                const krb::DataPacket& input)
+{
+    QList<krb::DataPacket> results;
+    krb::DataPacket errors;
+    return form.dataService().call(program, code, input, results, errors);
+}
+
+std::vector<krb::journalfile::Record> journalRecords(const QString& folder)
+{
+    return krb::journalfile::scan(QDir(folder).filePath(krb::journalfile::fileName())).records;
+}
+
+}  // namespace
+
+// A table folder that is gone: the exit says which files and that their edits stay in the
+// journal, and Yes ends the program without saving them.
 void TestStartup::failedSaveCanEndWithoutSaving()
 {
     Environment env;
@@ -652,6 +674,8 @@ void TestStartup::failedSaveCanEndWithoutSaving()
     QVERIFY(env.writeIni());
     QVERIFY(startReady(env));
     TMainForm& form = *m_form;
+    QCOMPARE(callService(form, "GTN1100", "0120",
+                         krb::test::memberLookupRequest(QStringLiteral("新しい買方"))), 1);
     const QString moved = env.path(QStringLiteral("moved"));
     QVERIFY(QDir().rename(env.data(), moved));
     QVERIFY(writeBytes(env.data(), "x"));
@@ -664,8 +688,10 @@ void TestStartup::failedSaveCanEndWithoutSaving()
     const QString asked = m_messages.shown().constLast().text;
     for (const krb::TableLayout& l : krb::layouts::tableFiles())
         QVERIFY2(asked.contains(l.fileName), qPrintable(l.fileName));
-    QVERIFY(asked.contains(krb::ExitSaveQuestion::editsLost()));
+    QVERIFY(asked.contains(QStringLiteral("これらの表への更新はジャーナル（KRB.JNL）に残っています。")));
     QVERIFY(!QFile::exists(moved + "/採番データ.CDS.bak"));
+    // What the exit could not save is still in the journal beside the tables.
+    QCOMPARE(journalRecords(moved).size(), size_t(1));
 }
 
 void TestStartup::failedSaveKeepsTheWindowOpen()
@@ -732,6 +758,53 @@ void TestStartup::folderStaysLockedUntilTheExitSave()
     QCOMPARE(tool.holder()->role, QStringLiteral("カルネダ"));
     QVERIFY(m_form->close());
     QCOMPARE(tool.acquire(krb::FolderLock::Mode::Exclusive), krb::FolderLock::Result::Acquired);
+}
+
+void TestStartup::unsavedRequestsAreRestoredAtStart()
+{
+    Environment env;
+    QVERIFY(env.writeIni());
+    QVERIFY(startReady(env));
+    const int lines = m_form->tables().cdsMainKeisan.RecordCount();
+    const krb::DataPacket slip = krb::test::newSlipRequest(
+        QStringLiteral("東京"), QStringLiteral("2024/05/01"), QStringLiteral("山田"), 25);
+    QCOMPARE(callService(*m_form, "GTN1000", "0200", slip), 0);
+    QCOMPARE(callService(*m_form, "GTN1100", "0120",
+                         krb::test::memberLookupRequest(QStringLiteral("新しい買方"))), 1);
+    const QStringList rows = krb::test::allRows(m_form->tables());
+    m_form.reset();  // gone without its exit, as when the process is killed
+
+    m_messages.expect(Kind::Info, QStringLiteral("ジャーナル（KRB.JNL）から 2 件の更新を復元しました。"));
+    QVERIFY(startReady(env));
+    QCOMPARE(m_form->tables().cdsMainKeisan.RecordCount(), lines + 25);
+    QCOMPARE(krb::test::allRows(m_form->tables()), rows);
+
+    // The exit saves every table and empties the journal; the next start restores nothing.
+    QVERIFY(m_form->close());
+    QVERIFY(journalRecords(env.data()).empty());
+    QVERIFY(startReady(env));
+    QCOMPARE(krb::test::allRows(m_form->tables()), rows);
+}
+
+void TestStartup::unreadableTableKeepsTheJournal()
+{
+    Environment env;
+    QVERIFY(env.writeIni());
+    const QString members = QStringLiteral("会員マスタ.CDS");
+    QVERIFY(writeBytes(env.table(members), "not a table file"));
+    TMainForm& form = makeForm(env);
+    m_messages.expect(Kind::Confirm, QStringLiteral("会員ＣＤＳ がありません"));
+    m_messages.onDialog(typing(QStringLiteral("8093")));
+    form.FormShow();
+    QVERIFY(form.startupCompleted());
+    QCOMPARE(callService(form, "GTN1100", "0120",
+                         krb::test::memberLookupRequest(QStringLiteral("新しい買方"))), 1);
+
+    m_messages.expect(Kind::Info, QStringLiteral("今回の更新はジャーナル（KRB.JNL）に残っています。"));
+    QVERIFY(form.close());
+    verifyMessages();
+    QCOMPARE(readAll(env.table(members)), QByteArray("not a table file"));
+    QCOMPARE(journalRecords(env.data()).size(), size_t(1));
 }
 
 QTEST_MAIN(TestStartup)

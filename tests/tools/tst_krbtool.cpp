@@ -1,9 +1,11 @@
 #include "data/client_table.h"
 #include "data/currency.h"
+#include "data/local_data_service.h"
 #include "data/table_layouts.h"
 #include "platform/folder_lock.h"
 #include "tools/csv_codec.h"
 #include "tools/demo_data.h"
+#include "tools/journaled_folder.h"
 #include "tools/table_csv.h"
 #include "tools/tool_commands.h"
 
@@ -123,6 +125,7 @@ private slots:
     void twoImportsAtOnceKeepWhatTheyAcknowledged();
 
     void callRegistersAMemberAndSavesOnlyWhatChanged();
+    void pendingJournalIsReportedAndRecovered();
     void callQueryPrintsEveryResultTable();
     void callSaysWhenTheServiceRefused();
     void dumpOfAPipeIsRefused();
@@ -588,8 +591,9 @@ void TestKrbtool::demoThenCheck()
 
     const ToolRun check = runTool({QStringLiteral("check"), folder});
     QCOMPARE(check.code, 0);
-    const QStringList lines = check.out.split(u'\n', Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), 6);
+    QStringList lines = check.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 7);
+    QCOMPARE(lines.takeLast(), QStringLiteral("KRB.JNL: なし"));
     for (const QString& l : lines) QVERIFY2(l.contains(QStringLiteral(": OK ")), qPrintable(l));
     QVERIFY(lines[0].startsWith(QStringLiteral("会員マスタ.CDS: OK 30 行")));
 
@@ -634,8 +638,9 @@ void TestKrbtool::checkReportsBadFiles()
         {QStringLiteral("採番データ.CDS"), QStringLiteral("OK")},
         {QStringLiteral("計算書データ.CDS"), QStringLiteral("OK")},
     };
-    const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), 6);
+    QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 7);
+    QCOMPARE(lines.takeLast(), QStringLiteral("KRB.JNL: なし"));
     for (const QString& l : lines) {
         const QString file = l.section(QStringLiteral(": "), 0, 0);
         const QString status = l.section(QStringLiteral(": "), 1).section(u' ', 0, 0);
@@ -868,6 +873,89 @@ void TestKrbtool::callRegistersAMemberAndSavesOnlyWhatChanged()
     const ToolRun again = runTool(args, QStringLiteral("会員名略称\n新顔美術\n").toUtf8());
     QCOMPARE(again.out.section(QStringLiteral("\r\n"), 0, 0), QStringLiteral("1"));
     QCOMPARE(fileBytes(members), saved);
+}
+
+namespace {
+
+// Registers a buyer through the journaled data service and ends without saving.
+void registerWithoutSaving(const QString& folder, const QString& abbr)
+{
+    JournaledFolder opened(folder, QStringLiteral("test"));
+    QString error;
+    QVERIFY2(opened.open(&error), qPrintable(error));
+    LocalDataService service(opened.tables());
+    service.setChangeSink(&opened.journal());
+    ClientTable in(QStringLiteral("cdsIn"), layouts::kaiin().fields);
+    in.CreateDataSet();
+    in.Append();
+    in.FieldByName(QStringLiteral("会員名略称")).SetAsString(abbr);
+    in.Post();
+    QList<DataPacket> results;
+    DataPacket errors;
+    QCOMPARE(service.call(QStringLiteral("GTN1100"), QStringLiteral("0120"), in.GetData(), results,
+                          errors), 1);
+}
+
+int memberRows(const QString& folder)
+{
+    ClientTable kaiin;
+    TableCsv::loadTableFile(kaiin, QDir(folder).filePath(QStringLiteral("会員マスタ.CDS")));
+    return kaiin.RecordCount();
+}
+
+}  // namespace
+
+void TestKrbtool::pendingJournalIsReportedAndRecovered()
+{
+    QTemporaryDir dir;
+    copyDemoFolder(dir);
+    registerWithoutSaving(dir.path(), QStringLiteral("新顔美術"));
+    registerWithoutSaving(dir.path(), QStringLiteral("古美術二号"));
+    QCOMPARE(memberRows(dir.path()), 30);
+
+    const ToolRun check = runTool({QStringLiteral("check"), dir.path()});
+    QCOMPARE(check.code, 0);
+    const QString journalLine = check.out.split(u'\n', Qt::SkipEmptyParts).last();
+    const QRegularExpression pending(QStringLiteral(
+        "^KRB\\.JNL: PENDING 未反映の更新 2 件（\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d 〜 "
+        "\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d）"));
+    QVERIFY2(pending.match(journalLine).hasMatch(), qPrintable(journalLine));
+
+    // Rows added to a file now would not fit the records waiting for it.
+    const QString csv = dir.filePath(QStringLiteral("new.csv"));
+    QFile csvFile(csv);
+    QVERIFY(csvFile.open(QIODevice::WriteOnly));
+    csvFile.write(QStringLiteral("会員コード,会員名,会員名略称\r\n00000099,別口,別口\r\n").toUtf8());
+    csvFile.close();
+    const QString members = dir.filePath(QStringLiteral("会員マスタ.CDS"));
+    const ToolRun import = runTool({QStringLiteral("import"), members, csv});
+    QCOMPARE(import.code, int(ToolCommands::Failure));
+    QVERIFY2(import.err.contains(QStringLiteral("krbtool recover")), qPrintable(import.err));
+    QCOMPARE(memberRows(dir.path()), 30);
+
+    const ToolRun recover = runTool({QStringLiteral("recover"), dir.path()});
+    QCOMPARE(recover.code, 0);
+    QVERIFY2(recover.out.contains(QStringLiteral("2 件の更新を表ファイルに反映しました")),
+             qPrintable(recover.out));
+    QCOMPARE(memberRows(dir.path()), 32);
+    const ToolRun after = runTool({QStringLiteral("check"), dir.path()});
+    QCOMPARE(after.out.split(u'\n', Qt::SkipEmptyParts).last(),
+             QStringLiteral("KRB.JNL: OK 未反映の更新はありません"));
+
+    // call replays a pending journal like the program, journals its own request and saves.
+    registerWithoutSaving(dir.path(), QStringLiteral("三人目"));
+    const ToolRun call = runTool({QStringLiteral("call"), QStringLiteral("GTN1100"),
+                                  QStringLiteral("0120"), QStringLiteral("--data"), dir.path()},
+                                 QStringLiteral("会員名略称\r\n四人目\r\n").toUtf8());
+    QCOMPARE(call.code, 0);
+    QCOMPARE(memberRows(dir.path()), 34);
+    QCOMPARE(runTool({QStringLiteral("check"), dir.path()}).out.split(u'\n', Qt::SkipEmptyParts)
+                 .last(), QStringLiteral("KRB.JNL: OK 未反映の更新はありません"));
+    // With nothing pending the import goes through and the file keeps fitting the journal.
+    QCOMPARE(runTool({QStringLiteral("import"), members, csv}).code, 0);
+    registerWithoutSaving(dir.path(), QStringLiteral("五人目"));
+    QCOMPARE(runTool({QStringLiteral("recover"), dir.path()}).code, 0);
+    QCOMPARE(memberRows(dir.path()), 36);
 }
 
 void TestKrbtool::callQueryPrintsEveryResultTable()
