@@ -84,6 +84,10 @@ public:
     {
         m_bytes.append("KRBTABLE", 8);
         put(version);
+        if (version >= 2) {  // the generation: no journal, sequence 0
+            m_bytes.append(16, '\0');
+            put(uint64_t(0));
+        }
         put(uint32_t(fields.size()));
         for (const FieldDef& f : fields) {
             text(f.name);
