@@ -35,6 +35,10 @@ class Clerk:
 
     def log_in(self):
         self.start()
+        self.give_password()
+
+    def give_password(self):
+        """The password dialog of a started program, then the main window."""
         self.desk.wait_active(PASSWORD_DIALOG, timeout=60)
         self.desk.type(self.env.PASSWORD)
         self.desk.key("Return")

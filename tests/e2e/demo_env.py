@@ -77,6 +77,12 @@ class DemoEnvironment:
                              text=True, encoding="utf-8").stdout
         return list(csv.DictReader(io.StringIO(out)))
 
+    def check_data(self):
+        """What `krbtool check` says of the table folder, a line per table file and the
+        journal's line last."""
+        return subprocess.run([self.krbtool, "check", self.data], check=True,
+                              capture_output=True, text=True, encoding="utf-8").stdout
+
     def pdf_files(self):
         return sorted(glob.glob(os.path.join(self.pdf, "*.pdf")))
 

@@ -356,6 +356,61 @@ def pdf_batch_files(run):
           f"statements printed for {sorted(set().union(*printed))}, expected {sorted(members)}")
 
 
+# ---- killed in the middle of the day ------------------------------------------------
+
+def pending_updates(env):
+    """The number of journal records not yet in the table files, from `krbtool check`."""
+    report = env.check_data()
+    journal = [line for line in report.splitlines() if line.startswith("KRB.JNL:")]
+    check(len(journal) == 1, f"no journal line in krbtool check:\n{report}")
+    found = re.search(r"PENDING 未反映の更新 (\d+) 件", journal[0])
+    if found:
+        return int(found.group(1))
+    check(" OK " in journal[0] or journal[0].endswith("なし"), f"journal: {journal[0]}")
+    return 0
+
+
+def killed_mid_day(run):
+    """A slip saved by F11 survives a kill -9: the table files do not have it yet, the
+    journal does, and the next start restores it, says so once, and Ctrl+Z writes it."""
+    c, env = run.clerk, run.env
+    today = today_slash()
+    check(not lines_of_slip(env, SELLER, today), "the demo data has a slip of today")
+    run.step("log in")
+    c.log_in()
+    open_new_slip(run)
+    run.step("key two lines and save the slip")
+    c.key_line(name="古道具", quantity="2", price="15000", buyer=KNOWN_BUYER)
+    c.key_line(name="火鉢", quantity="1", price="8000", buyer=KNOWN_BUYER)
+    c.save_slip()
+
+    run.step("kill -9 the program")
+    c.kill()
+    check(c.proc.returncode == -9, f"the program ended with {c.proc.returncode}, not by kill")
+    run.step("krbtool check: the journal holds the slip, the table file not yet")
+    pending = pending_updates(env)
+    check(pending >= 1, "no pending journal records after the save")
+    check(not lines_of_slip(env, SELLER, today), "the table file has the slip before a restart")
+
+    run.step("start again: the restore is told before the password")
+    c.start()
+    c.answer("Return", f"ジャーナル（KRB.JNL）から {pending} 件の更新を復元しました。")
+    c.give_password()
+    run.step("exit with Ctrl+Z")
+    c.exit()
+
+    run.step("check the slip and the journal")
+    lines = lines_of_slip(env, SELLER, today)
+    check(sorted(lines) == ["101", "102"], f"slip lines after the restore: {sorted(lines)}")
+    for row, (name, quantity, price) in (("101", ("古道具", 2, 15000)),
+                                         ("102", ("火鉢", 1, 8000))):
+        line = lines[row]
+        check(line["商品名"] == name and money(line["数量"]) == quantity
+              and money(line["単価"]) == price and money(line["金額"]) == quantity * price
+              and line["売買先コード"] == KNOWN_BUYER_CODE, f"line {row}: {line}")
+    check(pending_updates(env) == 0, "the journal still has pending records after Ctrl+Z")
+
+
 CASES = {
     "day_work": day_work,
     "quantity_after_product_pick": quantity_after_product_pick,
@@ -363,6 +418,7 @@ CASES = {
     "data_maintenance_focus": data_maintenance_focus,
     "grid_tab_leaves": grid_tab_leaves,
     "pdf_batch_files": pdf_batch_files,
+    "killed_mid_day": killed_mid_day,
 }
 
 # Cases whose fix has not landed yet: case -> the missing fix.
