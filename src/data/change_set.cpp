@@ -1,5 +1,6 @@
 #include "data/change_set.h"
 
+#include "data/byte_stream.h"
 #include "data/table_error.h"
 
 #include <cstring>
@@ -14,55 +15,6 @@ constexpr uint8_t kInt = 1;
 constexpr uint8_t kFloat = 2;
 constexpr uint8_t kText = 3;
 
-class Out
-{
-public:
-    template <typename T> void put(T v)
-    {
-        m_bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
-    }
-    void text(const QString& s)
-    {
-        const QByteArray u = s.toUtf8();
-        put<uint32_t>(uint32_t(u.size()));
-        m_bytes.append(u);
-    }
-    QByteArray take() { return std::move(m_bytes); }
-
-private:
-    QByteArray m_bytes;
-};
-
-class In
-{
-public:
-    explicit In(const QByteArray& b) : m_p(b.constData()), m_end(b.constData() + b.size()) {}
-    const char* take(size_t n)
-    {
-        if (size_t(m_end - m_p) < n)
-            throw TableError(TableError::Kind::File,
-                             QStringLiteral("変更内容が途中で切れています。"));
-        const char* at = m_p;
-        m_p += n;
-        return at;
-    }
-    template <typename T> T get()
-    {
-        T v;
-        std::memcpy(&v, take(sizeof v), sizeof v);
-        return v;
-    }
-    QString text()
-    {
-        const uint32_t n = get<uint32_t>();
-        return QString::fromUtf8(take(n), qsizetype(n));
-    }
-    bool atEnd() const { return m_p == m_end; }
-
-private:
-    const char* m_p;
-    const char* m_end;
-};
 
 [[noreturn]] void bad(const char* what)
 {
@@ -103,7 +55,7 @@ QStringList ChangeSet::tableNames() const
 
 QByteArray ChangeSet::encode() const
 {
-    Out out;
+    ByteWriter out;
     out.put<uint32_t>(uint32_t(m_tables.size()));
     for (const TableChanges& t : m_tables) {
         out.text(t.table);
@@ -133,7 +85,8 @@ QByteArray ChangeSet::encode() const
 
 ChangeSet ChangeSet::decode(const QByteArray& bytes)
 {
-    In in(bytes);
+    ByteReader in(bytes.constData(), size_t(bytes.size()),
+                  QStringLiteral("変更内容が途中で切れています。"));
     ChangeSet set;
     const uint32_t tables = in.get<uint32_t>();
     for (uint32_t t = 0; t < tables; ++t) {

@@ -1,5 +1,6 @@
 #include "data/table_file.h"
 
+#include "data/byte_stream.h"
 #include "data/table_error.h"
 #include "platform/sjis.h"
 
@@ -42,55 +43,6 @@ constexpr uint8_t kAllNull = 2;   // nothing follows
     throw TableError(TableError::Kind::File, QStringLiteral("%1: %2").arg(name, why));
 }
 
-class Writer
-{
-public:
-    void bytes(const void* p, size_t n) { m_out.append(static_cast<const char*>(p), qsizetype(n)); }
-    template <typename T> void put(T v) { bytes(&v, sizeof v); }
-    void text(const QString& s)
-    {
-        const QByteArray u = s.toUtf8();
-        put<uint32_t>(uint32_t(u.size()));
-        bytes(u.constData(), size_t(u.size()));
-    }
-    QByteArray& data() { return m_out; }
-
-private:
-    QByteArray m_out;
-};
-
-class Reader
-{
-public:
-    Reader(const char* p, size_t n, const QString& name) : m_p(p), m_end(p + n), m_name(name) {}
-    const char* take(size_t n)
-    {
-        if (size_t(m_end - m_p) < n) fail(m_name, QStringLiteral("ファイルが途中で切れています。"));
-        const char* at = m_p;
-        m_p += n;
-        return at;
-    }
-    template <typename T> T get()
-    {
-        T v;
-        std::memcpy(&v, take(sizeof v), sizeof v);
-        return v;
-    }
-    QString text()
-    {
-        const uint32_t n = get<uint32_t>();
-        const char* p = take(n);
-        return QString::fromUtf8(p, qsizetype(n));
-    }
-    bool atEnd() const { return m_p == m_end; }
-    size_t remaining() const { return size_t(m_end - m_p); }
-
-private:
-    const char* m_p;
-    const char* m_end;
-    QString m_name;
-};
-
 // Integers are stored as offsets from the column's minimum in the narrowest width.
 uint8_t widthFor(uint64_t span)
 {
@@ -110,7 +62,7 @@ void packAs(char* p, size_t n, int64_t lo, Get value)
 }
 
 template <typename Get>
-void putPacked(Writer& w, size_t n, Get value)
+void putPacked(ByteWriter& w, size_t n, Get value)
 {
     int64_t lo = 0, hi = 0;
     for (size_t i = 0; i < n; ++i) {
@@ -137,7 +89,7 @@ void putPacked(Writer& w, size_t n, Get value)
 // unsigned arithmetic and an offset that would carry a value past INT64_MAX is refused,
 // so a crafted base (INT64_MAX, say) can neither overflow nor wrap.
 template <typename T>
-void getPacked(Reader& r, size_t n, std::vector<T>& out, const QString& name)
+void getPacked(ByteReader& r, size_t n, std::vector<T>& out, const QString& name)
 {
     const int64_t lo = r.get<int64_t>();
     const uint8_t width = r.get<uint8_t>();
@@ -167,7 +119,7 @@ void getPacked(Reader& r, size_t n, std::vector<T>& out, const QString& name)
 
 // keepValues: store the values even when every one is null, so that the columns always
 // take at least a byte a row and a reader can bound the row count by the file's size.
-void encodeColumn(Writer& w, const Column& col, const std::vector<uint32_t>& rows,
+void encodeColumn(ByteWriter& w, const Column& col, const std::vector<uint32_t>& rows,
                   bool keepValues)
 {
     const size_t n = rows.size();
@@ -233,7 +185,7 @@ void encodeColumn(Writer& w, const Column& col, const std::vector<uint32_t>& row
     }
 }
 
-void decodeColumn(Reader& r, Column& col, const FieldDef& field, uint32_t n, const QString& name)
+void decodeColumn(ByteReader& r, Column& col, const FieldDef& field, uint32_t n, const QString& name)
 {
     const QString damaged = QStringLiteral("ファイルが壊れています。");
     const uint8_t anyNull = r.get<uint8_t>();
@@ -331,7 +283,7 @@ bool syncFolder(const QString& folder)
 QByteArray encodeTable(const ColumnStore& store, const std::vector<uint32_t>& rows,
                        const QString& indexNames)
 {
-    Writer w;
+    ByteWriter w;
     w.bytes(kMagic, sizeof kMagic);
     w.put<uint32_t>(kVersion);
     const QByteArray folder = store.generation().folder.toRfc4122();
@@ -353,7 +305,7 @@ QByteArray encodeTable(const ColumnStore& store, const std::vector<uint32_t>& ro
     std::vector<uLong> crcs(static_cast<size_t>(count));
     const auto encodeFrom = [&](int first) {
         for (int c = first; c < count; c += 2) {
-            Writer cw;
+            ByteWriter cw;
             encodeColumn(cw, store.column(c), rows, c == 0);
             pieces[size_t(c)] = std::move(cw.data());
             crcs[size_t(c)] = crc32_z(0L, reinterpret_cast<const Bytef*>(pieces[size_t(c)].constData()),
@@ -399,7 +351,8 @@ ColumnStore decodeTable(const char* data, size_t size, const QString& name)
     if (uint32_t(crc) != stored) fail(name, damaged);
 
     try {
-        Reader r(data + sizeof kMagic, body - sizeof kMagic, name);
+        ByteReader r(data + sizeof kMagic, body - sizeof kMagic,
+                     QStringLiteral("%1: ファイルが途中で切れています。").arg(name));
         const uint32_t version = r.get<uint32_t>();
         if (version != kVersion && version != kVersionUtf16Order)
             fail(name, QStringLiteral("対応していない版です。"));
