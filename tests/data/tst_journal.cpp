@@ -1,3 +1,4 @@
+#include "test_support.h"
 #include "journal_session.h"
 #include "table_requests.h"
 
@@ -12,6 +13,9 @@
 using namespace krb;
 using test::JournalSession;
 
+using krb::test::readFile;
+using krb::test::writeFile;
+
 namespace {
 
 DataPacket slip(const QString& seller, int lines = 25)
@@ -22,19 +26,6 @@ DataPacket slip(const QString& seller, int lines = 25)
 QString journalPath(const QString& folder)
 {
     return QDir(folder).filePath(journalfile::fileName());
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
 }
 
 // Every slip number the statement lines hold, once each, in table order.
@@ -149,7 +140,7 @@ void TstJournal::tornLastRecordIsDropped()
         QCOMPARE(s.call("GTN1000", "0200", slip(QStringLiteral("田中"), 1)), 0);
         nextNumber = s.lastSlipNumber();
     }
-    const QByteArray whole = readAll(journalPath(dir.path()));
+    const QByteArray whole = readFile(journalPath(dir.path()));
     const journalfile::Scan scan = journalfile::scan(journalPath(dir.path()));
     QCOMPARE(scan.records.size(), size_t(3));
     const qsizetype lastStart = qsizetype(scan.records[1].end);
@@ -160,7 +151,7 @@ void TstJournal::tornLastRecordIsDropped()
             QByteArray torn = whole.left(cut);
             if (zeroFilled) torn.append(QByteArray(whole.size() - cut, '\0'));
             if (torn == whole) continue;  // the record ended in zeros anyway
-            writeAll(journalPath(dir.path()), torn);
+            QVERIFY(writeFile(journalPath(dir.path()), torn));
             JournalSession s(dir.path());
             if (s.report.restored != 2 || !s.report.problem.isEmpty()
                 || test::allRows(s.tables) != rowsBefore)
@@ -194,16 +185,16 @@ void TstJournal::damagedRecordInTheMiddleStopsReplay()
     }
     const QString path = journalPath(dir.path());
     const journalfile::Scan scan = journalfile::scan(path);
-    QByteArray damaged = readAll(path);
+    QByteArray damaged = readFile(path);
     damaged[qsizetype(scan.records[0].end) + 100] ^= 0x20;
-    writeAll(path, damaged);
+    QVERIFY(writeFile(path, damaged));
 
     QStringList rows;
     {
         JournalSession s(dir.path());
         QCOMPARE(s.report.restored, 1);
         QVERIFY(s.report.problem.contains(QStringLiteral("2 件目")));
-        QCOMPARE(readAll(s.report.asidePath), damaged);
+        QCOMPARE(readFile(s.report.asidePath), damaged);
         QCOMPARE(test::allRows(s.tables), rowsAfterFirst);
         QCOMPARE(s.call("GTN1000", "0200", slip(QStringLiteral("佐藤"))), 0);
         rows = test::allRows(s.tables);
@@ -238,22 +229,22 @@ void TstJournal::journalOfAnotherGenerationIsSetAside()
         QFile::remove(journalPath(dir.path()));
         QVERIFY(QFile::copy(journalPath(other.path()), journalPath(dir.path())));
     } else {
-        const QByteArray older = readAll(members);
+        const QByteArray older = readFile(members);
         {
             JournalSession s(dir.path());
             QCOMPARE(s.call("GTN1100", "0120", test::memberLookupRequest(QStringLiteral("森"))), 1);
             s.saveAndCheckpoint();
             QCOMPARE(s.call("GTN1000", "0200", slip(QStringLiteral("山田"))), 0);
         }
-        writeAll(members, older);  // put back by hand from an older copy
+        QVERIFY(writeFile(members, older));  // put back by hand from an older copy
     }
-    const QByteArray journalBefore = readAll(journalPath(dir.path()));
+    const QByteArray journalBefore = readFile(journalPath(dir.path()));
     QStringList rows;
     {
         JournalSession s(dir.path());
         QCOMPARE(s.report.restored, 0);
         QVERIFY(!s.report.problem.isEmpty());
-        QCOMPARE(readAll(s.report.asidePath), journalBefore);
+        QCOMPARE(readFile(s.report.asidePath), journalBefore);
         QVERIFY(s.tables.cdsMainKeisan.IsEmpty());
         QCOMPARE(s.call("GTN1000", "0200", slip(QStringLiteral("田中"))), 0);
         rows = test::allRows(s.tables);

@@ -15,20 +15,10 @@
 
 using namespace krb;
 
+using krb::test::readFile;
+using krb::test::writeFile;
+
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 // Temporary files a save left in folder.
 QStringList temporaries(const QString& folder)
@@ -262,7 +252,7 @@ void TstTableFile::damagedFilesAreRefusedAndLeftAlone()
     fillStatements(good);
     const QString path = m_dir.filePath(QStringLiteral("damaged-%1.CDS").arg(QTest::currentDataTag()));
     good.SaveToFile(path);
-    QByteArray bytes = readAll(path);
+    QByteArray bytes = readFile(path);
     const auto at = [&](const QString& spec) {
         const QString n = spec.section(u':', 1);
         if (n == QStringLiteral("half")) return bytes.size() / 2;
@@ -274,12 +264,12 @@ void TstTableFile::damagedFilesAreRefusedAndLeftAlone()
         products.CreateDataSet();
         products.SaveToFile(path);
     } else if (damage.startsWith(QStringLiteral("cut"))) {
-        writeAll(path, bytes.left(at(damage)));
+        QVERIFY(writeFile(path, bytes.left(at(damage))));
     } else if (damage.startsWith(QStringLiteral("flip"))) {
         bytes[at(damage)] = char(bytes[at(damage)] ^ 0x10);
-        writeAll(path, bytes);
+        QVERIFY(writeFile(path, bytes));
     } else if (damage == QStringLiteral("text")) {
-        writeAll(path, QByteArray("主催名,伝票日付\n東京,2026/12/01\n"));
+        QVERIFY(writeFile(path, QByteArray("主催名,伝票日付\n東京,2026/12/01\n")));
     } else if (damage == QStringLiteral("missing")) {
         QFile::remove(path);
     } else if (damage == QStringLiteral("fifo")) {
@@ -289,7 +279,7 @@ void TstTableFile::damagedFilesAreRefusedAndLeftAlone()
         QFile::remove(path);
         QVERIFY(QDir().mkdir(path));
     }
-    const QByteArray before = damage == QStringLiteral("fifo") ? QByteArray() : readAll(path);
+    const QByteArray before = damage == QStringLiteral("fifo") ? QByteArray() : readFile(path);
 
     ClientTable t(QStringLiteral("cdsMainKeisan"), layouts::keisan().fields);
     fillStatements(t);  // the table keeps its rows when a load fails
@@ -301,7 +291,7 @@ void TstTableFile::damagedFilesAreRefusedAndLeftAlone()
         QVERIFY(e.message().contains(path));
     }
     QCOMPARE(t.RecordCount(), 3);
-    if (damage != QStringLiteral("fifo")) QCOMPARE(readAll(path), before);
+    if (damage != QStringLiteral("fifo")) QCOMPARE(readFile(path), before);
 }
 
 void TstTableFile::saveKeepsThePreviousGenerationAsBak()
@@ -310,11 +300,11 @@ void TstTableFile::saveKeepsThePreviousGenerationAsBak()
     ClientTable t;
     fillStatements(t);
     t.SaveToFile(path);
-    const QByteArray first = readAll(path);
+    const QByteArray first = readFile(path);
     QVERIFY(!QFileInfo::exists(path + QStringLiteral(".bak")));
     test::fillTable(t, {{}});
     t.SaveToFile(path);
-    QCOMPARE(readAll(path + QStringLiteral(".bak")), first);
+    QCOMPARE(readFile(path + QStringLiteral(".bak")), first);
     ClientTable back(QStringLiteral("b"), layouts::keisan().fields);
     back.LoadFromFile(path);
     QCOMPARE(back.RecordCount(), 4);
@@ -327,11 +317,11 @@ void TstTableFile::saveLeavesAnotherWritersTemporaryAlone()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("計算書データ.CDS"));
     const QString other = path + QStringLiteral(".tmp");
-    writeAll(other, "another writer's half-written file");
+    QVERIFY(writeFile(other, "another writer's half-written file"));
     ClientTable t;
     fillStatements(t);
     t.SaveToFile(path);
-    QCOMPARE(readAll(other), QByteArray("another writer's half-written file"));
+    QCOMPARE(readFile(other), QByteArray("another writer's half-written file"));
     QCOMPARE(temporaries(dir.path()), QStringList{QStringLiteral("計算書データ.CDS.tmp")});
     ClientTable back(QStringLiteral("b"), layouts::keisan().fields);
     back.LoadFromFile(path);
@@ -417,20 +407,20 @@ void TstTableFile::storedOrderIsTrustedOnlyWhenTheRowsKeepIt()
     const QList<FieldDef> fields{field("C", FieldType::Text, 8)};
     const QString path = m_dir.filePath(QStringLiteral("order.CDS"));
     // Claims order by C, rows listed b, a, c.
-    writeAll(path, CraftedFile(2, fields, "C", 3).textColumn({"b", "a", "c"}, {1, 2, 3}).bytes());
+    QVERIFY(writeFile(path, CraftedFile(2, fields, "C", 3).textColumn({"b", "a", "c"}, {1, 2, 3}).bytes()));
     ClientTable t(QStringLiteral("t"), fields);
     t.LoadFromFile(path);
     QVERIFY(t.Store().orderedBy().isEmpty());
     t.SetIndexFieldNames(QStringLiteral("C"));
     QCOMPARE(dumpRows(t), (QStringList{"a", "b", "c"}));
 
-    writeAll(path, CraftedFile(2, fields, "C", 3).textColumn({"a", "b", "c"}, {1, 2, 3}).bytes());
+    QVERIFY(writeFile(path, CraftedFile(2, fields, "C", 3).textColumn({"a", "b", "c"}, {1, 2, 3}).bytes()));
     t.LoadFromFile(path);
     QCOMPARE(t.Store().orderedBy(), QStringList{"C"});
 
     // Version 1 recorded the order of UTF-16 codes: read, the order not taken.
-    writeAll(path, CraftedFile(1, fields, "C", 3).textColumn({"佐藤", "吉田", "高橋"}, {1, 2, 3})
-                       .bytes());
+    QVERIFY(writeFile(
+        path, CraftedFile(1, fields, "C", 3).textColumn({"佐藤", "吉田", "高橋"}, {1, 2, 3}).bytes()));
     t.LoadFromFile(path);
     QVERIFY(t.Store().orderedBy().isEmpty());
     t.SetIndexFieldNames(QStringLiteral("C"));
@@ -484,7 +474,7 @@ void TstTableFile::failingSaveLeavesTheOldFileIntact()
     } else {
         t.SaveToFile(path);
     }
-    const QByteArray before = readAll(path);
+    const QByteArray before = readFile(path);
     test::fillTable(t, {{QStringLiteral("0")}});
 
     rlimit saved{};
@@ -504,7 +494,7 @@ void TstTableFile::failingSaveLeavesTheOldFileIntact()
     }
     if (failure == QStringLiteral("disk-full")) setrlimit(RLIMIT_FSIZE, &saved);
     QVERIFY(failed);
-    QCOMPARE(readAll(path), before);
+    QCOMPARE(readFile(path), before);
     QVERIFY(temporaries(m_dir.path()).isEmpty());
     if (!before.isEmpty()) {
         ClientTable back(QStringLiteral("b"), layouts::keisan().fields);

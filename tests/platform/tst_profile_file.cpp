@@ -1,3 +1,5 @@
+#include "test_support.h"
+
 #include "platform/profile_file.h"
 
 #include <QFile>
@@ -10,6 +12,9 @@ using krb::ProfileFile;
 
 Q_DECLARE_METATYPE(krb::ProfileEncoding)
 
+using krb::test::readFile;
+using krb::test::writeFile;
+
 namespace {
 
 // CP932 bytes of the Japanese used below, spelled out so that the tests do not depend on
@@ -19,18 +24,6 @@ const QByteArray kAtaiKanaSjis("\x92\x6c\xb6\xc5");    // 値ｶﾅ
 const QByteArray kMarksSjis("\x87\x40\x81\x60\xfb\xfc\x87\x8a");  // ①～髙㈱
 
 const QString kDefault = QStringLiteral("DEF");
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 }  // namespace
 
@@ -91,7 +84,7 @@ void TestProfileFile::detectsEncoding()
     QFETCH(QString, value);
 
     const QString path = m_dir.filePath(QStringLiteral("enc.ini"));
-    QVERIFY(writeBytes(path, bytes));
+    QVERIFY(writeFile(path, bytes));
     ProfileFile file;
     QVERIFY(file.load(path));
     QCOMPARE(file.encoding(), encoding);
@@ -154,7 +147,7 @@ void TestProfileFile::lookup()
         "[Broken\r\n"
         "LOST=1\r\n";
     const QString path = m_dir.filePath(QStringLiteral("lookup.ini"));
-    QVERIFY(writeBytes(path, text));
+    QVERIFY(writeFile(path, text));
 
     ProfileFile file;
     QVERIFY(file.load(path));
@@ -174,7 +167,7 @@ void TestProfileFile::missingFile()
 
     // A failed load empties a file object that held another file.
     const QString path = m_dir.filePath(QStringLiteral("present.ini"));
-    QVERIFY(writeBytes(path, "[A]\nB=1\n"));
+    QVERIFY(writeFile(path, "[A]\nB=1\n"));
     ProfileFile file;
     QVERIFY(file.load(path));
     QVERIFY(file.contains(QStringLiteral("A"), QStringLiteral("B")));
@@ -248,14 +241,14 @@ void TestProfileFile::setValueAndSave()
 
     const QString path = m_dir.filePath(QStringLiteral("save.ini"));
     QFile::remove(path);
-    if (existing) QVERIFY(writeBytes(path, before));
+    if (existing) QVERIFY(writeFile(path, before));
 
     ProfileFile file;
     QCOMPARE(file.load(path), existing);
     QVERIFY(file.setValue(section, key, value));
     QCOMPARE(file.value(section, key), value);
     QVERIFY(file.save(path));
-    QCOMPARE(readBytes(path), after);
+    QCOMPARE(readFile(path), after);
 
     ProfileFile reread;
     QVERIFY(reread.load(path));
@@ -291,13 +284,13 @@ void TestProfileFile::setValueRefuses()
 
     const QByteArray before("[A]\r\nX=old\r\n");
     const QString path = m_dir.filePath(QStringLiteral("refuse.ini"));
-    QVERIFY(writeBytes(path, before));
+    QVERIFY(writeFile(path, before));
     ProfileFile file;
     QVERIFY(file.load(path));
     QVERIFY(!file.setValue(section, key, value));
     QCOMPARE(file.value(QStringLiteral("A"), QStringLiteral("X")), QStringLiteral("old"));
     QVERIFY(file.save(path));
-    QCOMPARE(readBytes(path), before);
+    QCOMPARE(readFile(path), before);
 }
 
 void TestProfileFile::removeValue_data()
@@ -326,7 +319,7 @@ void TestProfileFile::removeValue()
     QFETCH(QByteArray, after);
 
     const QString path = m_dir.filePath(QStringLiteral("remove.ini"));
-    QVERIFY(writeBytes(path, before));
+    QVERIFY(writeFile(path, before));
     ProfileFile file;
     QVERIFY(file.load(path));
     QCOMPARE(file.removeValue(section, key), removed);

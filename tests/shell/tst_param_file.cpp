@@ -1,3 +1,5 @@
+#include "test_support.h"
+
 #include "platform/sjis.h"
 #include "shell/app_state.h"
 #include "shell/param_file.h"
@@ -9,6 +11,9 @@
 
 using krb::AppState;
 namespace paramfile = krb::paramfile;
+
+using krb::test::readFile;
+using krb::test::writeFile;
 
 namespace {
 
@@ -30,18 +35,6 @@ QStringList choicesOf(const AppState& s)
 {
     return {s.PrnMode, s.PrnName, s.CurShusaiNM, s.CurTantoCD, s.CurTantoNM,
             s.CurTantoRyakusyo};
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 }  // namespace
@@ -154,7 +147,7 @@ void TestParamFile::roundTripKeepsJapaneseInShiftJis()
                                     "髙橋　一郎", "ﾀｶﾊｼ"});
     written.HyojiSettei[1] = QStringLiteral("02");
     QVERIFY(paramfile::write(written, path));
-    const QByteArray bytes = readAll(path);
+    const QByteArray bytes = readFile(path);
     QVERIFY(bytes.contains(krb::toSjis(u"東京①交換会")));
     QVERIFY(bytes.endsWith(":\r"));
 
@@ -168,10 +161,10 @@ void TestParamFile::writeReplacesALongerFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("KRB.PRM"));
-    QVERIFY(writeBytes(path, QByteArray(500, 'z')));
+    QVERIFY(writeFile(path, QByteArray(500, 'z')));
     const AppState state = withChoices({"0", "P1", "A", "0001", "B", "C"});
     QVERIFY(paramfile::write(state, path));
-    QCOMPARE(readAll(path), paramfile::record(state));
+    QCOMPARE(readFile(path), paramfile::record(state));
 }
 
 void TestParamFile::readCreatesAMissingFileEmpty()

@@ -1,3 +1,5 @@
+#include "test_support.h"
+
 #include "platform/password_hash.h"
 #include "platform/profile_file.h"
 #include "platform/sjis.h"
@@ -10,6 +12,9 @@
 
 namespace password = krb::password;
 using krb::ToolCommands;
+
+using krb::test::readFile;
+using krb::test::writeFile;
 
 namespace {
 
@@ -34,18 +39,6 @@ Run runTool(const QStringList& args, const QByteArray& input)
     r.out = QString::fromUtf8(out.data());
     r.err = QString::fromUtf8(err.data());
     return r;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 // A KRB.INI in CP932 with a Japanese comment, CRLF line ends.
@@ -179,14 +172,14 @@ void TestPassword::commandWritesTheHash()
     QFETCH(QByteArray, input);
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("KRB.INI"));
-    QVERIFY(writeBytes(ini, sampleIni(existing)));
+    QVERIFY(writeFile(ini, sampleIni(existing)));
 
     const Run r = runTool({QStringLiteral("password"), QStringLiteral("--ini"), ini}, input);
     QCOMPARE(r.code, int(ToolCommands::Success));
     QVERIFY(!r.out.contains(QStringLiteral("s3cret")));
     QVERIFY(!r.err.contains(QStringLiteral("s3cret")));
 
-    const QByteArray after = readAll(ini);
+    const QByteArray after = readFile(ini);
     QVERIFY(!after.contains("s3cret"));
     // Every other line is kept byte for byte, the Japanese comment in CP932 included.
     QVERIFY(after.startsWith("[SIZE]\r\nWIDTH=0\r\nHEIGTH=0\r\n" + krb::toSjis(u"; 交換会の設定")));
@@ -225,7 +218,7 @@ void TestPassword::commandRefuses()
     QFETCH(int, code);
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("KRB.INI"));
-    QVERIFY(writeBytes(ini, sampleIni()));
+    QVERIFY(writeFile(ini, sampleIni()));
     for (QString& a : args) {
         if (a == QLatin1String("INI")) a = ini;
         if (a == QLatin1String("MISSING")) a = dir.filePath(QStringLiteral("NONE.INI"));
@@ -235,7 +228,7 @@ void TestPassword::commandRefuses()
     const Run r = runTool(args, input);
     QCOMPARE(r.code, code);
     QVERIFY(!r.err.isEmpty());
-    QCOMPARE(readAll(ini), sampleIni());
+    QCOMPARE(readFile(ini), sampleIni());
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("NONE.INI"))));
 }
 

@@ -1,3 +1,5 @@
+#include "test_support.h"
+
 #include "platform/single_instance.h"
 
 #include <QCoreApplication>
@@ -9,6 +11,9 @@
 
 using krb::SingleInstance;
 
+using krb::test::readFile;
+using krb::test::writeFile;
+
 namespace {
 
 // A lock record as QLockFile writes it: pid, application name, host name.
@@ -19,12 +24,6 @@ bool writeLockRecord(const QString& path, qint64 pid, const QString& app)
     const QByteArray record = QByteArray::number(pid) + '\n' + app.toUtf8() + '\n'
         + QSysInfo::machineHostName().toUtf8() + '\n';
     return f.write(record) == record.size();
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 }  // namespace
@@ -79,7 +78,7 @@ void TestSingleInstance::staleLockOfADeadProcessIsTakenOver()
     SingleInstance instance(QStringLiteral("KRX"), dir.path());
     QVERIFY(writeLockRecord(instance.lockPath(), deadPid, QStringLiteral("karuneda")));
     QVERIFY(instance.tryAcquire());
-    QVERIFY(readAll(instance.lockPath())
+    QVERIFY(readFile(instance.lockPath())
                 .startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
 }
 
@@ -92,9 +91,9 @@ void TestSingleInstance::lockOfARunningProcessIsRefusedUntouched()
     QTemporaryDir dir;
     SingleInstance instance(QStringLiteral("KRX"), dir.path());
     QVERIFY(writeLockRecord(instance.lockPath(), running.processId(), QStringLiteral("sleep")));
-    const QByteArray before = readAll(instance.lockPath());
+    const QByteArray before = readFile(instance.lockPath());
     QVERIFY(!instance.tryAcquire());
-    QCOMPARE(readAll(instance.lockPath()), before);
+    QCOMPARE(readFile(instance.lockPath()), before);
 
     running.kill();
     QVERIFY(running.waitForFinished());

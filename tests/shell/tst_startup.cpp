@@ -1,4 +1,5 @@
 #include "scripted_messages.h"
+#include "test_support.h"
 #include "table_requests.h"
 
 #include "data/client_table.h"
@@ -38,21 +39,12 @@ using Kind = ScriptedMessages::Kind;
 using Answer = krb::MessageLayer::Answer;
 using FileStatus = krb::MainTableFiles::Status;
 
+using krb::test::readFile;
+using krb::test::writeFile;
+
 namespace {
 
 const QByteArray kParamRecord = "00,02,01,03,04,05,06,07,08,09,10,:1:P1:A:0001:B:C:\r";
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 // Every file under folder, by relative path, with its bytes.
 QMap<QString, QByteArray> snapshot(const QString& folder)
@@ -62,7 +54,7 @@ QMap<QString, QByteArray> snapshot(const QString& folder)
     while (it.hasNext()) {
         const QString path = it.next();
         if (QFileInfo(path).fileName() == krb::FolderLock::fileName()) continue;  // not data
-        files.insert(QDir(folder).relativeFilePath(path), readAll(path));
+        files.insert(QDir(folder).relativeFilePath(path), readFile(path));
     }
     return files;
 }
@@ -76,7 +68,7 @@ public:
         QDir(m_dir.path()).mkpath(QStringLiteral("ENV"));
         QDir(m_dir.path()).mkpath(QStringLiteral("DATA"));
         krb::DemoData::write(data(), QDate(2015, 3, 10));
-        writeBytes(prm(), kParamRecord);
+        writeFile(prm(), kParamRecord);
         m_settings = {
             {"SIZE/WIDTH", "12"},       {"SIZE/HEIGTH", "8"},
             {"DIR/PRMDIR", prm()},      {"DIR/BUPDIR", data()},
@@ -114,7 +106,7 @@ public:
             section = s;
             text += sectionKey.section('/', 1).toUtf8() + "=" + value.toUtf8() + "\r\n";
         }
-        return writeBytes(ini(), text);
+        return writeFile(ini(), text);
     }
 
 private:
@@ -486,10 +478,10 @@ void TestStartup::corruptedTableFileIsLeftAlone()
     QVERIFY(env.writeIni());
     const QString members = QStringLiteral("会員マスタ.CDS");
     const QString statements = QStringLiteral("計算書データ.CDS");
-    QByteArray damaged = readAll(env.table(statements));
+    QByteArray damaged = readFile(env.table(statements));
     damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x55);
-    QVERIFY(writeBytes(env.table(statements), damaged));
-    QVERIFY(writeBytes(env.table(members), "not a table file"));
+    QVERIFY(writeFile(env.table(statements), damaged));
+    QVERIFY(writeFile(env.table(members), "not a table file"));
 
     TMainForm& form = makeForm(env);
     m_messages.expect(Kind::Confirm, QStringLiteral("会員ＣＤＳ がありません"));
@@ -503,8 +495,8 @@ void TestStartup::corruptedTableFileIsLeftAlone()
     QCOMPARE(form.tables().cdsMainKaiin.RecordCount(), 0);
 
     QVERIFY(form.close());
-    QCOMPARE(readAll(env.table(members)), QByteArray("not a table file"));
-    QCOMPARE(readAll(env.table(statements)), damaged);
+    QCOMPARE(readFile(env.table(members)), QByteArray("not a table file"));
+    QCOMPARE(readFile(env.table(statements)), damaged);
     QVERIFY(!QFile::exists(env.table(members) + ".bak"));
     QVERIFY(!QFile::exists(env.table(statements) + ".bak"));
     QVERIFY(QFile::exists(env.table(QStringLiteral("担当者マスタ.CDS")) + ".bak"));
@@ -630,7 +622,7 @@ void TestStartup::exitSavesParameterFileAndTables()
     else form.menu().action(QStringLiteral("Z1"))->trigger();
     QVERIFY(!form.isVisible());
 
-    QCOMPARE(readAll(env.prm()), "00,02,01,03,04,05,06,07,08,09,10,:1:PDF:"
+    QCOMPARE(readFile(env.prm()), "00,02,01,03,04,05,06,07,08,09,10,:1:PDF:"
                                      + krb::toSjis(u"東京交換会") + ":0001:B:C:\r");
     for (const krb::TableLayout& l : krb::layouts::tableFiles()) {
         QVERIFY2(QFile::exists(env.table(l.fileName) + ".bak"), qPrintable(l.fileName));
@@ -669,7 +661,7 @@ void TestStartup::failedSaveCanEndWithoutSaving()
 {
     Environment env;
     const QString prm = env.path(QStringLiteral("ENV/KRB.PRM"));
-    QVERIFY(writeBytes(prm, kParamRecord));
+    QVERIFY(writeFile(prm, kParamRecord));
     env.set(QStringLiteral("DIR/PRMDIR"), prm);
     QVERIFY(env.writeIni());
     QVERIFY(startReady(env));
@@ -678,7 +670,7 @@ void TestStartup::failedSaveCanEndWithoutSaving()
                          krb::test::memberLookupRequest(QStringLiteral("新しい買方"))), 1);
     const QString moved = env.path(QStringLiteral("moved"));
     QVERIFY(QDir().rename(env.data(), moved));
-    QVERIFY(writeBytes(env.data(), "x"));
+    QVERIFY(writeFile(env.data(), "x"));
 
     m_messages.expect(Kind::YesNo, QStringLiteral("保存せずに終了します。よろしいですか？"),
                       Answer::Yes);
@@ -700,7 +692,7 @@ void TestStartup::failedSaveKeepsTheWindowOpen()
     QFETCH(QString, message);
     Environment env;
     const QString prm = env.path(QStringLiteral("ENV/KRB.PRM"));
-    QVERIFY(writeBytes(prm, kParamRecord));
+    QVERIFY(writeFile(prm, kParamRecord));
     env.set(QStringLiteral("DIR/PRMDIR"), prm);
     QVERIFY(env.writeIni());
     QVERIFY(startReady(env));
@@ -711,7 +703,7 @@ void TestStartup::failedSaveKeepsTheWindowOpen()
     const QString moved = env.path(QStringLiteral("moved"));
     const QString target = blocked == "data" ? env.data() : prm;
     QVERIFY(QDir().rename(target, moved));
-    if (blocked == "data") QVERIFY(writeBytes(target, "x"));
+    if (blocked == "data") QVERIFY(writeFile(target, "x"));
     else QVERIFY(QDir().mkdir(target));
 
     if (blocked == "data") m_messages.expect(Kind::YesNo, message, Answer::No);
@@ -791,7 +783,7 @@ void TestStartup::unreadableTableKeepsTheJournal()
     Environment env;
     QVERIFY(env.writeIni());
     const QString members = QStringLiteral("会員マスタ.CDS");
-    QVERIFY(writeBytes(env.table(members), "not a table file"));
+    QVERIFY(writeFile(env.table(members), "not a table file"));
     TMainForm& form = makeForm(env);
     m_messages.expect(Kind::Confirm, QStringLiteral("会員ＣＤＳ がありません"));
     m_messages.onDialog(typing(QStringLiteral("8093")));
@@ -803,7 +795,7 @@ void TestStartup::unreadableTableKeepsTheJournal()
     m_messages.expect(Kind::Info, QStringLiteral("今回の更新はジャーナル（KRB.JNL）に残っています。"));
     QVERIFY(form.close());
     verifyMessages();
-    QCOMPARE(readAll(env.table(members)), QByteArray("not a table file"));
+    QCOMPARE(readFile(env.table(members)), QByteArray("not a table file"));
     QCOMPARE(journalRecords(env.data()).size(), size_t(1));
 }
 

@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include <QFile>
+
 namespace krb::test {
 
 void fillTable(ClientTable& table, const QList<QStringList>& rows)
@@ -20,6 +22,18 @@ QStringList columnValues(ClientTable& table, const QString& field)
     for (table.First(); !table.Eof(); table.Next()) out << table.FieldByName(field).AsString();
     table.GotoBookmark(mark);
     return out;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
 }  // namespace krb::test

@@ -2,6 +2,7 @@
 
 #include "data/client_table.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -13,5 +14,11 @@ void fillTable(ClientTable& table, const QList<QStringList>& rows);
 
 // The values of one field over all rows, in the table's order, as text.
 QStringList columnValues(ClientTable& table, const QString& field);
+
+// The bytes of a file; empty when it cannot be read.
+QByteArray readFile(const QString& path);
+
+// Writes bytes as the whole file; true when every byte was written.
+bool writeFile(const QString& path, const QByteArray& bytes);
 
 }  // namespace krb::test
