@@ -14,13 +14,13 @@
 #include "data/table_layouts.h"
 #include "reports/report_output.h"
 #include "reports/statement_report.h"
-#include "reports/statement_report_layout.h"
-#include "shell/app_state.h"
+#include "report_model/statement_report_layout.h"
+#include "app_core/app_state.h"
 #include "shell/error_dialog.h"
 #include "shell/error_reporter.h"
-#include "shell/error_table.h"
+#include "app_core/error_table.h"
 #include "shell/messages.h"
-#include "shell/screen_context.h"
+#include "app_core/screen_context.h"
 
 #include <QApplication>
 #include <QFile>

@@ -15,12 +15,12 @@
 #include "platform/printer_list.h"
 #include "reports/period_summary_report.h"
 #include "reports/report_output.h"
-#include "shell/app_state.h"
+#include "app_core/app_state.h"
 #include "shell/error_dialog.h"
 #include "shell/error_reporter.h"
-#include "shell/error_table.h"
+#include "app_core/error_table.h"
 #include "shell/messages.h"
-#include "shell/screen_context.h"
+#include "app_core/screen_context.h"
 
 #include <QApplication>
 #include <QDir>

@@ -218,12 +218,13 @@ int GetShusaiIchiran(OperationContext& ctx, const DataPacket& input, QList<DataP
 
         int group = -1;
         uint32_t groupName = 0;
-        std::optional<uint32_t> minDate;  // none: still kNoMinDate
+        constexpr uint32_t kNone = UINT32_MAX;
+        uint32_t minDate = kNone;  // kNone: still kNoMinDate
         uint32_t maxDate = 0;             // the empty text
         const auto flush = [&] {
             result.Append();
             nameField.SetAsString(names.pool().at(groupName));
-            minField.SetAsString(minDate ? dates.pool().at(*minDate) : kNoMinDate);
+            minField.SetAsString(minDate != kNone ? dates.pool().at(minDate) : kNoMinDate);
             maxField.SetAsString(dates.pool().at(maxDate));
             result.Post();
         };
@@ -232,14 +233,14 @@ int GetShusaiIchiran(OperationContext& ctx, const DataPacket& input, QList<DataP
             const uint32_t nameId = textId(names, r);
             if (!any || groupKey[nameId] != group) {
                 if (any) flush();
-                minDate.reset();
+                minDate = kNone;
                 maxDate = 0;
                 group = groupKey[nameId];
                 groupName = nameId;
                 any = true;
             }
             const uint32_t d = textId(dates, r);
-            if (minDate ? rank[d] < rank[*minDate] : bool(belowNoMin[d])) minDate = d;
+            if (minDate != kNone ? rank[d] < rank[minDate] : bool(belowNoMin[d])) minDate = d;
             if (rank[d] > rank[maxDate]) maxDate = d;
         }
         if (any) flush();

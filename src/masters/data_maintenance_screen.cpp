@@ -1,7 +1,7 @@
 #include "masters/data_maintenance_screen.h"
 
 #include "data/data_service.h"
-#include "shell/app_state.h"
+#include "app_core/app_state.h"
 #include "shell/busy_cursor.h"
 #include "shell/disabled_while_busy.h"
 

@@ -1,7 +1,7 @@
 #include "masters/member_lookup_dialog.h"
 
 #include "masters/member_lookup_screen.h"
-#include "shell/app_state.h"
+#include "app_core/app_state.h"
 #include "shell/main_form.h"
 #include "shell/messages.h"
 

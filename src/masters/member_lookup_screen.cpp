@@ -3,7 +3,7 @@
 #include "data/data_service.h"
 #include "data/table_layouts.h"
 #include "data/work_rows.h"
-#include "shell/app_state.h"
+#include "app_core/app_state.h"
 #include "shell/messages.h"
 #include "shell/work_row_delegate.h"
 #include "shell/work_row_grid.h"

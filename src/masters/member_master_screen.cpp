@@ -4,7 +4,7 @@
 #include "data/table_layouts.h"
 #include "platform/text_trim.h"
 #include "shell/client_table_model.h"
-#include "shell/common_routines.h"
+#include "app_core/common_routines.h"
 #include "shell/db_edit.h"
 
 #include <QEvent>

@@ -1,7 +1,7 @@
 #include "masters/member_registration_dialog.h"
 
 #include "masters/member_registration_screen.h"
-#include "shell/app_state.h"
+#include "app_core/app_state.h"
 #include "shell/db_edit.h"
 
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/client_table.h"
-#include "shell/screen_context.h"
+#include "app_core/screen_context.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #include "masters/product_registration_dialog.h"
 
 #include "masters/product_registration_screen.h"
-#include "shell/app_state.h"
+#include "app_core/app_state.h"
 
 #include <QCloseEvent>
 #include <QVBoxLayout>

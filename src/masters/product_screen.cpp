@@ -2,7 +2,7 @@
 
 #include "data/table_layouts.h"
 #include "platform/text_trim.h"
-#include "shell/app_state.h"
+#include "app_core/app_state.h"
 #include "shell/db_edit.h"
 #include "shell/field_colour.h"
 #include "shell/messages.h"

@@ -4,10 +4,10 @@
 #include "data/table_layouts.h"
 #include "platform/text_trim.h"
 #include "shell/client_table_model.h"
-#include "shell/common_routines.h"
+#include "app_core/common_routines.h"
 #include "shell/date_field.h"
 #include "shell/db_edit.h"
-#include "shell/error_table.h"
+#include "app_core/error_table.h"
 #include "shell/field_colour.h"
 #include "shell/messages.h"
 

@@ -2,9 +2,9 @@
 
 #include "data/client_table.h"
 #include "data/table_layouts.h"
-#include "reports/report_run.h"
-#include "reports/summary_report_layout.h"
-#include "shell/screen_context.h"
+#include "report_model/report_run.h"
+#include "report_model/summary_report_layout.h"
+#include "app_core/screen_context.h"
 
 #include <exception>
 

@@ -1,6 +1,6 @@
 #include "reports/report_form.h"
 
-#include "shell/app_state.h"
+#include "app_core/app_state.h"
 
 namespace krb {
 

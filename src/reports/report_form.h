@@ -1,8 +1,8 @@
 #pragma once
 
-#include "reports/report_document.h"
+#include "report_model/report_document.h"
 #include "reports/report_output.h"
-#include "shell/screen_context.h"
+#include "app_core/screen_context.h"
 
 #include <QDate>
 #include <QString>

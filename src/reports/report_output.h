@@ -2,7 +2,7 @@
 
 #include "platform/pdf_printer_settings.h"
 #include "platform/printer_list.h"
-#include "reports/report_document.h"
+#include "report_model/report_document.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/report_document.h"
+#include "report_model/report_document.h"
 
 class QPagedPaintDevice;
 

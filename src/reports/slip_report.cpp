@@ -3,11 +3,11 @@
 #include "data/data_service.h"
 #include "data/table_layouts.h"
 #include "data/work_rows.h"
-#include "reports/report_run.h"
-#include "reports/slip_report_layout.h"
-#include "reports/statement_totals.h"
-#include "shell/app_state.h"
-#include "shell/error_table.h"
+#include "report_model/report_run.h"
+#include "report_model/slip_report_layout.h"
+#include "report_model/statement_totals.h"
+#include "app_core/app_state.h"
+#include "app_core/error_table.h"
 
 #include <exception>
 

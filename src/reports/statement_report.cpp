@@ -1,8 +1,9 @@
 #include "reports/statement_report.h"
 
-#include "reports/report_run.h"
-#include "reports/statement_report_layout.h"
-#include "shell/app_state.h"
+#include "report_model/report_run.h"
+#include "report_model/statement_report_layout.h"
+#include "app_core/app_state.h"
+#include "shell/busy_cursor.h"
 
 #include <exception>
 
@@ -18,8 +19,11 @@ bool TfrmGTN1120PR1::PrintExecute(const ClientTable& condition)
     QString why;
     try {
         StatementReportLayout layout;
-        layout.fetchMember(m_context, value("主催名"), value("開始日付"), value("終了日付"),
-                           value("略称"));
+        {
+            BusyCursor busy;
+            layout.fetchMember(m_context, value("主催名"), value("開始日付"), value("終了日付"),
+                               value("略称"));
+        }
         ReportDocument document = layout.paginate(creationDateText());
         document.subject = value("略称").trimmed();
         if (deliver(document, m_context.app.PrnMode, &why)) return true;

@@ -1,9 +1,10 @@
 #include "reports/statement_report_variant.h"
 
-#include "reports/report_run.h"
-#include "reports/statement_report_layout.h"
+#include "report_model/report_run.h"
+#include "report_model/statement_report_layout.h"
 #include "platform/text_trim.h"
-#include "shell/app_state.h"
+#include "app_core/app_state.h"
+#include "shell/busy_cursor.h"
 
 #include <exception>
 
@@ -39,6 +40,7 @@ bool TfrmGTN1520PR1::PrintExecute(const ClientTable& condition, ClientTable& mem
         QString subject;
         if (members.Active()) {
             const ClientTable::Bookmark place = members.GetBookmark();
+            BusyCursor busy;
             for (members.First(); !members.Eof(); members.Next()) {
                 if (subject.isEmpty()) subject = value(members, "略称").trimmed();
                 layout.fetchMember(m_context, value(members, "主催名"), start, end,

@@ -2,10 +2,10 @@
 
 #include "data/data_service.h"
 #include "platform/printer_list.h"
-#include "reports/report_run.h"
-#include "reports/summary_pdf_output.h"
-#include "shell/app_state.h"
-#include "shell/error_table.h"
+#include "report_model/report_run.h"
+#include "report_model/summary_pdf_output.h"
+#include "app_core/app_state.h"
+#include "app_core/error_table.h"
 
 namespace krb {
 

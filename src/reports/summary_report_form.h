@@ -2,7 +2,7 @@
 
 #include "data/data_packet.h"
 #include "reports/report_form.h"
-#include "reports/summary_request.h"
+#include "report_model/summary_request.h"
 
 #include <QStringList>
 

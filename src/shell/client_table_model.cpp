@@ -100,42 +100,6 @@ int ClientTableModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : int(m_columns.size());
 }
 
-QString ClientTableModel::cellText(const ClientTable& table, int field, uint32_t storedRow)
-{
-    const krb::Column& column = table.Store().column(field);
-    if (column.isNull(storedRow)) return {};
-    switch (column.type()) {
-    case FieldType::Text: return column.text(storedRow);
-    default: break;
-    }
-    const CellValue v = column.get(storedRow);
-    switch (column.type()) {
-    case FieldType::Integer: return QString::number(v.i);
-    case FieldType::Currency: return Currency::fromRaw(v.i).toString();
-    case FieldType::Float: return shortestNumber(v.f);
-    case FieldType::DateTime: return dateTimeText(millisToDateTime(v.i));
-    case FieldType::Text: break;
-    }
-    return {};
-}
-
-QString ClientTableModel::formattedCellText(const ClientTable& table, int field,
-                                           uint32_t storedRow, const QString& format)
-{
-    const krb::Column& column = table.Store().column(field);
-    const FieldType type = column.type();
-    const bool numeric = type == FieldType::Integer || type == FieldType::Currency
-        || type == FieldType::Float;
-    if (format.isEmpty() || !numeric || column.isNull(storedRow))
-        return cellText(table, field, storedRow);
-    const CellValue v = column.get(storedRow);
-    const std::optional<Currency> value = type == FieldType::Currency ? Currency::fromRaw(v.i)
-        : type == FieldType::Integer ? Currency::fromInt(v.i)
-                                     : Currency::fromDouble(v.f);
-    if (!value) return cellText(table, field, storedRow);  // a float beyond the money range
-    return format == QLatin1String("#") ? value->formatPlain() : value->formatThousands();
-}
-
 WorkRowStyle ClientTableModel::workRowStyle(int row) const
 {
     if (row < 0 || row >= rowCount()) return {};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/cell_text.h"
 #include "data/client_table.h"
 #include "data/work_rows.h"
 
@@ -51,11 +52,16 @@ public:
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    // The value of a stored row's field as the grid shows it.
-    static QString cellText(const ClientTable& table, int field, uint32_t storedRow);
-    // The same in a number format ("#,##0", "#"; empty: as cellText).
+    // The value of a stored row's field as the grid shows it (see data/cell_text.h).
+    static QString cellText(const ClientTable& table, int field, uint32_t storedRow)
+    {
+        return krb::cellText(table, field, storedRow);
+    }
     static QString formattedCellText(const ClientTable& table, int field, uint32_t storedRow,
-                                     const QString& format);
+                                     const QString& format)
+    {
+        return krb::formattedCellText(table, field, storedRow, format);
+    }
 
     // How a row is painted by the working-row rule (DrawWorkRowStyle), read from the
     // row itself so painting never moves the table's cursor.

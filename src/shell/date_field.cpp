@@ -2,7 +2,7 @@
 
 #include "data/client_table.h"
 #include "platform/text_trim.h"
-#include "shell/common_routines.h"
+#include "app_core/common_routines.h"
 #include "shell/db_edit.h"
 #include "shell/messages.h"
 

@@ -1,7 +1,7 @@
 #include "shell/error_reporter.h"
 
 #include "shell/error_dialog.h"
-#include "shell/error_table.h"
+#include "app_core/error_table.h"
 #include "shell/messages.h"
 
 namespace krb {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app_core/error_presenter.h"
+
 #include <QString>
 
 namespace krb {
@@ -8,9 +10,8 @@ class ClientTable;
 class MessageLayer;
 class TfrmComERR;
 
-// Shows the error table in the error dialog and gives its class ("1" ordinary errors,
-// "2" a system error, "3" a database error, "" no rows), as ClassifyErrors defines it.
-class ErrorReporter
+// Shows the error table in the program's error dialog.
+class ErrorReporter : public ErrorPresenter
 {
 public:
     ErrorReporter(MessageLayer& messages, TfrmComERR& dialog)
@@ -18,7 +19,7 @@ public:
 
     // Classifies the rows, shows the list or the single message modally and returns the
     // class once the dialog is closed.
-    QString ShowErrors(ClientTable& table);
+    QString ShowErrors(ClientTable& table) override;
 
 private:
     MessageLayer& m_messages;

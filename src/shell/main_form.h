@@ -2,9 +2,9 @@
 
 #include "data/currency.h"
 #include "data/main_tables.h"
-#include "shell/app_state.h"
-#include "shell/main_table_files.h"
-#include "shell/screen_context.h"
+#include "app_core/app_state.h"
+#include "app_core/main_table_files.h"
+#include "app_core/screen_context.h"
 #include "shell/screen_registry.h"
 
 #include <QHash>

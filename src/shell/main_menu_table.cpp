@@ -35,13 +35,14 @@ MenuEntry barScreen(const char* item, const QString& caption, Qt::Key key, int g
 
 MenuEntry group(const char* item, const QString& caption, const QString& hint, int group)
 {
-    return {QString::fromLatin1(item), caption, {}, hint, {}, group, C::Group};
+    return {QString::fromLatin1(item), caption, {}, hint, {}, group, C::Group, {}, {}, {}, {}};
 }
 
 MenuEntry command(const char* item, const QString& caption, const QKeySequence& key,
                   const char* parent, MenuCommand cmd)
 {
-    return {QString::fromLatin1(item), caption, key, {}, QString::fromLatin1(parent), 0, cmd};
+    return {QString::fromLatin1(item), caption, key, {}, QString::fromLatin1(parent), 0, cmd,
+            {}, {}, {}, {}};
 }
 
 QList<MenuEntry> buildEntries()

@@ -2,11 +2,12 @@
 
 #include "data/client_table.h"
 #include "data/data_service.h"
-#include "shell/app_state.h"
+#include "app_core/app_state.h"
 #include "shell/busy_cursor.h"
 #include "shell/db_edit.h"
 #include "shell/error_reporter.h"
-#include "shell/error_table.h"
+#include "app_core/error_table.h"
+#include "app_core/request_failure.h"
 #include "shell/messages.h"
 
 #include <QAction>
@@ -46,7 +47,7 @@ QString Screen::forcedExitQuestion()
 
 QString Screen::connectionLostMessage()
 {
-    return QStringLiteral("サーバーとのセッションが切断されました。再実行して下さい。");
+    return connectionLostText();
 }
 
 QAction* Screen::addScreenAction(const QString& objectName, const QString& text,
@@ -121,24 +122,6 @@ QString Screen::reportFailure(int result, const DataPacket& errors, const QStrin
                               const QString& fallbackMessage)
 {
     return ReportRequestFailure(m_context, result, errors, fallbackCode, fallbackMessage);
-}
-
-QString ReportRequestFailure(const ScreenContext& context, int result, const DataPacket& errors,
-                             const QString& fallbackCode, const QString& fallbackMessage)
-{
-    if (result == service::kConnectionLost) {
-        context.messages.error(Screen::connectionLostMessage());
-        return {};
-    }
-    ClientTable& table = context.cdsError;
-    if (table.Active()) table.EmptyDataSet();
-    else table.CreateDataSet();
-    AddReturnedErrors(table, errors);
-    if (table.IsEmpty()) {
-        if (fallbackCode.isEmpty()) return {};
-        AddError(table, fallbackCode, fallbackMessage);
-    }
-    return context.errors.ShowErrors(table);
 }
 
 QString Screen::showErrors()

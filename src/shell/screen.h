@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/screen_context.h"
+#include "app_core/screen_context.h"
 
 #include <QList>
 #include <QPointer>
@@ -107,9 +107,5 @@ private:
     QString m_requestProgramId;
     QList<KeyBinding> m_bindings;
 };
-
-// Screen::reportFailure for code that has the context but is no screen (the report forms).
-QString ReportRequestFailure(const ScreenContext& context, int result, const DataPacket& errors,
-                             const QString& fallbackCode, const QString& fallbackMessage);
 
 }  // namespace krb

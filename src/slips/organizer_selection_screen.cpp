@@ -4,10 +4,10 @@
 #include "data/table_layouts.h"
 #include "data/work_rows.h"
 #include "platform/text_trim.h"
-#include "shell/app_state.h"
+#include "app_core/app_state.h"
 #include "shell/db_edit.h"
 #include "shell/db_lookup_combo.h"
-#include "shell/error_table.h"
+#include "app_core/error_table.h"
 #include "shell/field_colour.h"
 #include "shell/messages.h"
 

@@ -5,9 +5,9 @@
 #include "data/work_rows.h"
 #include "masters/product_lookup_dialog.h"
 #include "platform/text_trim.h"
-#include "shell/app_state.h"
+#include "app_core/app_state.h"
 #include "shell/busy_cursor.h"
-#include "shell/common_routines.h"
+#include "app_core/common_routines.h"
 #include "shell/messages.h"
 #include "slips/slip_columns.h"
 

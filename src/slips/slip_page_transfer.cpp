@@ -3,7 +3,7 @@
 #include "data/client_table.h"
 #include "data/work_rows.h"
 #include "platform/text_trim.h"
-#include "shell/error_table.h"
+#include "app_core/error_table.h"
 #include "slips/slip_columns.h"
 #include "slips/slip_work_tables.h"
 

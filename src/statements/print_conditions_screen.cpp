@@ -7,7 +7,7 @@
 #include "reports/installed_printers.h"
 #include "reports/report_output.h"
 #include "reports/statement_report_variant.h"
-#include "shell/app_state.h"
+#include "app_core/app_state.h"
 #include "shell/client_table_model.h"
 #include "shell/date_field.h"
 #include "shell/db_edit.h"

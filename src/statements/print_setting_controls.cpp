@@ -1,7 +1,7 @@
 #include "statements/print_setting_controls.h"
 
 #include "platform/printer_list.h"
-#include "shell/app_state.h"
+#include "app_core/app_state.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -1,7 +1,7 @@
 #include "statements/printer_selection_screen.h"
 
 #include "reports/installed_printers.h"
-#include "shell/app_state.h"
+#include "app_core/app_state.h"
 #include "statements/print_setting_controls.h"
 
 #include <QAction>

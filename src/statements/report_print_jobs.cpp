@@ -5,7 +5,7 @@
 #include "reports/slip_report.h"
 #include "reports/statement_report_variant.h"
 #include "reports/summary_report_form.h"
-#include "shell/app_state.h"
+#include "app_core/app_state.h"
 
 #include <utility>
 

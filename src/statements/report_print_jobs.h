@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/screen_context.h"
+#include "app_core/screen_context.h"
 #include "statements/print_jobs.h"
 
 namespace krb {

@@ -4,7 +4,7 @@
 #include "data/local_data_service.h"
 #include "data/main_tables.h"
 #include "data/table_layouts.h"
-#include "shell/common_routines.h"
+#include "app_core/common_routines.h"
 #include "tools/table_csv.h"
 #include "tools/journaled_folder.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/messages.h"
+#include "app_core/message_layer.h"
 
 class QIODevice;
 

@@ -2,7 +2,7 @@
 
 #include "platform/password_hash.h"
 #include "platform/profile_file.h"
-#include "shell/startup_config.h"
+#include "app_core/startup_config.h"
 #include "tools/tool_commands.h"
 
 #include <QFile>

@@ -1,5 +1,7 @@
 #include "tools/report_command.h"
 
+#include "tools/report_entry.h"
+
 #include "data/client_table.h"
 #include "data/local_data_service.h"
 #include "data/main_tables.h"
@@ -10,12 +12,12 @@
 #include "reports/slip_report.h"
 #include "reports/statement_report.h"
 #include "reports/statement_report_variant.h"
-#include "shell/app_state.h"
-#include "shell/common_routines.h"
+#include "app_core/app_state.h"
+#include "app_core/common_routines.h"
 #include "shell/error_dialog.h"
 #include "shell/error_reporter.h"
-#include "shell/error_table.h"
-#include "shell/screen_context.h"
+#include "app_core/error_table.h"
+#include "app_core/screen_context.h"
 #include "tools/command_lock.h"
 #include "tools/console_messages.h"
 #include "tools/table_folder.h"
@@ -30,7 +32,6 @@ namespace krb {
 
 namespace {
 
-const QString kCommand = QStringLiteral("report");
 
 void say(QIODevice& device, const QString& text)
 {
@@ -315,12 +316,7 @@ int reportMain(const QStringList& args, QIODevice& /*in*/, QIODevice& out, QIODe
 
 ToolCommands::Command reportCommand()
 {
-    return {kCommand,
-            QStringLiteral("KIND --data FOLDER --out FILE.pdf [--organizer NAME] [--from DATE] "
-                           "[--to DATE] [--date DATE] [--member 略称] [--slip NO]"),
-            QStringLiteral("帳票（slips, statement, statements, daily, period）を PDF ファイルに"
-                           "書きます"),
-            reportMain};
+    return reportCommandEntry(reportMain);
 }
 
 }  // namespace krb

@@ -4,7 +4,7 @@
 #include "data/master_ops.h"
 #include "data/table_layouts.h"
 #include "platform/sjis.h"
-#include "shell/common_routines.h"
+#include "app_core/common_routines.h"
 
 #include <QLocale>
 #include <QSet>

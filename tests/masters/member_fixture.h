@@ -4,11 +4,11 @@
 #include "data/local_data_service.h"
 #include "data/main_tables.h"
 #include "scripted_messages.h"
-#include "shell/app_state.h"
+#include "app_core/app_state.h"
 #include "shell/error_dialog.h"
 #include "shell/error_reporter.h"
-#include "shell/error_table.h"
-#include "shell/screen_context.h"
+#include "app_core/error_table.h"
+#include "app_core/screen_context.h"
 
 #include <QHash>
 #include <QStringList>

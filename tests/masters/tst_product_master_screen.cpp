@@ -3,7 +3,7 @@
 #include "product_fixture.h"
 #include "shell/db_edit.h"
 #include "shell/field_colour.h"
-#include "shell/param_file.h"
+#include "app_core/param_file.h"
 #include "test_support.h"
 
 #include <QAction>

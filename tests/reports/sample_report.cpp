@@ -1,7 +1,7 @@
 #include "sample_report.h"
 
 #include "data/table_field.h"
-#include "reports/display_format.h"
+#include "report_model/display_format.h"
 
 namespace krb::test {
 

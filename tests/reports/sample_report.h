@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/client_table.h"
-#include "reports/report_definition.h"
+#include "report_model/report_definition.h"
 
 #include <QList>
 

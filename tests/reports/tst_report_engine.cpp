@@ -1,6 +1,6 @@
 #include "data/table_field.h"
-#include "reports/display_format.h"
-#include "reports/report_engine.h"
+#include "report_model/display_format.h"
+#include "report_model/report_engine.h"
 #include "sample_report.h"
 
 #include <QTest>

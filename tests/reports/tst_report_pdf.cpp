@@ -1,7 +1,7 @@
 #include "platform/pdf_printer_settings.h"
 #include "platform/printer_list.h"
 #include "platform/profile_file.h"
-#include "reports/report_engine.h"
+#include "report_model/report_engine.h"
 #include "reports/report_output.h"
 #include "pdf_text.h"
 #include "sample_report.h"

@@ -1,5 +1,5 @@
 #include "platform/sjis.h"
-#include "shell/common_routines.h"
+#include "app_core/common_routines.h"
 
 #include <QCoreApplication>
 #include <QFile>

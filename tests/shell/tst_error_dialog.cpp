@@ -2,7 +2,7 @@
 #include "shell/client_table_model.h"
 #include "shell/error_dialog.h"
 #include "shell/error_reporter.h"
-#include "shell/error_table.h"
+#include "app_core/error_table.h"
 #include "test_support.h"
 
 #include <QLabel>

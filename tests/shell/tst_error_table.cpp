@@ -1,4 +1,4 @@
-#include "shell/error_table.h"
+#include "app_core/error_table.h"
 #include "test_support.h"
 
 #include <QTest>

@@ -2,7 +2,7 @@
 #include "test_support.h"
 
 #include "data/table_error.h"
-#include "shell/error_table.h"
+#include "app_core/error_table.h"
 #include "shell/main_form.h"
 #include "shell/main_menu.h"
 #include "shell/main_menu_table.h"

@@ -1,8 +1,8 @@
 #include "test_support.h"
 
 #include "platform/sjis.h"
-#include "shell/app_state.h"
-#include "shell/param_file.h"
+#include "app_core/app_state.h"
+#include "app_core/param_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,0 +1,179 @@
+#include "report_model/summary_report_layout.h"
+
+#include "data/table_layouts.h"
+#include "report_model/report_engine.h"
+
+namespace krb {
+
+namespace {
+
+using Align = ReportItem::Align;
+constexpr double kWidth = 184.6;  // A4 less the side margins
+constexpr double kLineMm = 6.3;
+constexpr int kRulePen = 5;
+constexpr int kLastRulePen = 7;  // under the last line of a page
+
+const QString kMoney = QStringLiteral("#,##0");
+const QString kLineRule = QStringLiteral("qrsLine");
+const QString kCreated = QStringLiteral("qrlSakuseibi");
+const QString kGyono = QStringLiteral("_GYONO");
+
+FieldDefs headerFields()
+{
+    return layouts::keisan().fields << FieldDef::currency(QStringLiteral("差引売上額"))
+                                    << FieldDef::text(QStringLiteral("開始日付"), 10)
+                                    << FieldDef::text(QStringLiteral("終了日付"), 10);
+}
+
+FieldDefs lineFields()
+{
+    return {FieldDef::integer(kGyono),
+            FieldDef::text(QStringLiteral("会員コード"), 50),
+            FieldDef::text(QStringLiteral("会員名"), 50),
+            FieldDef::text(QStringLiteral("会員名略称"), 10),
+            FieldDef::currency(QStringLiteral("売上合計")),
+            FieldDef::currency(QStringLiteral("買上合計")),
+            FieldDef::currency(QStringLiteral("売上歩金"))};
+}
+
+}  // namespace
+
+void SummaryReportLayout::Header::includeDate(const QString& date)
+{
+    if (date.isEmpty()) return;
+    if (from.isEmpty() || date < from) from = date;
+    if (to.isEmpty() || date > to) to = date;
+}
+
+SummaryReportLayout::SummaryReportLayout(const QString& shortNameColumn)
+    : m_shortNameColumn(shortNameColumn),
+      m_header(QStringLiteral("cdsDTLE00"), headerFields()),
+      m_lines(QStringLiteral("cdsMain"), lineFields())
+{
+    m_header.CreateDataSet();
+    m_lines.CreateDataSet();
+    build();
+}
+
+void SummaryReportLayout::setHeader(const Header& header)
+{
+    const Currency netSales = inRange(header.sales.checkedSubtract(header.commission));
+    const Currency netPayment = inRange(netSales.checkedSubtract(header.purchases));
+    m_header.EmptyDataSet();
+    m_header.Append();
+    m_header.FieldByName(QStringLiteral("主催名")).SetAsString(header.organizer);
+    m_header.FieldByName(QStringLiteral("担当者コード")).SetAsString(header.staffCode);
+    m_header.FieldByName(QStringLiteral("担当者名")).SetAsString(header.staffName);
+    m_header.FieldByName(QStringLiteral("開始日付")).SetAsString(header.from);
+    m_header.FieldByName(QStringLiteral("終了日付")).SetAsString(header.to);
+    m_header.FieldByName(QStringLiteral("売上合計")).SetAsCurrency(header.sales);
+    m_header.FieldByName(QStringLiteral("売上歩金")).SetAsCurrency(header.commission);
+    m_header.FieldByName(QStringLiteral("買上合計")).SetAsCurrency(header.purchases);
+    m_header.FieldByName(QStringLiteral("差引売上額")).SetAsCurrency(netSales);
+    m_header.FieldByName(QStringLiteral("差引支払額")).SetAsCurrency(netPayment);
+    m_header.Post();
+}
+
+void SummaryReportLayout::appendNumbered()
+{
+    const int number = m_lines.RecordCount() + 1;
+    m_lines.Append();
+    m_lines.FieldByName(kGyono).SetAsInteger(number);
+}
+
+void SummaryReportLayout::addLine(const Line& line)
+{
+    appendNumbered();
+    m_lines.FieldByName(QStringLiteral("会員コード")).SetAsString(line.code);
+    m_lines.FieldByName(m_shortNameColumn).SetAsString(line.shortName);
+    m_lines.FieldByName(QStringLiteral("売上合計")).SetAsCurrency(line.sales);
+    m_lines.FieldByName(QStringLiteral("買上合計")).SetAsCurrency(line.purchases);
+    m_lines.FieldByName(QStringLiteral("売上歩金")).SetAsCurrency(line.commission);
+    m_lines.Post();
+}
+
+ReportDocument SummaryReportLayout::paginate(const QString& creationDate)
+{
+    while (m_lines.RecordCount() % kLinesPerPage != 0) {
+        appendNumbered();
+        m_lines.Post();
+    }
+    for (ReportItem& item : m_definition.pageHeader.items)
+        if (item.name == kCreated) item.text = creationDate;
+    m_header.First();
+    return ReportEngine::paginate(m_definition);
+}
+
+void SummaryReportLayout::build()
+{
+    ClientTable* h = &m_header;
+    ClientTable* l = &m_lines;
+    const auto label = [](const char* name, double x, double y, double w, double ht,
+                          const QString& text, ReportFont font = {11}, Align align = Align::Left) {
+        return ReportItem::label(QString::fromUtf8(name), QRectF(x, y, w, ht), text, font, align);
+    };
+    const auto field = [](const char* name, double x, double y, double w, double ht,
+                          ClientTable* table, const QString& column, ReportFont font = {11},
+                          Align align = Align::Left, const QString& format = {}) {
+        return ReportItem::field(QString::fromUtf8(name), QRectF(x, y, w, ht), table, column,
+                                 format, font, align);
+    };
+    const auto money = [&field](const char* name, double x, double y, double w, double ht,
+                                ClientTable* table, const char* column, ReportFont font) {
+        return field(name, x, y, w, ht, table, QString::fromUtf8(column), font, Align::Right,
+                     kMoney);
+    };
+
+    ReportDefinition& d = m_definition;
+    d.title = QStringLiteral("計算書");
+    d.detailTable = &m_lines;
+    d.linesPerPage = kLinesPerPage;
+
+    d.pageHeader.heightMm = 65;
+    d.pageHeader.items = {
+        label("qrlTitle", 0, 0, kWidth, 10, QStringLiteral("交換会計算書"), {18, true},
+              Align::Center),
+        label("qrlSakuseibi", 124.6, 0, 60, 5, QString(), {9}, Align::Right),
+        field("qrdShusai", 0, 11, kWidth, 8, h, QStringLiteral("主催名"), {16}, Align::Center),
+        label("qrlKikan", 0, 20, 12, 6, QStringLiteral("期間"), {10}),
+        field("qrdKaishi", 12, 20, 24, 6, h, QStringLiteral("開始日付"), {10}, Align::Center),
+        label("qrlKara", 36, 20, 6, 6, QStringLiteral("～"), {10}, Align::Center),
+        field("qrdSyuryo", 42, 20, 24, 6, h, QStringLiteral("終了日付"), {10}, Align::Center),
+        label("qrlUriage", 0, 28, 50, 7, QStringLiteral("売上総合計")),
+        money("qrdUriage", 50, 28, 45, 7, h, "売上合計", {11}),
+        label("qrlBukin", 0, 35, 50, 7, QStringLiteral("売上総歩金")),
+        money("qrdBukin", 50, 35, 45, 7, h, "売上歩金", {11}),
+        label("qrlSagakuUri", 0, 42, 50, 7, QStringLiteral("差引総売上金額")),
+        money("qrdSagakuUri", 50, 42, 45, 7, h, "差引売上額", {11}),
+        label("qrlShiharai", 0, 49, 50, 8, QStringLiteral("荷主への差引総支払金額")),
+        money("qrdShiharai", 50, 49, 45, 8, h, "差引支払額", {14, true}),
+        label("qrlMinus", 97, 49, 40, 8, QStringLiteral("(マイナスは受け取り)"), {9}),
+        label("qrlKaiage", 110, 28, 30, 7, QStringLiteral("買上総合計")),
+        money("qrdKaiage", 140, 28, 44.6, 7, h, "買上合計", {14, true}),
+        ReportItem::hline(QStringLiteral("qrsHeadTop"), 0, kWidth, 58, 3),
+        label("qrlHdName", 14, 58, 56, 7, QStringLiteral("売    買    者    名"), {10}),
+        label("qrlHdUri", 72, 58, 40, 7, QStringLiteral("売り"), {10}, Align::Right),
+        label("qrlHdKai", 114, 58, 36, 7, QStringLiteral("買い"), {10}, Align::Right),
+        label("qrlHdBukin", 152, 58, 32.6, 7, QStringLiteral("歩金"), {10}, Align::Right),
+        ReportItem::hline(QStringLiteral("qrsHead"), 0, kWidth, 65, kRulePen),
+    };
+
+    d.detail.heightMm = kLineMm;
+    d.detail.items = {
+        field("qrdGyono", 0, 0, 12, kLineMm, l, kGyono, {10}, Align::Center),
+        field("qrdName", 14, 0, 56, kLineMm, l, m_shortNameColumn, {10}),
+        money("qrdUri", 72, 0, 40, kLineMm, l, "売上合計", {10}),
+        money("qrdKai", 114, 0, 36, kLineMm, l, "買上合計", {10}),
+        money("qrdBukinLine", 152, 0, 32.6, kLineMm, l, "売上歩金", {10}),
+        ReportItem::hline(kLineRule, 0, kWidth, kLineMm, kRulePen),
+    };
+    d.detail.beforePrint = [](BandEvent& e) {
+        if (e.lineOnPage() == kLinesPerPage) e.setPenWidth(kLineRule, kLastRulePen);
+    };
+
+    d.pageFooter.heightMm = d.page.printableHeightMm() - d.pageHeader.heightMm
+                            - kLinesPerPage * kLineMm;
+    d.pageFooter.beforePrint = [](BandEvent& e) { e.setPenWidth(kLineRule, kRulePen); };
+}
+
+}  // namespace krb
