@@ -1,34 +1,41 @@
-# karuneda_use_pch(target CORE|GUI|TEST)
-# Precompiles the Qt headers nearly every file of a layer includes. The headers of each
-# kind are compiled once, in a small target of their own, and reused by every target of
-# that kind, so a test binary or a screen library pays for them only once.
-set(KARUNEDA_PCH_CORE <QByteArray> <QHash> <QList> <QString> <QStringList> <QDate> <QDateTime>
-  <QVariant> <memory> <optional> <vector> <functional>)
+# karuneda_use_pch(target CORE|GUI|TEST_CORE|TEST_GUI)
+# Precompiles the Qt headers nearly every file of a layer includes. The headers of a kind
+# are compiled once in a small target of their own and reused by every target of that kind
+# (test targets per folder, since Qt defines the test folder as a macro), so a test binary or
+# a screen library pays for them only once.
+set(KARUNEDA_PCH_CORE <QByteArray> <QHash> <QList> <QString> <QStringList> <QDate>
+  <QDateTime> <QVariant> <QObject> <memory> <optional> <vector> <functional>)
 set(KARUNEDA_PCH_GUI ${KARUNEDA_PCH_CORE} <QWidget> <QLabel> <QLineEdit> <QPushButton>
   <QKeyEvent> <QTableView> <QAbstractTableModel> <QDialog>)
-set(KARUNEDA_PCH_TEST ${KARUNEDA_PCH_GUI} <QTest> <QSignalSpy> <QTemporaryDir>)
-
-function(karuneda_pch_host kind)
-  set(host karuneda_pch_${kind})
-  if(TARGET ${host})
-    return()
-  endif()
-  file(WRITE ${CMAKE_BINARY_DIR}/pch/${kind}.cpp "// precompiled headers only\n")
-  add_library(${host} STATIC ${CMAKE_BINARY_DIR}/pch/${kind}.cpp)
-  if(kind STREQUAL "TEST")
-    target_link_libraries(${host} PUBLIC Qt6::Widgets Qt6::Test)
-  elseif(kind STREQUAL "GUI")
-    target_link_libraries(${host} PUBLIC Qt6::Widgets)
-  else()
-    target_link_libraries(${host} PUBLIC Qt6::Core)
-  endif()
-  target_precompile_headers(${host} PRIVATE ${KARUNEDA_PCH_${kind}})
-endfunction()
+set(KARUNEDA_PCH_TEST_CORE ${KARUNEDA_PCH_CORE} <QTest> <QTemporaryDir> <QSignalSpy>)
+set(KARUNEDA_PCH_TEST_GUI ${KARUNEDA_PCH_GUI} <QTest> <QTemporaryDir> <QSignalSpy>)
 
 function(karuneda_use_pch target kind)
   if(NOT KARUNEDA_PCH)
     return()
   endif()
-  karuneda_pch_host(${kind})
-  target_precompile_headers(${target} REUSE_FROM karuneda_pch_${kind})
+  if(kind MATCHES "^TEST")
+    string(MD5 folder "${CMAKE_CURRENT_SOURCE_DIR}")
+    string(SUBSTRING "${folder}" 0 8 folder)
+    set(host karuneda_pch_${kind}_${folder})
+  else()
+    set(host karuneda_pch_${kind})
+  endif()
+  if(NOT TARGET ${host})
+    set(source ${CMAKE_BINARY_DIR}/pch/${host}.cpp)
+    file(WRITE ${source} "// only the precompiled headers\n")
+    add_library(${host} STATIC ${source})
+    set_target_properties(${host} PROPERTIES AUTOMOC OFF)
+    if(kind STREQUAL "TEST_GUI")
+      target_link_libraries(${host} PRIVATE Qt6::Widgets Qt6::Test)
+    elseif(kind STREQUAL "TEST_CORE")
+      target_link_libraries(${host} PRIVATE Qt6::Core Qt6::Test)
+    elseif(kind STREQUAL "GUI")
+      target_link_libraries(${host} PRIVATE Qt6::Widgets)
+    else()
+      target_link_libraries(${host} PRIVATE Qt6::Core)
+    endif()
+    target_precompile_headers(${host} PRIVATE ${KARUNEDA_PCH_${kind}})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${host})
 endfunction()

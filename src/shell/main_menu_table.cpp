@@ -95,7 +95,7 @@ QList<MenuEntry> buildEntries()
         command("WindowArrange", QStringLiteral("アイコンの整列(&A)"), {}, "Window",
                 C::ArrangeIcons),
         {QStringLiteral("INFO"), QStringLiteral("バージョン情報(&H)"), alt(Qt::Key_H), {}, {}, 0,
-         C::VersionInfo, {}, QStringLiteral("バージョン情報")},
+         C::VersionInfo, {}, QStringLiteral("バージョン情報"), {}, {}},
         command("Z1", QStringLiteral("システム終了(&Z)"), ctrl(Qt::Key_Z), "", C::Exit),
         command("Action5", {}, ctrl(Qt::Key_N), "", C::UsageLog),
     };
