@@ -11,6 +11,7 @@
 #include "data/client_table.h"
 #include "data/local_data_service.h"
 #include "data/main_tables.h"
+#include "data/schema.h"
 #include "data/table_layouts.h"
 
 #include <QCoreApplication>
@@ -202,7 +203,7 @@ FieldDefs periodLayout()
 struct Query
 {
     const char* name;
-    const char* code;
+    Request request;
     DataPacket input;
     QList<FieldDefs> layouts;
     // The same question in SQL: statements run one after the other, with parameters.
@@ -222,7 +223,7 @@ std::vector<Query> queries(const Question& q)
     const std::string whereDay = "WHERE \"主催名\"=? AND \"伝票日付\"=?";
     std::vector<Query> out;
 
-    out.push_back({"member_statement_day", "1520",
+    out.push_back({"member_statement_day", requests::GetKeisanSyoMeisai,
                    conditionPacket({{org, q.org}, {from, q.day}, {to, q.day},
                                     {QStringLiteral("略称"), q.member}}),
                    {},
@@ -238,17 +239,17 @@ std::vector<Query> queries(const Question& q)
                + "\",SUM(\"金額\"),SUM(\"消費税額\"),MIN(rowid) AS f FROM keisan " + whereDay
                + " GROUP BY \"主催名\",\"伝票日付\",\"" + shortName + "\" ORDER BY f";
     };
-    out.push_back({"daily_totals_day", "1530",
-                   conditionPacket({{org, q.org}, {QStringLiteral("伝票日付"), q.day}}),
+    out.push_back({"daily_totals_day", requests::GetNichiSyukei,
+                   conditionPacket({{org, q.org}, {schema::keisan::DempyoBi, q.day}}),
                    {dailyLayout(false), dailyLayout(true)},
                    {{daily("会員コード", "会員名", "会員名略称"), {q.org, q.day}},
                     {daily("売買先コード", "売買先名", "売買先略称"), {q.org, q.day}}},
                    true, 21});
 
-    out.push_back({"slip_lines", "1510",
-                   conditionPacket({{org, q.org}, {QStringLiteral("伝票日付"), q.day},
-                                    {QStringLiteral("伝票番号"), q.slip},
-                                    {QStringLiteral("会員名略称"), q.slipSeller}}),
+    out.push_back({"slip_lines", requests::GetDempyoMeisai,
+                   conditionPacket({{org, q.org}, {schema::keisan::DempyoBi, q.day},
+                                    {schema::keisan::DempyoNo, q.slip},
+                                    {schema::keisan::KaiinRyakusyo, q.slipSeller}}),
                    {},
                    {{"SELECT * FROM keisan " + whereDay
                          + " AND \"伝票番号\"=? AND \"会員名略称\"=? ORDER BY rowid",
@@ -263,7 +264,7 @@ std::vector<Query> queries(const Question& q)
                  "MIN(rowid) AS f FROM keisan "
                + filter + " GROUP BY \"主催名\",\"" + shortName + "\" ORDER BY f";
     };
-    out.push_back({"period_totals_year", "1540",
+    out.push_back({"period_totals_year", requests::GetKikanSyukei,
                    conditionPacket({{org, q.org}, {from, q.yearFrom}, {to, q.day}}),
                    {periodLayout()},
                    {{period("会員コード", "会員名", "会員名略称", where),
@@ -273,12 +274,13 @@ std::vector<Query> queries(const Question& q)
                    false, 7, false});
     // No condition at all: one full pass over the table, the figure that shows the
     // cost growing with the table.
-    out.push_back({"period_totals_everything", "1540", conditionPacket({}), {periodLayout()},
+    out.push_back({"period_totals_everything", requests::GetKikanSyukei, conditionPacket({}),
+                   {periodLayout()},
                    {{period("会員コード", "会員名", "会員名略称", ""), {}},
                     {period("売買先コード", "売買先名", "売買先略称", ""), {}}},
                    false, 5, false});
 
-    out.push_back({"slip_list_month", "1500",
+    out.push_back({"slip_list_month", requests::GetDempyoIchiran,
                    conditionPacket({{org, q.org}, {from, q.monthFrom}, {to, q.monthTo}}),
                    {listLayout()},
                    {{"SELECT \"主催名\",\"伝票日付\",\"伝票番号\",\"会員名略称\",\"会員コード\","
@@ -288,7 +290,7 @@ std::vector<Query> queries(const Question& q)
                      {q.org, q.monthFrom, q.monthTo}}},
                    false, 7});
 
-    out.push_back({"member_list_month", "1501",
+    out.push_back({"member_list_month", requests::GetKaiinIchiran,
                    conditionPacket({{org, q.org}, {from, q.monthFrom}, {to, q.monthTo}}),
                    {listLayout()},
                    {{"SELECT o, d, s, c, n, MIN(seq) AS f FROM ("
@@ -329,8 +331,7 @@ Timed timeOurs(LocalDataService& service, const Query& query)
         QList<DataPacket> results;
         for (const FieldDefs& l : query.layouts) results << empty(l);
         DataPacket errors;
-        rows = service.call(QStringLiteral("GTN1000"), QString::fromLatin1(query.code),
-                            query.input, results, errors);
+        rows = service.call(query.request, query.input, results, errors);
     });
     return {ms, rows};
 }

@@ -250,7 +250,7 @@ void runSize(uint32_t n)
     // What organizer selection leaves behind.
     QList<DataPacket> results;
     DataPacket errors;
-    service.call(QStringLiteral("GTN1000"), QStringLiteral("0110"),
+    service.call(requests::GetShusaiIchiran,
                  DataPacket(ColumnStore(layouts::organizerList().fields)), results, errors);
     runMode(n, *tables, service, slip, "organizer");
 }

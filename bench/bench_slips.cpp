@@ -32,8 +32,6 @@ namespace {
 constexpr int kRuns = 7;
 constexpr int kSlipLines = 25;
 
-const QString kProgram = QStringLiteral("GTN1000");
-
 template <typename Fn>
 Runs repeat(int runs, Fn fn)
 {
@@ -277,13 +275,13 @@ OurFigures timeOperations(LocalDataService& service, ClientTable& statements, ui
     const DataPacket linesCond = conditions(target, true);
     int got = 0;
     f.numbers = repeat(kRuns, [&] {
-        got = service.call(kProgram, QStringLiteral("0090"), numbersCond, results, errors);
+        got = service.call(requests::GetDempyoNoIchiran, numbersCond, results, errors);
     }).median();
     if (got != expectNumbers)
         std::printf("rows=%u %s GetDempyoNoIchiran=%d expected=%d MISMATCH\n", n, mode, got,
                     expectNumbers);
     f.lines = repeat(kRuns, [&] {
-        got = service.call(kProgram, QStringLiteral("0100"), linesCond, results, errors);
+        got = service.call(requests::GetUriageMeisai, linesCond, results, errors);
     }).median();
     if (got != expectLines)
         std::printf("rows=%u %s GetUriageMeisai=%d expected=%d MISMATCH\n", n, mode, got,
@@ -292,7 +290,7 @@ OurFigures timeOperations(LocalDataService& service, ClientTable& statements, ui
     const DataPacket slip = newSlip(statements, target);
     const int before = statements.RecordCount();
     const Runs saveNew = repeat(kRuns, [&] {
-        if (service.call(kProgram, QStringLiteral("0200"), slip, results, errors) != 0)
+        if (service.call(requests::UpdateDempyo, slip, results, errors) != 0)
             throw std::runtime_error("save of a new slip failed");
     });
     f.saveNew = saveNew.median();
@@ -305,12 +303,12 @@ OurFigures timeOperations(LocalDataService& service, ClientTable& statements, ui
     for (int i = 0; i < kRuns; ++i) {
         const SlipKey k = editSlips.back();
         editSlips.pop_back();
-        service.call(kProgram, QStringLiteral("0100"), conditions(k, true), results, errors);
+        service.call(requests::GetUriageMeisai, conditions(k, true), results, errors);
         edits.push_back(editedSlip(results[0]));
     }
     size_t next = 0;
     const Runs saveEdit = repeat(kRuns, [&] {
-        if (service.call(kProgram, QStringLiteral("0200"), edits[next++], results, errors) != 0)
+        if (service.call(requests::UpdateDempyo, edits[next++], results, errors) != 0)
             throw std::runtime_error("save of an edit failed");
     });
     f.saveEdit = saveEdit.median();
@@ -443,7 +441,7 @@ void runSize(uint32_t n, const QString& folder)
     {
         const DataPacket slip = newSlip(statements, target);
         Stopwatch w;
-        if (service.call(kProgram, QStringLiteral("0200"), slip, results, errors) != 0)
+        if (service.call(requests::UpdateDempyo, slip, results, errors) != 0)
             throw std::runtime_error("first save failed");
         report(n, "UpdateDempyo_new25_first_after_load", w.ms());
         ++expectNumbers;
@@ -455,10 +453,10 @@ void runSize(uint32_t n, const QString& folder)
     const DataPacket list = emptyOrganizerList();
     Stopwatch first;
     const int organizerCount =
-        service.call(kProgram, QStringLiteral("0110"), list, results, errors);
+        service.call(requests::GetShusaiIchiran, list, results, errors);
     const double firstOrganizers = first.ms();
     const double ourOrganizers = repeat(kRuns, [&] {
-        service.call(kProgram, QStringLiteral("0110"), list, results, errors);
+        service.call(requests::GetShusaiIchiran, list, results, errors);
     }).median();
     report(n, "GetShusaiIchiran_first", firstOrganizers, " (sets the index to 主催名)");
     report(n, "GetShusaiIchiran", ourOrganizers);

@@ -153,8 +153,8 @@ void runSize(uint32_t n)
     const double queryMs = bestOf3([&] {
         QList<DataPacket> results;
         DataPacket errors;
-        fetched = service.call(QStringLiteral("GTN1000"), QStringLiteral("1520"),
-                               condition->GetData(), results, errors);
+        fetched =
+            service.call(requests::GetKeisanSyoMeisai, condition->GetData(), results, errors);
     });
     ReportDocument document;
     const double dataMs = bestOf3([&] {

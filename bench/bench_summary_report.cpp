@@ -152,8 +152,7 @@ int main(int argc, char** argv)
     const double queryMs = medianOf([&] {
         QList<DataPacket> results{DataPacket(ColumnStore(layouts::periodMemberTotals().fields))};
         DataPacket errors;
-        members = service.call(QStringLiteral("GTN1000"), QStringLiteral("1540"),
-                               search.GetData(), results, errors);
+        members = service.call(requests::GetKikanSyukei, search.GetData(), results, errors);
     });
     std::printf("rows=%u query_ms=%.1f members=%d\n", rows, queryMs, members);
 

@@ -72,17 +72,17 @@ QList<TfrmGTN1900::Operation> TfrmGTN1900::masterOperations()
 {
     return {{"actDeleteKaiin", "btnDeleteKaiin",
              QStringLiteral("会員マスタのデータを全て削除します。"),
-             QStringLiteral("会員マスタ削除"), "1910", QStringLiteral(" 会員マスタ削除完了。")},
+             QStringLiteral("会員マスタ削除"), requests::ClearKaiin, QStringLiteral(" 会員マスタ削除完了。")},
             {"actDeleteTantosya", "btnDeleteTantosya",
              QStringLiteral("担当者マスタのデータを全て削除します。"),
-             QStringLiteral("担当者マスタ削除"), "1920",
+             QStringLiteral("担当者マスタ削除"), requests::ClearTanto,
              QStringLiteral(" 担当者マスタ初期化完了。")},
             {"actDeleteSyohin", "btnDeleteSyohin",
              QStringLiteral("商品マスタのデータを全て削除します。"),
-             QStringLiteral("商品マスタ削除"), "1930", QStringLiteral(" 商品マスタ削除完了。")},
+             QStringLiteral("商品マスタ削除"), requests::ClearSyohin, QStringLiteral(" 商品マスタ削除完了。")},
             {"actDeleteSyohizei", "btnDeleteSyohizei",
              QStringLiteral("消費税マスタのデータを全て削除します。"),
-             QStringLiteral("消費税マスタ削除"), "1940",
+             QStringLiteral("消費税マスタ削除"), requests::ClearZeiritsu,
              QStringLiteral(" 消費税マスタ初期化完了。")}};
 }
 
@@ -90,11 +90,11 @@ QList<TfrmGTN1900::Operation> TfrmGTN1900::dataOperations()
 {
     return {{"actDeleteKeisansyo", "btnDeleteKeisansyo",
              QStringLiteral("計算書マスタのデータを全て削除します。"),
-             QStringLiteral("計算書データ削除"), "1950",
+             QStringLiteral("計算書データ削除"), requests::ClearKeisansyo,
              QStringLiteral(" 計算書全データ削除完了。")},
             {"actDeleteSaiban", "btnDeleteSaiban",
              QStringLiteral("採番マスタのデータを全て削除します。"),
-             QStringLiteral("採番データ削除"), "1980",
+             QStringLiteral("採番データ削除"), requests::ClearSaiban,
              QStringLiteral(" 採番マスタ初期化完了。")}};
 }
 
@@ -108,10 +108,10 @@ QWidget* TfrmGTN1900::buildGroup(const QString& title, const QList<Operation>& o
     for (const Operation& op : operations) {
         grid->addWidget(new QLabel(op.description, group), row, 0);
         if (admin) {
-            const QString code = QLatin1String(op.code);
+            const Request request = op.request;
             const QString done = op.done;
             QAction* action = addScreenAction(QLatin1String(op.action), op.caption,
-                                              [this, code, done] { run(code, done); });
+                                              [this, request, done] { run(request, done); });
             QPushButton* button = addActionButton(action, QLatin1String(op.button), op.caption,
                                                   group);
             button->setMinimumWidth(160);
@@ -122,7 +122,7 @@ QWidget* TfrmGTN1900::buildGroup(const QString& title, const QList<Operation>& o
     return group;
 }
 
-void TfrmGTN1900::run(const QString& code, const QString& done)
+void TfrmGTN1900::run(const Request& request, const QString& done)
 {
     if (cdsSearch.IsEditing()) cdsSearch.Post();
     m_pnlMES->clear();
@@ -132,7 +132,7 @@ void TfrmGTN1900::run(const QString& code, const QString& done)
     const DisabledWhileBusy disabled(this);
     QList<DataPacket> results;
     DataPacket errors;
-    const int result = callService(code, DataPacket(), results, errors);
+    const int result = callService(request, DataPacket(), results, errors);
     if (result < 0)
         reportFailure(result, errors, QStringLiteral("E00003"),
                       QStringLiteral("更新処理に失敗しました。"));

@@ -56,7 +56,6 @@ QString MemberLookupScreen::caption()
 MemberLookupScreen::MemberLookupScreen(const ScreenContext& context, QWidget* parent)
     : Screen(context, QStringLiteral("GTN1110"), caption(), parent)
 {
-    setRequestProgramId(QStringLiteral("GTN1100"));
     setUp(cdsSearch, QStringLiteral("cdsSearch"),
           {FieldDef::text(kCode, 8), FieldDef::text(kName, 50), FieldDef::text(kAbbr, 10)});
     // No index: the members appear in the order they are delivered.
@@ -192,7 +191,7 @@ void MemberLookupScreen::fetch()
     clearErrors();
     QList<DataPacket> results;
     DataPacket errors;
-    const int result = callService(QStringLiteral("0100"), cdsSearch.GetData(), results, errors);
+    const int result = callService(requests::GetKaiinMaster, cdsSearch.GetData(), results, errors);
     if (result > 0 && !results.isEmpty()) {
         LoadWorkRows(results.first(), cdsDTL, 1);
         LoadWorkRows(results.first(), cdsDTL_ORG, 1);

@@ -43,7 +43,6 @@ TfrmGTN1100::TfrmGTN1100(const ScreenContext& context, const Variant& variant, Q
     m_name = addEntryEdit(QStringLiteral("dedSyubetsuNM"), kName, QStringLiteral("会 員 名"));
     m_abbr = addEntryEdit(QStringLiteral("dedKaiinRyakusyo"), kAbbr,
                           QStringLiteral("会員名略称"));
-    setRequestProgramId(QStringLiteral("GTN1100"));
 }
 
 MasterScreen::Definition TfrmGTN1100::definition(const Variant& variant)
@@ -65,7 +64,9 @@ MasterScreen::Definition TfrmGTN1100::definition(const Variant& variant)
             kCode,
             {{kCode, kCode, Qt::AlignCenter, Qt::AlignCenter},
              {kName, QStringLiteral("会          員          名")},
-             {kAbbr, kAbbr}}};
+             {kAbbr, kAbbr}},
+            requests::GetKaiinMaster,
+            requests::UpdateKaiin};
 }
 
 QString TfrmGTN1100::nextMemberCode(const QString& highest)

@@ -106,14 +106,11 @@ ProductScreen::ProductScreen(const ScreenContext& context, const Variant& varian
     : MasterScreen(context,
                    {variant.programId, variant.caption, variant.identification, searchFields(),
                     listFields(), editFields(variant.memberNameBytes), kCode,
-                    columns(variant.readingTitle), QStringLiteral("0110")},
+                    columns(variant.readingTitle), requests::FindSyohin, requests::UpdateSyohin},
                    parent),
       m_memberLookup(std::move(memberLookup)), m_nameErrorCode(variant.nameErrorCode),
       m_emptySlotsBeforeLookup(variant.emptySlotsBeforeLookup)
 {
-    // All three screens of products ask the service as the product master.
-    setRequestProgramId(QStringLiteral("GTN1300"));
-
     m_code = addEntryEdit(QStringLiteral("dedSyohinCD"), kCode, QStringLiteral("商品コード"),
                           QStringLiteral("(自動採番)"));
     m_code->setInputMode(DbEdit::InputMode::Latin);

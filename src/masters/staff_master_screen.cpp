@@ -47,7 +47,9 @@ MasterScreen::Definition TfrmGTN1200::definition()
             kCode,
             {{kCode, QStringLiteral("コード"), Qt::AlignCenter, Qt::AlignCenter},
              {kName, QStringLiteral("担　　　当　　　者        名")},
-             {kAbbr, QStringLiteral("担当者名略称")}}};
+             {kAbbr, QStringLiteral("担当者名略称")}},
+            requests::GetTantoMaster,
+            requests::UpdateTanto};
 }
 
 void TfrmGTN1200::numberKey()

@@ -96,7 +96,9 @@ MasterScreen::Definition TfrmGTN1400::definition()
              {kStart, kStart, centre, centre},
              {kEnd, kEnd, centre, centre},
              {kRate, kRate},
-             {kUseFlag, QStringLiteral("F"), centre, centre}}};
+             {kUseFlag, QStringLiteral("F"), centre, centre}},
+            requests::GetZeiritsuMaster,
+            requests::UpdateZeiritsu};
 }
 
 QString TfrmGTN1400::unreadableDateMessage()

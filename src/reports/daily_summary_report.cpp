@@ -71,7 +71,7 @@ bool TfrmGTN1530PR1::PrintExecute(const QString& text)
                               {QStringLiteral("略称"), request.second}});
         QList<DataPacket> results{emptyResult(layouts::dailySalesTotals()),
                                   emptyResult(layouts::dailyPurchaseTotals())};
-        if (fetch(QStringLiteral("1530"), conditions, results) == 0 || results.size() < 2)
+        if (fetch(requests::GetNichiSyukei, conditions, results) == 0 || results.size() < 2)
             return false;
         ClientTable sales;
         sales.SetData(results.at(0));

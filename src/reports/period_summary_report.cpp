@@ -21,7 +21,7 @@ bool TfrmGTN1540PR1::PrintExecute(const QString& text)
                               {QStringLiteral("開始日付"), request.first},
                               {QStringLiteral("終了日付"), request.second}});
         QList<DataPacket> results{DataPacket(ColumnStore(layouts::periodMemberTotals().fields))};
-        if (fetch(QStringLiteral("1540"), conditions, results) == 0 || results.isEmpty())
+        if (fetch(requests::GetKikanSyukei, conditions, results) == 0 || results.isEmpty())
             return false;
         ClientTable totals;
         totals.SetData(results.first());

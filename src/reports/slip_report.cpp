@@ -71,7 +71,7 @@ bool TfrmGTN1510PR1::addSlip(ClientTable& row, SlipReportLayout& layout)
          {QStringLiteral("会員名略称"), value(QStringLiteral("略称"))}});
 
     QList<DataPacket> results;
-    const int found = requestReportData(m_context, QStringLiteral("1510"), conditions, results);
+    const int found = requestReportData(m_context, requests::GetDempyoMeisai, conditions, results);
     if (found < 0 && found != service::kNoData) return false;
     if (found <= 0 || results.isEmpty() || results.first().rowCount() == 0) return true;
 

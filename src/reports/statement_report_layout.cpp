@@ -84,7 +84,7 @@ void StatementReportLayout::fetchMember(const ScreenContext& context, const QStr
     int found = 0;
     {
         BusyCursor busy;
-        found = requestReportData(context, QStringLiteral("1520"), conditions, results);
+        found = requestReportData(context, requests::GetKeisanSyoMeisai, conditions, results);
     }
     if (found > 0) addMember(results.value(0), results.value(1));
 }

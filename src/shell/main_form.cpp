@@ -251,7 +251,7 @@ void TMainForm::ZeiritsuAccessExecute()
     BusyCursor busy;
     QList<DataPacket> results;
     DataPacket errors;
-    const int n = m_service->call(QStringLiteral("GTN1400"), QStringLiteral("0800"),
+    const int n = m_service->call(requests::GetZeiritsuInUse,
                                   DataPacket(), results, errors);
     if (n > 0) {
         LoadWorkRows(results.value(0), rates, 1);

@@ -24,6 +24,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+#include <utility>
+
 namespace krb {
 
 namespace {
@@ -60,12 +63,34 @@ bool isEnter(const QKeyEvent* event)
         && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
 }
 
+// A master's list request and update request.
+using Requests = std::pair<Request, Request>;
+
+// The request a definition names, or else that of the master whose program ID it carries.
+Request request(const MasterScreen::Definition& definition, Request Requests::*which)
+{
+    const std::optional<Request>& named =
+        which == &Requests::first ? definition.fetch : definition.update;
+    if (named) return *named;
+    namespace r = requests;
+    const Requests masters[] = {
+        {r::GetKaiinMaster, r::UpdateKaiin},
+        {r::GetTantoMaster, r::UpdateTanto},
+        {r::FindSyohin, r::UpdateSyohin},
+        {r::GetZeiritsuMaster, r::UpdateZeiritsu},
+    };
+    for (const Requests& m : masters)
+        if (definition.programId == m.first.programId) return m.*which;
+    throw std::logic_error("a master screen without its requests");
+}
+
 }  // namespace
 
 MasterScreen::MasterScreen(const ScreenContext& context, const Definition& definition,
                            QWidget* parent)
     : Screen(context, definition.programId, definition.caption, parent),
-      m_keyField(definition.keyField), m_fetchCode(definition.fetchCode)
+      m_keyField(definition.keyField), m_fetch(request(definition, &Requests::first)),
+      m_update(request(definition, &Requests::second))
 {
     setUp(cdsSearch, QStringLiteral("cdsSearch"), definition.searchFields, {});
     setUp(cdsDTL, QStringLiteral("cdsDTL"), definition.listFields, m_keyField);
@@ -422,7 +447,7 @@ void MasterScreen::load()
     clearErrors();
     QList<DataPacket> results;
     DataPacket errors;
-    const int result = callService(m_fetchCode, cdsSearch.GetData(), results,
+    const int result = callService(m_fetch, cdsSearch.GetData(), results,
                                    errors);
     if (result > 0 && !results.isEmpty()) {
         // A stored value the list cannot show (a product price written as text by hand)
@@ -636,7 +661,7 @@ void MasterScreen::commitList()
         if (!context().messages.askYesNo(commitQuestion())) return;
         QList<DataPacket> results;
         DataPacket errors;
-        result = callService(QStringLiteral("0200"), cdsDTL.GetData(), results, errors);
+        result = callService(m_update, cdsDTL.GetData(), results, errors);
         if (result >= 0) {
             context().messages.notice(updatedMessage());
             resetAllTables();

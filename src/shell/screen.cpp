@@ -103,11 +103,11 @@ void Screen::closeScreen()
     else close();
 }
 
-int Screen::callService(const QString& operationCode, const DataPacket& input,
+int Screen::callService(const Request& request, const DataPacket& input,
                         QList<DataPacket>& results, DataPacket& errors)
 {
     BusyCursor busy;
-    return m_context.data.call(m_requestProgramId, operationCode, input, results, errors);
+    return m_context.data.call(request, input, results, errors);
 }
 
 void Screen::clearErrors()

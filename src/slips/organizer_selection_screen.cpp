@@ -184,20 +184,17 @@ void TfrmGTN1010::open()
     m_actKettei->setEnabled(true);
     m_actModoru->setEnabled(true);
 
-    loadList(cdsShusaiIchiran, QStringLiteral("GTN1000"), QStringLiteral("0110"), false);
-    loadList(cdsTantosyaMaster, QStringLiteral("GTN1200"), QStringLiteral("0100"), true);
+    loadList(cdsShusaiIchiran, requests::GetShusaiIchiran, false);
+    loadList(cdsTantosyaMaster, requests::GetTantoMaster, true);
     standOnCurrentChoice();
     m_dcbShusaiIchiran->setFocus(Qt::OtherFocusReason);
 }
 
-void TfrmGTN1010::loadList(ClientTable& list, const QString& programId, const QString& code,
-                           bool reportNoData)
+void TfrmGTN1010::loadList(ClientTable& list, const Request& request, bool reportNoData)
 {
     QList<DataPacket> results;
     DataPacket errors;
-    setRequestProgramId(programId);
-    const int result = callService(code, list.GetData(), results, errors);
-    setRequestProgramId(this->programId());
+    const int result = callService(request, list.GetData(), results, errors);
 
     bool appendBlank = false;
     if (result > 0) {

@@ -365,7 +365,7 @@ void TfrmGTN1000::openSlip()
     setMode(Mode::Busy);
     QList<DataPacket> results;
     DataPacket errors;
-    const int result = callService(QStringLiteral("0100"), m_tables.cdsSearch.GetData(), results,
+    const int result = callService(requests::GetUriageMeisai, m_tables.cdsSearch.GetData(), results,
                                    errors);
     if (result == service::kConnectionLost) {
         context().messages.error(connectionLostMessage());
@@ -430,7 +430,7 @@ void TfrmGTN1000::save()
 
     QList<DataPacket> results;
     DataPacket errors;
-    const int result = callService(QStringLiteral("0200"), m_tables.cdsDTL.GetData(), results,
+    const int result = callService(requests::UpdateDempyo, m_tables.cdsDTL.GetData(), results,
                                    errors);
     if (result == service::kConnectionLost) {
         context().messages.error(connectionLostMessage());

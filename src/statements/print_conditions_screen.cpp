@@ -125,8 +125,6 @@ TfrmGTN1500::TfrmGTN1500(const ScreenContext& context, PrintJobs* jobs,
       m_ownJobs(std::move(ownJobs)), m_jobs(jobs ? jobs : m_ownJobs.get())
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    // The slip and statement requests belong to the slip program.
-    setRequestProgramId(QStringLiteral("GTN1000"));
     createTables();
     buildControls(printerListText);
     sizeToPanels(sizeHint());
@@ -373,8 +371,8 @@ void TfrmGTN1500::loadOrganizers()
 {
     QList<DataPacket> results;
     DataPacket errors;
-    const int result = callService(QStringLiteral("0110"), cdsShusaiIchiran.GetData(), results,
-                                   errors);
+    const int result = callService(requests::GetShusaiIchiran, cdsShusaiIchiran.GetData(),
+                                   results, errors);
     const QString current = context().app.CurShusaiNM;
     if (result > 0) {
         LoadWorkRows(results.value(0), cdsShusaiIchiran, 1);
@@ -473,8 +471,8 @@ void TfrmGTN1500::search(PrintKind kind)
 
     QList<DataPacket> results{cdsDTL.GetData()};
     DataPacket errors;
-    const QString code = kind == Slips ? QStringLiteral("1500") : QStringLiteral("1501");
-    const int result = callService(code, cdsSearch.GetData(), results, errors);
+    const Request request = kind == Slips ? requests::GetDempyoIchiran : requests::GetKaiinIchiran;
+    const int result = callService(request, cdsSearch.GetData(), results, errors);
     if (result > 0) {
         cdsDTL.SetIndexFieldNames(kind == StatementList ? QString()
                                                         : QStringLiteral("主催名;伝票日付;略称"));

@@ -522,9 +522,8 @@ void TfrmGTN1120::actKensakuExecute()
     clearResult();
     QList<DataPacket> results;
     DataPacket failure;
-    setRequestProgramId(QStringLiteral("GTN1000"));
-    const int result = callService(QStringLiteral("0120"), cdsSearch.GetData(), results, failure);
-    setRequestProgramId(programId());
+    const int result =
+        callService(requests::GetKeisanSyoMeisaiForList, cdsSearch.GetData(), results, failure);
     if (result > 0) {
         LoadWorkRows(results.value(0), cdsDTL, 1);
         LoadWorkRows(results.value(0), cdsDTL_ORG, 1);
@@ -617,9 +616,7 @@ void TfrmGTN1120::leaveMember()
     }
     QList<DataPacket> results;
     DataPacket failure;
-    setRequestProgramId(QStringLiteral("GTN1100"));
-    const int result = callService(QStringLiteral("0110"), cdsSearch.GetData(), results, failure);
-    setRequestProgramId(programId());
+    const int result = callService(requests::FindKaiin, cdsSearch.GetData(), results, failure);
     if (result > 0) {
         LoadWorkRows(results.value(0), cdsKaiin, 1);
         setSearchValues({{kMemberCode, cdsKaiin.FieldByName(kMemberCode).AsString()},

@@ -3,6 +3,7 @@
 #include "data/client_table.h"
 #include "data/local_data_service.h"
 #include "data/main_tables.h"
+#include "data/schema.h"
 #include "data/table_layouts.h"
 #include "data/work_rows.h"
 #include "reports/daily_summary_report.h"
@@ -75,21 +76,20 @@ struct ReportRun
 
 // The slip or member list of the organizer's period, as the print-conditions searches
 // fetch it; empty when the request failed.
-bool fetchList(ReportRun& run, const QString& code, const Conditions& c, ClientTable& list)
+bool fetchList(ReportRun& run, const Request& request, const Conditions& c, ClientTable& list)
 {
     ClientTable search(QStringLiteral("cdsSearch"), layouts::queryConditions().fields);
     search.CreateDataSet();
     search.Append();
-    search.FieldByName(QStringLiteral("主催名")).SetAsString(c.organizer);
-    search.FieldByName(QStringLiteral("開始日付")).SetAsString(c.from);
-    search.FieldByName(QStringLiteral("終了日付")).SetAsString(c.to);
+    search.FieldByName(schema::keisan::ShusaiNM).SetAsString(c.organizer);
+    search.FieldByName(schema::queryConditions::KaishiHizuke).SetAsString(c.from);
+    search.FieldByName(schema::queryConditions::SyuryoHizuke).SetAsString(c.to);
     search.Post();
     ClientTable empty(QStringLiteral("cdsList"), layouts::slipMemberList().fields);
     empty.CreateDataSet();
     QList<DataPacket> results{empty.GetData()};
     DataPacket errors;
-    const int rc = run.service.call(QStringLiteral("GTN1000"), code, search.GetData(), results,
-                                    errors);
+    const int rc = run.service.call(request, search.GetData(), results, errors);
     list.Close();
     list.SetData(results.value(0, empty.GetData()));
     list.SetIndexFieldNames(QStringLiteral("主催名;伝票日付;略称"));
@@ -150,7 +150,7 @@ bool printTo(ReportRun& run, const QString& out, Args&&... args)
 bool slipsReport(ReportRun& run, const Conditions& c, const QString& out, QString* problem)
 {
     ClientTable list;
-    if (!fetchList(run, QStringLiteral("1500"), c, list)) return false;
+    if (!fetchList(run, requests::GetDempyoIchiran, c, list)) return false;
     narrow(list, c);
     if (list.RecordCount() == 0) {
         *problem = QStringLiteral("該当する伝票がありません");
@@ -163,7 +163,7 @@ bool statementsReport(ReportRun& run, const Conditions& c, const QString& out,
                       QString* problem)
 {
     ClientTable list;
-    if (!fetchList(run, QStringLiteral("1501"), c, list)) return false;
+    if (!fetchList(run, requests::GetKaiinIchiran, c, list)) return false;
     narrow(list, c);
     keepMemberRunStarts(list);
     if (list.RecordCount() == 0) {
