@@ -207,6 +207,24 @@ inline constexpr FieldName BaibaiSoGokei{u"売買総合計"};
 inline constexpr FieldName BaibaiSoZeiGaku{u"売買総税額"};
 }  // namespace periodTotals
 
+// A statement's totals as the statement list and the statement and slip reports carry
+// them beside the statement's columns: the net sales is theirs alone.
+namespace statementTotals {
+using keisan::UriageGokei;
+using keisan::UriageBukin;
+using keisan::KaiageGokei;
+using keisan::SashihikiShiharai;
+inline constexpr FieldName SashihikiUriage{u"差引売上額"};
+}  // namespace statementTotals
+
+// The slip entry's totals record: the page's totals and the whole slip's.
+namespace slipTotals {
+using keisan::UriageBukin;
+using keisan::KaiageGokei;
+inline constexpr FieldName KaiageSoBukin{u"買上総歩金"};
+inline constexpr FieldName KaiageSoGokei{u"買上総合計"};
+}  // namespace slipTotals
+
 }  // namespace schema
 
 }  // namespace krb
