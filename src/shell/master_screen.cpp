@@ -2,6 +2,7 @@
 
 #include "data/data_service.h"
 #include "data/work_rows.h"
+#include "data/schema.h"
 #include "platform/text_trim.h"
 #include "shell/app_state.h"
 #include "shell/busy_cursor.h"
@@ -31,14 +32,14 @@ namespace krb {
 
 namespace {
 
-const QString kGyoNo = QStringLiteral("_GYONO");
-const QString kDeleteKb = QStringLiteral("_DELETEKB");
-const QString kInsertKb = QStringLiteral("_INSERTKB");
-const QString kUpdateKb = QStringLiteral("_UPDATEKB");
-const QString kCreatedBy = QStringLiteral("登録担当者コード");
-const QString kCreatedOn = QStringLiteral("登録コンピュータ名");
-const QString kUpdatedBy = QStringLiteral("更新担当者コード");
-const QString kUpdatedOn = QStringLiteral("更新コンピュータ名");
+const QString kGyoNo = schema::work::GyoNo;
+const QString kDeleteKb = schema::work::DeleteKB;
+const QString kInsertKb = schema::work::InsertKB;
+const QString kUpdateKb = schema::work::UpdateKB;
+const QString kCreatedBy = schema::audit::TorokuTantoCD;
+const QString kCreatedOn = schema::audit::TorokuPcNM;
+const QString kUpdatedBy = schema::audit::KoshinTantoCD;
+const QString kUpdatedOn = schema::audit::KoshinPcNM;
 
 QFrame* panel(const QString& name, QWidget* parent)
 {

@@ -19,7 +19,7 @@ namespace krb {
 
 Screen::Screen(const ScreenContext& context, const QString& programId, const QString& caption,
                QWidget* parent)
-    : QWidget(parent), m_context(context), m_programId(programId), m_requestProgramId(programId)
+    : QWidget(parent), m_context(context), m_programId(programId)
 {
     setObjectName(QStringLiteral("frm") + programId);
     setWindowTitle(caption);

@@ -102,7 +102,6 @@ private:
 
     ScreenContext m_context;
     QString m_programId;
-    QString m_requestProgramId;
     QList<KeyBinding> m_bindings;
 };
 
