@@ -1,6 +1,7 @@
 #include "masters/data_maintenance_screen.h"
 
 #include "data/data_service.h"
+#include "data/schema.h"
 #include "shell/app_state.h"
 #include "shell/busy_cursor.h"
 #include "shell/disabled_while_busy.h"
@@ -19,11 +20,11 @@ TfrmGTN1900::TfrmGTN1900(const ScreenContext& context, QWidget* parent)
     : Screen(context, QStringLiteral("GTN1900"), QStringLiteral("データメンテナンス"), parent)
 {
     cdsSearch.SetName(QStringLiteral("cdsSearch"));
-    cdsSearch.SetDeclaredFields({FieldDef::text(QStringLiteral("商品コード"), 3),
-                                 FieldDef::text(QStringLiteral("商品名"), 30),
-                                 FieldDef::text(QStringLiteral("会員名略称"), 10),
-                                 FieldDef::text(QStringLiteral("担当者コード"), 4),
-                                 FieldDef::text(QStringLiteral("担当者名"), 50)});
+    cdsSearch.SetDeclaredFields({FieldDef::text(schema::syohin::SyohinCD, 3),
+                                 FieldDef::text(schema::syohin::SyohinNM, 30),
+                                 FieldDef::text(schema::kaiin::KaiinRyakusyo, 10),
+                                 FieldDef::text(schema::tanto::TantoCD, 4),
+                                 FieldDef::text(schema::tanto::TantoNM, 50)});
     cdsSearch.CreateDataSet();
 
     const bool admin = context.app.UserCD == context.app.AdminUserCD;

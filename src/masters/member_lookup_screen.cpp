@@ -1,6 +1,7 @@
 #include "masters/member_lookup_screen.h"
 
 #include "data/data_service.h"
+#include "data/schema.h"
 #include "data/table_layouts.h"
 #include "data/work_rows.h"
 #include "shell/app_state.h"
@@ -22,9 +23,9 @@ namespace krb {
 
 namespace {
 
-const QString kCode = QStringLiteral("会員コード");
-const QString kName = QStringLiteral("会員名");
-const QString kAbbr = QStringLiteral("会員名略称");
+const QString kCode = schema::kaiin::KaiinCD;
+const QString kName = schema::kaiin::KaiinNM;
+const QString kAbbr = schema::kaiin::KaiinRyakusyo;
 
 void setUp(ClientTable& table, const QString& name, const FieldDefs& fields)
 {

@@ -1,6 +1,7 @@
 #include "masters/member_master_screen.h"
 
 #include "data/master_ops.h"
+#include "data/schema.h"
 #include "data/table_layouts.h"
 #include "platform/text_trim.h"
 #include "shell/client_table_model.h"
@@ -14,9 +15,9 @@ namespace krb {
 
 namespace {
 
-const QString kCode = QStringLiteral("会員コード");
-const QString kName = QStringLiteral("会員名");
-const QString kAbbr = QStringLiteral("会員名略称");
+const QString kCode = schema::kaiin::KaiinCD;
+const QString kName = schema::kaiin::KaiinNM;
+const QString kAbbr = schema::kaiin::KaiinRyakusyo;
 constexpr int kCodeLength = 8;
 
 }  // namespace
