@@ -1,6 +1,7 @@
 #include "slips/organizer_selection_screen.h"
 
 #include "data/data_service.h"
+#include "data/schema.h"
 #include "data/table_layouts.h"
 #include "data/work_rows.h"
 #include "platform/text_trim.h"
@@ -24,12 +25,12 @@ namespace krb {
 
 namespace {
 
-const QString kShusai = QStringLiteral("主催名");
-const QString kMinDate = QStringLiteral("最小伝票日付");
-const QString kMaxDate = QStringLiteral("最大伝票日付");
-const QString kCode = QStringLiteral("担当者コード");
-const QString kName = QStringLiteral("担当者名");
-const QString kAbbr = QStringLiteral("担当者名略称");
+const QString kShusai = schema::keisan::ShusaiNM;
+const QString kMinDate = schema::organizerList::SaisyoDempyoBi;
+const QString kMaxDate = schema::organizerList::SaidaiDempyoBi;
+const QString kCode = schema::keisan::TantoCD;
+const QString kName = schema::keisan::TantoNM;
+const QString kAbbr = schema::keisan::TantoRyakusyo;
 constexpr int kCodeWidth = 4;
 
 QLabel* guide(const QString& text, QWidget* parent)

@@ -1,44 +1,46 @@
 #pragma once
 
+#include "data/schema.h"
+
 #include <QString>
 
 // Column names of the slip entry's working tables, as the statement table spells them.
 namespace krb::slipcol {
 
-inline const QString kOrganizer = QStringLiteral("主催名");
-inline const QString kDate = QStringLiteral("伝票日付");
-inline const QString kSlipNo = QStringLiteral("伝票番号");
-inline const QString kLineKind = QStringLiteral("明細区分");
-inline const QString kLineNo = QStringLiteral("明細行番");
-inline const QString kSellerCode = QStringLiteral("会員コード");
-inline const QString kSellerName = QStringLiteral("会員名");
-inline const QString kSeller = QStringLiteral("会員名略称");
-inline const QString kBuyerCode = QStringLiteral("売買先コード");
-inline const QString kBuyerName = QStringLiteral("売買先名");
-inline const QString kBuyer = QStringLiteral("売買先略称");
-inline const QString kProductCode = QStringLiteral("商品コード");
-inline const QString kProductName = QStringLiteral("商品名");
-inline const QString kQuantity = QStringLiteral("数量");
-inline const QString kPrice = QStringLiteral("単価");
-inline const QString kAmount = QStringLiteral("金額");
-inline const QString kCommission = QStringLiteral("消費税額");
-inline const QString kStaffCode = QStringLiteral("担当者コード");
-inline const QString kStaffName = QStringLiteral("担当者名");
-inline const QString kStaffAbbr = QStringLiteral("担当者名略称");
-inline const QString kCreatedBy = QStringLiteral("登録担当者コード");
-inline const QString kCreatedOn = QStringLiteral("登録コンピュータ名");
-inline const QString kUpdatedBy = QStringLiteral("更新担当者コード");
-inline const QString kUpdatedOn = QStringLiteral("更新コンピュータ名");
-inline const QString kRowNo = QStringLiteral("_GYONO");
-inline const QString kDeleted = QStringLiteral("_DELETEKB");
-inline const QString kInserted = QStringLiteral("_INSERTKB");
-inline const QString kUpdated = QStringLiteral("_UPDATEKB");
+inline const QString kOrganizer = schema::keisan::ShusaiNM;
+inline const QString kDate = schema::keisan::DempyoBi;
+inline const QString kSlipNo = schema::keisan::DempyoNo;
+inline const QString kLineKind = schema::keisan::MeisaiKubun;
+inline const QString kLineNo = schema::keisan::MeisaiGyoban;
+inline const QString kSellerCode = schema::keisan::KaiinCD;
+inline const QString kSellerName = schema::keisan::KaiinNM;
+inline const QString kSeller = schema::keisan::KaiinRyakusyo;
+inline const QString kBuyerCode = schema::keisan::BaibaiCD;
+inline const QString kBuyerName = schema::keisan::BaibaiNM;
+inline const QString kBuyer = schema::keisan::BaibaiRyakusyo;
+inline const QString kProductCode = schema::keisan::SyohinCD;
+inline const QString kProductName = schema::keisan::SyohinNM;
+inline const QString kQuantity = schema::keisan::Suryo;
+inline const QString kPrice = schema::keisan::Tanka;
+inline const QString kAmount = schema::keisan::Kingaku;
+inline const QString kCommission = schema::keisan::ZeiGaku;
+inline const QString kStaffCode = schema::keisan::TantoCD;
+inline const QString kStaffName = schema::keisan::TantoNM;
+inline const QString kStaffAbbr = schema::keisan::TantoRyakusyo;
+inline const QString kCreatedBy = schema::audit::TorokuTantoCD;
+inline const QString kCreatedOn = schema::audit::TorokuPcNM;
+inline const QString kUpdatedBy = schema::audit::KoshinTantoCD;
+inline const QString kUpdatedOn = schema::audit::KoshinPcNM;
+inline const QString kRowNo = schema::work::GyoNo;
+inline const QString kDeleted = schema::work::DeleteKB;
+inline const QString kInserted = schema::work::InsertKB;
+inline const QString kUpdated = schema::work::UpdateKB;
 
 // The totals record.
-inline const QString kPageCommission = QStringLiteral("売上歩金");
-inline const QString kPageAmount = QStringLiteral("買上合計");
-inline const QString kSlipCommission = QStringLiteral("買上総歩金");
-inline const QString kSlipAmount = QStringLiteral("買上総合計");
+inline const QString kPageCommission = schema::keisan::UriageBukin;
+inline const QString kPageAmount = schema::keisan::KaiageGokei;
+inline const QString kSlipCommission = schema::slipTotals::KaiageSoBukin;
+inline const QString kSlipAmount = schema::slipTotals::KaiageSoGokei;
 
 inline const QString kNewSlip = QStringLiteral("新規");
 inline const QString kSalesLine = QStringLiteral("K");
