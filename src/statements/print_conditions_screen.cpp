@@ -1,6 +1,7 @@
 #include "statements/print_conditions_screen.h"
 
 #include "data/data_service.h"
+#include "data/schema.h"
 #include "data/table_layouts.h"
 #include "data/work_rows.h"
 #include "platform/text_trim.h"
@@ -38,15 +39,15 @@ namespace krb {
 
 namespace {
 
-const QString kShusai = QStringLiteral("主催名");
-const QString kMinDate = QStringLiteral("最小伝票日付");
-const QString kMaxDate = QStringLiteral("最大伝票日付");
-const QString kDate = QStringLiteral("伝票日付");
-const QString kStart = QStringLiteral("開始日付");
-const QString kEnd = QStringLiteral("終了日付");
-const QString kSlip = QStringLiteral("伝票番号");
-const QString kAbbr = QStringLiteral("略称");
-const QString kCode = QStringLiteral("コード");
+const QString kShusai = schema::keisan::ShusaiNM;
+const QString kMinDate = schema::organizerList::SaisyoDempyoBi;
+const QString kMaxDate = schema::organizerList::SaidaiDempyoBi;
+const QString kDate = schema::keisan::DempyoBi;
+const QString kStart = schema::queryConditions::KaishiHizuke;
+const QString kEnd = schema::queryConditions::SyuryoHizuke;
+const QString kSlip = schema::keisan::DempyoNo;
+const QString kAbbr = schema::queryConditions::Ryakusyo;
+const QString kCode = schema::slipMemberList::Code;
 constexpr int kKeyWidth = 190;
 
 bool isEnter(const QKeyEvent* event)
