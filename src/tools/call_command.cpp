@@ -137,8 +137,8 @@ int callCommand(const QStringList& args, QIODevice& in, QIODevice& out, QIODevic
             ClientTable rows;
             rows.SetData(errors);
             for (rows.First(); !rows.Eof(); rows.Next())
-                reasons << rows.FieldByName(QStringLiteral("ERRORCD")).AsString() + u' '
-                               + rows.FieldByName(QStringLiteral("ERRORMSG")).AsString();
+                reasons << rows.FieldByName(schema::errors::ErrorCD).AsString() + u' '
+                               + rows.FieldByName(schema::errors::ErrorMsg).AsString();
         }
         if (reasons.isEmpty()) reasons << QStringLiteral("（エラー行はありません）");
         for (const QString& reason : reasons)

@@ -99,8 +99,8 @@ bool fetchList(ReportRun& run, const Request& request, const Conditions& c, Clie
 // Keeps the rows that match the member and slip conditions given.
 void narrow(ClientTable& list, const Conditions& c)
 {
-    const Field member = list.FieldByName(QStringLiteral("略称"));
-    const Field slip = list.FieldByName(QStringLiteral("伝票番号"));
+    const Field member = list.FieldByName(schema::queryConditions::Ryakusyo);
+    const Field slip = list.FieldByName(schema::keisan::DempyoNo);
     list.First();
     while (!list.Eof()) {
         const bool wanted = (c.member.isEmpty() || member.AsString().trimmed() == c.member)
@@ -173,8 +173,8 @@ bool statementsReport(ReportRun& run, const Conditions& c, const QString& out,
     ClientTable period(QStringLiteral("cdsSearch"), layouts::queryConditions().fields);
     period.CreateDataSet();
     period.Append();
-    period.FieldByName(QStringLiteral("開始日付")).SetAsString(c.from);
-    period.FieldByName(QStringLiteral("終了日付")).SetAsString(c.to);
+    period.FieldByName(schema::queryConditions::KaishiHizuke).SetAsString(c.from);
+    period.FieldByName(schema::queryConditions::SyuryoHizuke).SetAsString(c.to);
     period.Post();
     return printTo<TfrmGTN1520PR1>(run, out, period, list);
 }
@@ -188,10 +188,10 @@ bool statementReport(ReportRun& run, const Conditions& c, const QString& out, QS
     ClientTable condition(QStringLiteral("cdsSearch"), layouts::queryConditions().fields);
     condition.CreateDataSet();
     condition.Append();
-    condition.FieldByName(QStringLiteral("主催名")).SetAsString(c.organizer);
-    condition.FieldByName(QStringLiteral("開始日付")).SetAsString(c.from);
-    condition.FieldByName(QStringLiteral("終了日付")).SetAsString(c.to);
-    condition.FieldByName(QStringLiteral("略称")).SetAsString(c.member);
+    condition.FieldByName(schema::keisan::ShusaiNM).SetAsString(c.organizer);
+    condition.FieldByName(schema::queryConditions::KaishiHizuke).SetAsString(c.from);
+    condition.FieldByName(schema::queryConditions::SyuryoHizuke).SetAsString(c.to);
+    condition.FieldByName(schema::queryConditions::Ryakusyo).SetAsString(c.member);
     condition.Post();
     return printTo<TfrmGTN1120PR1>(run, out, condition);
 }
@@ -298,8 +298,8 @@ int reportMain(const QStringList& args, QIODevice& /*in*/, QIODevice& out, QIODe
     ClientTable& errors = run.errorModule.cdsError;
     for (errors.First(); !errors.Eof(); errors.Next())
         say(err, QStringLiteral("krbtool report: %1 %2")
-                     .arg(errors.FieldByName(QStringLiteral("ERRORCD")).AsString(),
-                          errors.FieldByName(QStringLiteral("ERRORMSG")).AsString()));
+                     .arg(errors.FieldByName(schema::errors::ErrorCD).AsString(),
+                          errors.FieldByName(schema::errors::ErrorMsg).AsString()));
     if (!ok) {
         // A report that finds nothing says so by failing without an error row.
         if (problem.isEmpty() && errors.RecordCount() == 0)
