@@ -114,10 +114,10 @@ struct Question
 // that seller's slips; the month of that day and the year up to it.
 Question pickQuestion(const ColumnStore& s)
 {
-    const Column& org = s.column(s.fieldIndex(QStringLiteral("主催名")));
-    const Column& day = s.column(s.fieldIndex(QStringLiteral("伝票日付")));
-    const Column& seller = s.column(s.fieldIndex(QStringLiteral("会員名略称")));
-    const Column& slip = s.column(s.fieldIndex(QStringLiteral("伝票番号")));
+    const Column& org = s.column(s.fieldIndex(schema::keisan::ShusaiNM));
+    const Column& day = s.column(s.fieldIndex(schema::keisan::DempyoBi));
+    const Column& seller = s.column(s.fieldIndex(schema::keisan::KaiinRyakusyo));
+    const Column& slip = s.column(s.fieldIndex(schema::keisan::DempyoNo));
     std::vector<uint32_t> perOrg(org.pool().size(), 0);
     for (uint32_t r = 0; r < s.rowCount(); ++r) ++perOrg[org.ids()[r]];
     const uint32_t o = uint32_t(std::max_element(perOrg.begin(), perOrg.end()) - perOrg.begin());
@@ -165,39 +165,21 @@ DataPacket conditionPacket(const QList<std::pair<QString, std::string>>& values)
     return t.GetData();
 }
 
-FieldDefs texts(std::initializer_list<std::pair<const char*, int>> list)
-{
-    FieldDefs f;
-    for (const auto& [name, size] : list) f << FieldDef::text(QString::fromUtf8(name), size);
-    return f;
-}
-
 DataPacket empty(const FieldDefs& f) { return DataPacket(ColumnStore(f)); }
 
 FieldDefs listLayout()
 {
-    return texts({{"主催名", 50}, {"伝票日付", 10}, {"伝票番号", 6}, {"略称", 10},
-                  {"コード", 8}, {"名称", 50}});
+    return layouts::slipMemberList().fields;
 }
 
 FieldDefs dailyLayout(bool purchases)
 {
-    FieldDefs f = texts({{"主催名", 50}, {"伝票日付", 10}, {"担当者コード", 4}, {"担当者名", 50}});
-    f << (purchases ? texts({{"売買先コード", 8}, {"売買先名", 50}, {"売買先略称", 10}})
-                    : texts({{"会員コード", 8}, {"会員名", 50}, {"会員名略称", 10}}));
-    return f << FieldDef::currency(QStringLiteral("総合計"))
-             << FieldDef::currency(QStringLiteral("総税額"));
+    return purchases ? layouts::dailyPurchaseTotals().fields : layouts::dailySalesTotals().fields;
 }
 
 FieldDefs periodLayout()
 {
-    FieldDefs f = texts({{"主催名", 50}, {"担当者コード", 4}, {"担当者名", 50},
-                         {"会員名略称", 10}, {"会員コード", 8}, {"会員名", 50},
-                         {"最小日付", 10}, {"最大日付", 10}});
-    f << FieldDef::currency(QStringLiteral("総合計")) << FieldDef::currency(QStringLiteral("総税額"));
-    f << texts({{"売買最小日付", 10}, {"売買最大日付", 10}});
-    return f << FieldDef::currency(QStringLiteral("売買総合計"))
-             << FieldDef::currency(QStringLiteral("売買総税額"));
+    return layouts::periodMemberTotals().fields;
 }
 
 struct Query
@@ -217,15 +199,15 @@ struct Query
 
 std::vector<Query> queries(const Question& q)
 {
-    const QString org = QStringLiteral("主催名"), from = QStringLiteral("開始日付"),
-                  to = QStringLiteral("終了日付");
+    const QString org = schema::keisan::ShusaiNM, from = schema::queryConditions::KaishiHizuke,
+                  to = schema::queryConditions::SyuryoHizuke;
     const std::string where = "WHERE \"主催名\"=? AND \"伝票日付\">=? AND \"伝票日付\"<=?";
     const std::string whereDay = "WHERE \"主催名\"=? AND \"伝票日付\"=?";
     std::vector<Query> out;
 
     out.push_back({"member_statement_day", requests::GetKeisanSyoMeisai,
                    conditionPacket({{org, q.org}, {from, q.day}, {to, q.day},
-                                    {QStringLiteral("略称"), q.member}}),
+                                    {schema::queryConditions::Ryakusyo, q.member}}),
                    {},
                    {{"SELECT * FROM keisan " + where + " AND \"会員名略称\"=? ORDER BY rowid",
                      {q.org, q.day, q.day, q.member}},
@@ -415,7 +397,7 @@ void runSize(uint32_t n)
     }
 
     // After the organizer list has been asked for, the table is ordered by 主催名 alone.
-    tables.cdsMainKeisan.SetIndexFieldNames(QStringLiteral("主催名"));
+    tables.cdsMainKeisan.SetIndexFieldNames(schema::keisan::ShusaiNM);
     for (const Query& query : list) {
         const Timed ours = timeOurs(service, query);
         const double ratio = ours.ms / plain[query.name].ms;
