@@ -7,40 +7,40 @@
 // Column names of the slip entry's working tables, as the statement table spells them.
 namespace krb::slipcol {
 
-inline const QString kOrganizer = schema::keisan::ShusaiNM;
-inline const QString kDate = schema::keisan::DempyoBi;
-inline const QString kSlipNo = schema::keisan::DempyoNo;
-inline const QString kLineKind = schema::keisan::MeisaiKubun;
-inline const QString kLineNo = schema::keisan::MeisaiGyoban;
-inline const QString kSellerCode = schema::keisan::KaiinCD;
-inline const QString kSellerName = schema::keisan::KaiinNM;
-inline const QString kSeller = schema::keisan::KaiinRyakusyo;
-inline const QString kBuyerCode = schema::keisan::BaibaiCD;
-inline const QString kBuyerName = schema::keisan::BaibaiNM;
-inline const QString kBuyer = schema::keisan::BaibaiRyakusyo;
-inline const QString kProductCode = schema::keisan::SyohinCD;
-inline const QString kProductName = schema::keisan::SyohinNM;
-inline const QString kQuantity = schema::keisan::Suryo;
-inline const QString kPrice = schema::keisan::Tanka;
-inline const QString kAmount = schema::keisan::Kingaku;
-inline const QString kCommission = schema::keisan::ZeiGaku;
-inline const QString kStaffCode = schema::keisan::TantoCD;
-inline const QString kStaffName = schema::keisan::TantoNM;
-inline const QString kStaffAbbr = schema::keisan::TantoRyakusyo;
-inline const QString kCreatedBy = schema::audit::TorokuTantoCD;
-inline const QString kCreatedOn = schema::audit::TorokuPcNM;
-inline const QString kUpdatedBy = schema::audit::KoshinTantoCD;
-inline const QString kUpdatedOn = schema::audit::KoshinPcNM;
-inline const QString kRowNo = schema::work::GyoNo;
-inline const QString kDeleted = schema::work::DeleteKB;
-inline const QString kInserted = schema::work::InsertKB;
-inline const QString kUpdated = schema::work::UpdateKB;
+inline constexpr FieldName kOrganizer = schema::keisan::ShusaiNM;
+inline constexpr FieldName kDate = schema::keisan::DempyoBi;
+inline constexpr FieldName kSlipNo = schema::keisan::DempyoNo;
+inline constexpr FieldName kLineKind = schema::keisan::MeisaiKubun;
+inline constexpr FieldName kLineNo = schema::keisan::MeisaiGyoban;
+inline constexpr FieldName kSellerCode = schema::keisan::KaiinCD;
+inline constexpr FieldName kSellerName = schema::keisan::KaiinNM;
+inline constexpr FieldName kSeller = schema::keisan::KaiinRyakusyo;
+inline constexpr FieldName kBuyerCode = schema::keisan::BaibaiCD;
+inline constexpr FieldName kBuyerName = schema::keisan::BaibaiNM;
+inline constexpr FieldName kBuyer = schema::keisan::BaibaiRyakusyo;
+inline constexpr FieldName kProductCode = schema::keisan::SyohinCD;
+inline constexpr FieldName kProductName = schema::keisan::SyohinNM;
+inline constexpr FieldName kQuantity = schema::keisan::Suryo;
+inline constexpr FieldName kPrice = schema::keisan::Tanka;
+inline constexpr FieldName kAmount = schema::keisan::Kingaku;
+inline constexpr FieldName kCommission = schema::keisan::ZeiGaku;
+inline constexpr FieldName kStaffCode = schema::keisan::TantoCD;
+inline constexpr FieldName kStaffName = schema::keisan::TantoNM;
+inline constexpr FieldName kStaffAbbr = schema::keisan::TantoRyakusyo;
+inline constexpr FieldName kCreatedBy = schema::audit::TorokuTantoCD;
+inline constexpr FieldName kCreatedOn = schema::audit::TorokuPcNM;
+inline constexpr FieldName kUpdatedBy = schema::audit::KoshinTantoCD;
+inline constexpr FieldName kUpdatedOn = schema::audit::KoshinPcNM;
+inline constexpr FieldName kRowNo = schema::work::GyoNo;
+inline constexpr FieldName kDeleted = schema::work::DeleteKB;
+inline constexpr FieldName kInserted = schema::work::InsertKB;
+inline constexpr FieldName kUpdated = schema::work::UpdateKB;
 
 // The totals record.
-inline const QString kPageCommission = schema::keisan::UriageBukin;
-inline const QString kPageAmount = schema::keisan::KaiageGokei;
-inline const QString kSlipCommission = schema::slipTotals::KaiageSoBukin;
-inline const QString kSlipAmount = schema::slipTotals::KaiageSoGokei;
+inline constexpr FieldName kPageCommission = schema::keisan::UriageBukin;
+inline constexpr FieldName kPageAmount = schema::keisan::KaiageGokei;
+inline constexpr FieldName kSlipCommission = schema::slipTotals::KaiageSoBukin;
+inline constexpr FieldName kSlipAmount = schema::slipTotals::KaiageSoGokei;
 
 inline const QString kNewSlip = QStringLiteral("新規");
 inline const QString kSalesLine = QStringLiteral("K");

@@ -194,20 +194,20 @@ QWidget* TfrmGTN1000::buildPageLine()
     {
         const char* name;
         const char* label;
-        const QString* column;
+        FieldName column;
         int row;
     };
     const TotalSpec specs[] = {
-        {"dedPageBukin", "頁歩金", &kPageCommission, 0},
-        {"dedPageGokei", "頁小計", &kPageAmount, 0},
-        {"dedSouBukin", "総歩金", &kSlipCommission, 1},
-        {"dedSouGokei", "総合計", &kSlipAmount, 1},
+        {"dedPageBukin", "頁歩金", kPageCommission, 0},
+        {"dedPageGokei", "頁小計", kPageAmount, 0},
+        {"dedSouBukin", "総歩金", kSlipCommission, 1},
+        {"dedSouGokei", "総合計", kSlipAmount, 1},
     };
     int column = 6;
     for (const TotalSpec& spec : specs) {
         auto* edit = new DbEdit(context().messages, line);
         edit->setObjectName(QString::fromLatin1(spec.name));
-        edit->setDataField(&m_tables.cdsDTLE00, *spec.column);
+        edit->setDataField(&m_tables.cdsDTLE00, spec.column);
         edit->setDisplayFormat(QStringLiteral("#,##0"));
         edit->setEditFormat(QStringLiteral("#,##0"));
         edit->setReadOnly(true);
