@@ -88,8 +88,7 @@ void call(LocalDataService& service, const DataPacket& input)
 {
     QList<DataPacket> results;
     DataPacket errors;
-    const QString program = QStringLiteral("GTN1000");
-    if (service.call(program, QStringLiteral("0200"), input, results, errors) != 0)
+    if (service.call(requests::UpdateDempyo, input, results, errors) != 0)
         throw std::runtime_error("slip save failed");
 }
 

@@ -11,6 +11,7 @@
 #include "data/client_table.h"
 #include "data/local_data_service.h"
 #include "data/main_tables.h"
+#include "data/schema.h"
 #include "data/table_layouts.h"
 
 #include <QCoreApplication>
@@ -113,10 +114,10 @@ struct Question
 // that seller's slips; the month of that day and the year up to it.
 Question pickQuestion(const ColumnStore& s)
 {
-    const Column& org = s.column(s.fieldIndex(QStringLiteral("主催名")));
-    const Column& day = s.column(s.fieldIndex(QStringLiteral("伝票日付")));
-    const Column& seller = s.column(s.fieldIndex(QStringLiteral("会員名略称")));
-    const Column& slip = s.column(s.fieldIndex(QStringLiteral("伝票番号")));
+    const Column& org = s.column(s.fieldIndex(schema::keisan::ShusaiNM));
+    const Column& day = s.column(s.fieldIndex(schema::keisan::DempyoBi));
+    const Column& seller = s.column(s.fieldIndex(schema::keisan::KaiinRyakusyo));
+    const Column& slip = s.column(s.fieldIndex(schema::keisan::DempyoNo));
     std::vector<uint32_t> perOrg(org.pool().size(), 0);
     for (uint32_t r = 0; r < s.rowCount(); ++r) ++perOrg[org.ids()[r]];
     const uint32_t o = uint32_t(std::max_element(perOrg.begin(), perOrg.end()) - perOrg.begin());
@@ -164,45 +165,27 @@ DataPacket conditionPacket(const QList<std::pair<QString, std::string>>& values)
     return t.GetData();
 }
 
-FieldDefs texts(std::initializer_list<std::pair<const char*, int>> list)
-{
-    FieldDefs f;
-    for (const auto& [name, size] : list) f << FieldDef::text(QString::fromUtf8(name), size);
-    return f;
-}
-
 DataPacket empty(const FieldDefs& f) { return DataPacket(ColumnStore(f)); }
 
 FieldDefs listLayout()
 {
-    return texts({{"主催名", 50}, {"伝票日付", 10}, {"伝票番号", 6}, {"略称", 10},
-                  {"コード", 8}, {"名称", 50}});
+    return layouts::slipMemberList().fields;
 }
 
 FieldDefs dailyLayout(bool purchases)
 {
-    FieldDefs f = texts({{"主催名", 50}, {"伝票日付", 10}, {"担当者コード", 4}, {"担当者名", 50}});
-    f << (purchases ? texts({{"売買先コード", 8}, {"売買先名", 50}, {"売買先略称", 10}})
-                    : texts({{"会員コード", 8}, {"会員名", 50}, {"会員名略称", 10}}));
-    return f << FieldDef::currency(QStringLiteral("総合計"))
-             << FieldDef::currency(QStringLiteral("総税額"));
+    return purchases ? layouts::dailyPurchaseTotals().fields : layouts::dailySalesTotals().fields;
 }
 
 FieldDefs periodLayout()
 {
-    FieldDefs f = texts({{"主催名", 50}, {"担当者コード", 4}, {"担当者名", 50},
-                         {"会員名略称", 10}, {"会員コード", 8}, {"会員名", 50},
-                         {"最小日付", 10}, {"最大日付", 10}});
-    f << FieldDef::currency(QStringLiteral("総合計")) << FieldDef::currency(QStringLiteral("総税額"));
-    f << texts({{"売買最小日付", 10}, {"売買最大日付", 10}});
-    return f << FieldDef::currency(QStringLiteral("売買総合計"))
-             << FieldDef::currency(QStringLiteral("売買総税額"));
+    return layouts::periodMemberTotals().fields;
 }
 
 struct Query
 {
     const char* name;
-    const char* code;
+    Request request;
     DataPacket input;
     QList<FieldDefs> layouts;
     // The same question in SQL: statements run one after the other, with parameters.
@@ -216,15 +199,15 @@ struct Query
 
 std::vector<Query> queries(const Question& q)
 {
-    const QString org = QStringLiteral("主催名"), from = QStringLiteral("開始日付"),
-                  to = QStringLiteral("終了日付");
+    const QString org = schema::keisan::ShusaiNM, from = schema::queryConditions::KaishiHizuke,
+                  to = schema::queryConditions::SyuryoHizuke;
     const std::string where = "WHERE \"主催名\"=? AND \"伝票日付\">=? AND \"伝票日付\"<=?";
     const std::string whereDay = "WHERE \"主催名\"=? AND \"伝票日付\"=?";
     std::vector<Query> out;
 
-    out.push_back({"member_statement_day", "1520",
+    out.push_back({"member_statement_day", requests::GetKeisanSyoMeisai,
                    conditionPacket({{org, q.org}, {from, q.day}, {to, q.day},
-                                    {QStringLiteral("略称"), q.member}}),
+                                    {schema::queryConditions::Ryakusyo, q.member}}),
                    {},
                    {{"SELECT * FROM keisan " + where + " AND \"会員名略称\"=? ORDER BY rowid",
                      {q.org, q.day, q.day, q.member}},
@@ -238,17 +221,17 @@ std::vector<Query> queries(const Question& q)
                + "\",SUM(\"金額\"),SUM(\"消費税額\"),MIN(rowid) AS f FROM keisan " + whereDay
                + " GROUP BY \"主催名\",\"伝票日付\",\"" + shortName + "\" ORDER BY f";
     };
-    out.push_back({"daily_totals_day", "1530",
-                   conditionPacket({{org, q.org}, {QStringLiteral("伝票日付"), q.day}}),
+    out.push_back({"daily_totals_day", requests::GetNichiSyukei,
+                   conditionPacket({{org, q.org}, {schema::keisan::DempyoBi, q.day}}),
                    {dailyLayout(false), dailyLayout(true)},
                    {{daily("会員コード", "会員名", "会員名略称"), {q.org, q.day}},
                     {daily("売買先コード", "売買先名", "売買先略称"), {q.org, q.day}}},
                    true, 21});
 
-    out.push_back({"slip_lines", "1510",
-                   conditionPacket({{org, q.org}, {QStringLiteral("伝票日付"), q.day},
-                                    {QStringLiteral("伝票番号"), q.slip},
-                                    {QStringLiteral("会員名略称"), q.slipSeller}}),
+    out.push_back({"slip_lines", requests::GetDempyoMeisai,
+                   conditionPacket({{org, q.org}, {schema::keisan::DempyoBi, q.day},
+                                    {schema::keisan::DempyoNo, q.slip},
+                                    {schema::keisan::KaiinRyakusyo, q.slipSeller}}),
                    {},
                    {{"SELECT * FROM keisan " + whereDay
                          + " AND \"伝票番号\"=? AND \"会員名略称\"=? ORDER BY rowid",
@@ -263,7 +246,7 @@ std::vector<Query> queries(const Question& q)
                  "MIN(rowid) AS f FROM keisan "
                + filter + " GROUP BY \"主催名\",\"" + shortName + "\" ORDER BY f";
     };
-    out.push_back({"period_totals_year", "1540",
+    out.push_back({"period_totals_year", requests::GetKikanSyukei,
                    conditionPacket({{org, q.org}, {from, q.yearFrom}, {to, q.day}}),
                    {periodLayout()},
                    {{period("会員コード", "会員名", "会員名略称", where),
@@ -273,12 +256,13 @@ std::vector<Query> queries(const Question& q)
                    false, 7, false});
     // No condition at all: one full pass over the table, the figure that shows the
     // cost growing with the table.
-    out.push_back({"period_totals_everything", "1540", conditionPacket({}), {periodLayout()},
+    out.push_back({"period_totals_everything", requests::GetKikanSyukei, conditionPacket({}),
+                   {periodLayout()},
                    {{period("会員コード", "会員名", "会員名略称", ""), {}},
                     {period("売買先コード", "売買先名", "売買先略称", ""), {}}},
                    false, 5, false});
 
-    out.push_back({"slip_list_month", "1500",
+    out.push_back({"slip_list_month", requests::GetDempyoIchiran,
                    conditionPacket({{org, q.org}, {from, q.monthFrom}, {to, q.monthTo}}),
                    {listLayout()},
                    {{"SELECT \"主催名\",\"伝票日付\",\"伝票番号\",\"会員名略称\",\"会員コード\","
@@ -288,7 +272,7 @@ std::vector<Query> queries(const Question& q)
                      {q.org, q.monthFrom, q.monthTo}}},
                    false, 7});
 
-    out.push_back({"member_list_month", "1501",
+    out.push_back({"member_list_month", requests::GetKaiinIchiran,
                    conditionPacket({{org, q.org}, {from, q.monthFrom}, {to, q.monthTo}}),
                    {listLayout()},
                    {{"SELECT o, d, s, c, n, MIN(seq) AS f FROM ("
@@ -329,8 +313,7 @@ Timed timeOurs(LocalDataService& service, const Query& query)
         QList<DataPacket> results;
         for (const FieldDefs& l : query.layouts) results << empty(l);
         DataPacket errors;
-        rows = service.call(QStringLiteral("GTN1000"), QString::fromLatin1(query.code),
-                            query.input, results, errors);
+        rows = service.call(query.request, query.input, results, errors);
     });
     return {ms, rows};
 }
@@ -414,7 +397,7 @@ void runSize(uint32_t n)
     }
 
     // After the organizer list has been asked for, the table is ordered by 主催名 alone.
-    tables.cdsMainKeisan.SetIndexFieldNames(QStringLiteral("主催名"));
+    tables.cdsMainKeisan.SetIndexFieldNames(schema::keisan::ShusaiNM);
     for (const Query& query : list) {
         const Timed ours = timeOurs(service, query);
         const double ratio = ours.ms / plain[query.name].ms;

@@ -11,6 +11,7 @@
 #include "data/client_table.h"
 #include "data/local_data_service.h"
 #include "data/main_tables.h"
+#include "data/schema.h"
 #include "data/table_layouts.h"
 #include "app_core/app_state.h"
 #include "shell/error_dialog.h"
@@ -122,16 +123,16 @@ public:
     {
         ClientTable& header = m_screen->tables().cdsSearch;
         header.Edit();
-        header.FieldByName(QStringLiteral("会員コード")).SetAsString(m_slip.sellerCode);
-        header.FieldByName(QStringLiteral("会員名")).SetAsString(m_slip.sellerName);
-        header.FieldByName(QStringLiteral("会員名略称")).SetAsString(m_slip.seller);
-        header.FieldByName(QStringLiteral("伝票日付")).SetAsString(m_slip.date);
-        header.FieldByName(QStringLiteral("主催名")).SetAsString(m_slip.organizer);
+        header.FieldByName(schema::keisan::KaiinCD).SetAsString(m_slip.sellerCode);
+        header.FieldByName(schema::keisan::KaiinNM).SetAsString(m_slip.sellerName);
+        header.FieldByName(schema::keisan::KaiinRyakusyo).SetAsString(m_slip.seller);
+        header.FieldByName(schema::keisan::DempyoBi).SetAsString(m_slip.date);
+        header.FieldByName(schema::keisan::ShusaiNM).SetAsString(m_slip.organizer);
         header.Post();
         Stopwatch w;
         m_screen->header()->buildNumberList();
         const double ms = w.ms();
-        if (!m_screen->tables().cdsDempyoNo.Locate(QStringLiteral("伝票番号"), slipNo))
+        if (!m_screen->tables().cdsDempyoNo.Locate(schema::keisan::DempyoNo, slipNo))
             throw std::runtime_error("slip number not listed");
         return ms;
     }
@@ -158,12 +159,12 @@ public:
     {
         for (ClientTable* row : m_screen->tables().rows()) {
             row->Edit();
-            row->FieldByName(QStringLiteral("商品名")).SetAsString(QStringLiteral("伊万里 茶碗"));
-            row->FieldByName(QStringLiteral("数量")).SetAsString(QStringLiteral("2"));
-            row->FieldByName(QStringLiteral("単価")).SetAsString(QStringLiteral("12000"));
-            row->FieldByName(QStringLiteral("売買先コード")).SetAsString(m_slip.sellerCode);
-            row->FieldByName(QStringLiteral("売買先名")).SetAsString(m_slip.sellerName);
-            row->FieldByName(QStringLiteral("売買先略称")).SetAsString(m_slip.seller);
+            row->FieldByName(schema::keisan::SyohinNM).SetAsString(QStringLiteral("伊万里 茶碗"));
+            row->FieldByName(schema::keisan::Suryo).SetAsString(QStringLiteral("2"));
+            row->FieldByName(schema::keisan::Tanka).SetAsString(QStringLiteral("12000"));
+            row->FieldByName(schema::keisan::BaibaiCD).SetAsString(m_slip.sellerCode);
+            row->FieldByName(schema::keisan::BaibaiNM).SetAsString(m_slip.sellerName);
+            row->FieldByName(schema::keisan::BaibaiRyakusyo).SetAsString(m_slip.seller);
             row->Post();
         }
     }
@@ -250,7 +251,7 @@ void runSize(uint32_t n)
     // What organizer selection leaves behind.
     QList<DataPacket> results;
     DataPacket errors;
-    service.call(QStringLiteral("GTN1000"), QStringLiteral("0110"),
+    service.call(requests::GetShusaiIchiran,
                  DataPacket(ColumnStore(layouts::organizerList().fields)), results, errors);
     runMode(n, *tables, service, slip, "organizer");
 }

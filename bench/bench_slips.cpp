@@ -12,6 +12,7 @@
 #include "data/client_table.h"
 #include "data/local_data_service.h"
 #include "data/main_tables.h"
+#include "data/schema.h"
 #include "data/table_layouts.h"
 
 #include <QCoreApplication>
@@ -32,8 +33,6 @@ namespace {
 constexpr int kRuns = 7;
 constexpr int kSlipLines = 25;
 
-const QString kProgram = QStringLiteral("GTN1000");
-
 template <typename Fn>
 Runs repeat(int runs, Fn fn)
 {
@@ -51,17 +50,18 @@ struct SlipKey
     QString organizer, date, seller, slipNo;
 };
 
-QString text(const ColumnStore& store, const char* field, uint32_t row)
+QString text(const ColumnStore& store, const QString& field, uint32_t row)
 {
-    const Column& c = store.column(store.fieldIndex(QString::fromUtf8(field)));
+    const Column& c = store.column(store.fieldIndex(field));
     return c.isNull(row) ? QString() : c.text(row);
 }
 
 SlipKey keyOfRow(const ClientTable& t, uint32_t row)
 {
     const ColumnStore& s = t.Store();
-    return {text(s, "主催名", row), text(s, "伝票日付", row), text(s, "会員名略称", row),
-            text(s, "伝票番号", row)};
+    namespace k = schema::keisan;
+    return {text(s, k::ShusaiNM, row), text(s, k::DempyoBi, row), text(s, k::KaiinRyakusyo, row),
+            text(s, k::DempyoNo, row)};
 }
 
 // Distinct slips met walking the order from its middle, for edits that each touch a
@@ -83,17 +83,17 @@ std::vector<SlipKey> slipsFromMiddle(const ClientTable& t, size_t count)
 
 DataPacket conditions(const SlipKey& k, bool withSlipNo)
 {
-    FieldDefs fields{FieldDef::text(QStringLiteral("主催名"), 50),
-                     FieldDef::text(QStringLiteral("伝票日付"), 10),
-                     FieldDef::text(QStringLiteral("会員名略称"), 10)};
-    if (withSlipNo) fields << FieldDef::text(QStringLiteral("伝票番号"), 6);
+    FieldDefs fields{FieldDef::text(schema::keisan::ShusaiNM, 50),
+                     FieldDef::text(schema::keisan::DempyoBi, 10),
+                     FieldDef::text(schema::keisan::KaiinRyakusyo, 10)};
+    if (withSlipNo) fields << FieldDef::text(schema::keisan::DempyoNo, 6);
     ClientTable t(QStringLiteral("cdsSearch"), fields);
     t.CreateDataSet();
     t.Append();
-    t.FieldByName(QStringLiteral("主催名")).SetAsString(k.organizer);
-    t.FieldByName(QStringLiteral("伝票日付")).SetAsString(k.date);
-    t.FieldByName(QStringLiteral("会員名略称")).SetAsString(k.seller);
-    if (withSlipNo) t.FieldByName(QStringLiteral("伝票番号")).SetAsString(k.slipNo);
+    t.FieldByName(schema::keisan::ShusaiNM).SetAsString(k.organizer);
+    t.FieldByName(schema::keisan::DempyoBi).SetAsString(k.date);
+    t.FieldByName(schema::keisan::KaiinRyakusyo).SetAsString(k.seller);
+    if (withSlipNo) t.FieldByName(schema::keisan::DempyoNo).SetAsString(k.slipNo);
     t.Post();
     return t.GetData();
 }
@@ -101,9 +101,9 @@ DataPacket conditions(const SlipKey& k, bool withSlipNo)
 DataPacket emptyOrganizerList()
 {
     ClientTable t(QStringLiteral("cdsShusai"),
-                  {FieldDef::text(QStringLiteral("主催名"), 50),
-                   FieldDef::text(QStringLiteral("最小伝票日付"), 10),
-                   FieldDef::text(QStringLiteral("最大伝票日付"), 10)});
+                  {FieldDef::text(schema::keisan::ShusaiNM, 50),
+                   FieldDef::text(schema::organizerList::SaisyoDempyoBi, 10),
+                   FieldDef::text(schema::organizerList::SaidaiDempyoBi, 10)});
     t.CreateDataSet();
     return t.GetData();
 }
@@ -117,7 +117,8 @@ DataPacket newSlip(ClientTable& statements, const SlipKey& k)
     const ColumnStore& s = statements.Store();
     uint32_t model = UINT32_MAX;
     for (uint32_t r : statements.Order()) {
-        if (text(s, "伝票番号", r) == k.slipNo && text(s, "会員名略称", r) == k.seller) {
+        if (text(s, schema::keisan::DempyoNo, r) == k.slipNo
+            && text(s, schema::keisan::KaiinRyakusyo, r) == k.seller) {
             model = r;
             break;
         }
@@ -141,13 +142,13 @@ DataPacket newSlip(ClientTable& statements, const SlipKey& k)
             case FieldType::Float: field.SetAsFloat(c.doubles()[model]); break;
             }
         }
-        work.FieldByName(QStringLiteral("伝票番号")).SetAsString(QStringLiteral("新規"));
-        work.FieldByName(QStringLiteral("明細行番"))
+        work.FieldByName(schema::keisan::DempyoNo).SetAsString(QStringLiteral("新規"));
+        work.FieldByName(schema::keisan::MeisaiGyoban)
             .SetAsString(StatementGenerator::lineNoText(i));
-        work.FieldByName(QStringLiteral("_GYONO")).SetAsInteger(i + 1);
-        work.FieldByName(QStringLiteral("_INSERTKB")).SetAsString(QStringLiteral("1"));
-        work.FieldByName(QStringLiteral("_UPDATEKB")).Clear();
-        work.FieldByName(QStringLiteral("_DELETEKB")).Clear();
+        work.FieldByName(schema::work::GyoNo).SetAsInteger(i + 1);
+        work.FieldByName(schema::work::InsertKB).SetAsString(QStringLiteral("1"));
+        work.FieldByName(schema::work::UpdateKB).Clear();
+        work.FieldByName(schema::work::DeleteKB).Clear();
         work.Post();
     }
     return work.GetData();
@@ -160,13 +161,13 @@ DataPacket editedSlip(const DataPacket& lines)
     work.SetData(lines);
     work.First();
     work.Edit();
-    work.FieldByName(QStringLiteral("金額")).SetAsString(QStringLiteral("123456"));
-    work.FieldByName(QStringLiteral("_UPDATEKB")).SetAsString(QStringLiteral("1"));
+    work.FieldByName(schema::keisan::Kingaku).SetAsString(QStringLiteral("123456"));
+    work.FieldByName(schema::work::UpdateKB).SetAsString(QStringLiteral("1"));
     work.Post();
     work.Next();
     if (!work.Eof()) {
         work.Edit();
-        work.FieldByName(QStringLiteral("_DELETEKB")).SetAsString(QStringLiteral("1"));
+        work.FieldByName(schema::work::DeleteKB).SetAsString(QStringLiteral("1"));
         work.Post();
     }
     return work.GetData();
@@ -277,13 +278,13 @@ OurFigures timeOperations(LocalDataService& service, ClientTable& statements, ui
     const DataPacket linesCond = conditions(target, true);
     int got = 0;
     f.numbers = repeat(kRuns, [&] {
-        got = service.call(kProgram, QStringLiteral("0090"), numbersCond, results, errors);
+        got = service.call(requests::GetDempyoNoIchiran, numbersCond, results, errors);
     }).median();
     if (got != expectNumbers)
         std::printf("rows=%u %s GetDempyoNoIchiran=%d expected=%d MISMATCH\n", n, mode, got,
                     expectNumbers);
     f.lines = repeat(kRuns, [&] {
-        got = service.call(kProgram, QStringLiteral("0100"), linesCond, results, errors);
+        got = service.call(requests::GetUriageMeisai, linesCond, results, errors);
     }).median();
     if (got != expectLines)
         std::printf("rows=%u %s GetUriageMeisai=%d expected=%d MISMATCH\n", n, mode, got,
@@ -292,7 +293,7 @@ OurFigures timeOperations(LocalDataService& service, ClientTable& statements, ui
     const DataPacket slip = newSlip(statements, target);
     const int before = statements.RecordCount();
     const Runs saveNew = repeat(kRuns, [&] {
-        if (service.call(kProgram, QStringLiteral("0200"), slip, results, errors) != 0)
+        if (service.call(requests::UpdateDempyo, slip, results, errors) != 0)
             throw std::runtime_error("save of a new slip failed");
     });
     f.saveNew = saveNew.median();
@@ -305,12 +306,12 @@ OurFigures timeOperations(LocalDataService& service, ClientTable& statements, ui
     for (int i = 0; i < kRuns; ++i) {
         const SlipKey k = editSlips.back();
         editSlips.pop_back();
-        service.call(kProgram, QStringLiteral("0100"), conditions(k, true), results, errors);
+        service.call(requests::GetUriageMeisai, conditions(k, true), results, errors);
         edits.push_back(editedSlip(results[0]));
     }
     size_t next = 0;
     const Runs saveEdit = repeat(kRuns, [&] {
-        if (service.call(kProgram, QStringLiteral("0200"), edits[next++], results, errors) != 0)
+        if (service.call(requests::UpdateDempyo, edits[next++], results, errors) != 0)
             throw std::runtime_error("save of an edit failed");
     });
     f.saveEdit = saveEdit.median();
@@ -443,7 +444,7 @@ void runSize(uint32_t n, const QString& folder)
     {
         const DataPacket slip = newSlip(statements, target);
         Stopwatch w;
-        if (service.call(kProgram, QStringLiteral("0200"), slip, results, errors) != 0)
+        if (service.call(requests::UpdateDempyo, slip, results, errors) != 0)
             throw std::runtime_error("first save failed");
         report(n, "UpdateDempyo_new25_first_after_load", w.ms());
         ++expectNumbers;
@@ -455,10 +456,10 @@ void runSize(uint32_t n, const QString& folder)
     const DataPacket list = emptyOrganizerList();
     Stopwatch first;
     const int organizerCount =
-        service.call(kProgram, QStringLiteral("0110"), list, results, errors);
+        service.call(requests::GetShusaiIchiran, list, results, errors);
     const double firstOrganizers = first.ms();
     const double ourOrganizers = repeat(kRuns, [&] {
-        service.call(kProgram, QStringLiteral("0110"), list, results, errors);
+        service.call(requests::GetShusaiIchiran, list, results, errors);
     }).median();
     report(n, "GetShusaiIchiran_first", firstOrganizers, " (sets the index to 主催名)");
     report(n, "GetShusaiIchiran", ourOrganizers);
@@ -481,7 +482,7 @@ void runSize(uint32_t n, const QString& folder)
         report(n, "engine_Edit_Post_in_place", repeat(kRuns, [&] {
                    statements.Locate(keyNames, key);
                    statements.Edit();
-                   statements.FieldByName(QStringLiteral("金額")).SetAsString(QStringLiteral("1"));
+                   statements.FieldByName(schema::keisan::Kingaku).SetAsString(QStringLiteral("1"));
                    statements.Post();
                }).median());
         const QString sameIndex = statements.IndexFieldNames();

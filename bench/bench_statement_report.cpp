@@ -11,6 +11,7 @@
 #include "data/data_service.h"
 #include "data/local_data_service.h"
 #include "data/main_tables.h"
+#include "data/schema.h"
 #include "data/table_layouts.h"
 #include "reports/report_output.h"
 #include "reports/statement_report.h"
@@ -69,10 +70,10 @@ struct Statement
 // (sold and bought) reach kWantedLines. Rows are in entry order, day by day.
 Statement pickStatement(const ColumnStore& s)
 {
-    const Column& org = s.column(s.fieldIndex(QStringLiteral("主催名")));
-    const Column& day = s.column(s.fieldIndex(QStringLiteral("伝票日付")));
-    const Column& seller = s.column(s.fieldIndex(QStringLiteral("会員名略称")));
-    const Column& buyer = s.column(s.fieldIndex(QStringLiteral("売買先略称")));
+    const Column& org = s.column(s.fieldIndex(schema::keisan::ShusaiNM));
+    const Column& day = s.column(s.fieldIndex(schema::keisan::DempyoBi));
+    const Column& seller = s.column(s.fieldIndex(schema::keisan::KaiinRyakusyo));
+    const Column& buyer = s.column(s.fieldIndex(schema::keisan::BaibaiRyakusyo));
     std::vector<uint32_t> perOrg(org.pool().size(), 0);
     for (uint32_t r = 0; r < s.rowCount(); ++r) ++perOrg[org.ids()[r]];
     const uint32_t o = uint32_t(std::max_element(perOrg.begin(), perOrg.end()) - perOrg.begin());
@@ -104,10 +105,10 @@ ClientTable* conditionTable(const Statement& st)
     auto* t = new ClientTable(QStringLiteral("cdsSearch"), layouts::queryConditions().fields);
     t->CreateDataSet();
     t->Append();
-    t->FieldByName(QStringLiteral("主催名")).SetAsString(st.organizer);
-    t->FieldByName(QStringLiteral("開始日付")).SetAsString(st.from);
-    t->FieldByName(QStringLiteral("終了日付")).SetAsString(st.to);
-    t->FieldByName(QStringLiteral("略称")).SetAsString(st.member);
+    t->FieldByName(schema::keisan::ShusaiNM).SetAsString(st.organizer);
+    t->FieldByName(schema::queryConditions::KaishiHizuke).SetAsString(st.from);
+    t->FieldByName(schema::queryConditions::SyuryoHizuke).SetAsString(st.to);
+    t->FieldByName(schema::queryConditions::Ryakusyo).SetAsString(st.member);
     t->Post();
     return t;
 }
@@ -153,8 +154,8 @@ void runSize(uint32_t n)
     const double queryMs = bestOf3([&] {
         QList<DataPacket> results;
         DataPacket errors;
-        fetched = service.call(QStringLiteral("GTN1000"), QStringLiteral("1520"),
-                               condition->GetData(), results, errors);
+        fetched =
+            service.call(requests::GetKeisanSyoMeisai, condition->GetData(), results, errors);
     });
     ReportDocument document;
     const double dataMs = bestOf3([&] {

@@ -10,6 +10,7 @@
 #include "data/client_table.h"
 #include "data/local_data_service.h"
 #include "data/main_tables.h"
+#include "data/schema.h"
 #include "data/table_layouts.h"
 #include "platform/pdf_printer_settings.h"
 #include "platform/printer_list.h"
@@ -64,8 +65,8 @@ std::string loadAverage()
 // The organizer with the most lines and the calendar year in the middle of the data.
 std::pair<QString, int> pickOrganizerAndYear(const ColumnStore& s)
 {
-    const Column& org = s.column(s.fieldIndex(QStringLiteral("主催名")));
-    const Column& day = s.column(s.fieldIndex(QStringLiteral("伝票日付")));
+    const Column& org = s.column(s.fieldIndex(schema::keisan::ShusaiNM));
+    const Column& day = s.column(s.fieldIndex(schema::keisan::DempyoBi));
     std::vector<uint32_t> perOrg(org.pool().size(), 0);
     for (uint32_t r = 0; r < s.rowCount(); ++r) ++perOrg[org.ids()[r]];
     const uint32_t o = uint32_t(std::max_element(perOrg.begin(), perOrg.end()) - perOrg.begin());
@@ -144,16 +145,15 @@ int main(int argc, char** argv)
     ClientTable search(QStringLiteral("cdsSearch"), layouts::queryConditions().fields);
     search.CreateDataSet();
     search.Append();
-    search.FieldByName(QStringLiteral("主催名")).SetAsString(organizer);
-    search.FieldByName(QStringLiteral("開始日付")).SetAsString(from);
-    search.FieldByName(QStringLiteral("終了日付")).SetAsString(to);
+    search.FieldByName(schema::keisan::ShusaiNM).SetAsString(organizer);
+    search.FieldByName(schema::queryConditions::KaishiHizuke).SetAsString(from);
+    search.FieldByName(schema::queryConditions::SyuryoHizuke).SetAsString(to);
     search.Post();
     int members = 0;
     const double queryMs = medianOf([&] {
         QList<DataPacket> results{DataPacket(ColumnStore(layouts::periodMemberTotals().fields))};
         DataPacket errors;
-        members = service.call(QStringLiteral("GTN1000"), QStringLiteral("1540"),
-                               search.GetData(), results, errors);
+        members = service.call(requests::GetKikanSyukei, search.GetData(), results, errors);
     });
     std::printf("rows=%u query_ms=%.1f members=%d\n", rows, queryMs, members);
 

@@ -7,6 +7,7 @@
 #include "statement_generator.h"
 
 #include "data/client_table.h"
+#include "data/schema.h"
 #include "data/table_file.h"
 #include "data/table_layouts.h"
 
@@ -106,7 +107,7 @@ std::string loadAverage()
 
 int64_t sumAmounts(const ColumnStore& store)
 {
-    const Column& c = store.column(store.fieldIndex(QStringLiteral("金額")));
+    const Column& c = store.column(store.fieldIndex(schema::keisan::Kingaku));
     return std::accumulate(c.longs().begin(), c.longs().begin() + store.rowCount(), int64_t(0));
 }
 
@@ -213,7 +214,7 @@ void benchLoad(uint32_t n, const QString& path, const QString& dbPath,
     // 金額 among the number columns of a plain row.
     size_t amountSlot = 0;
     for (const FieldDef& f : layout.fields) {
-        if (f.name == QStringLiteral("金額")) break;
+        if (f.name == schema::keisan::Kingaku) break;
         if (f.type != FieldType::Text) ++amountSlot;
     }
     Runs loads, loadFiles, setIndexes, floors, reads, loadCpus, readCpus;

@@ -2,6 +2,7 @@
 
 #include "data/client_table.h"
 #include "data/currency.h"
+#include "data/schema.h"
 #include "data/table_layouts.h"
 #include "platform/sjis.h"
 
@@ -227,7 +228,7 @@ namespace {
 class TextColumnFiller
 {
 public:
-    TextColumnFiller(ColumnStore& store, const char* name) : m_column(column(store, name))
+    TextColumnFiller(ColumnStore& store, const QString& name) : m_column(column(store, name))
     {
         m_column.nullBits().assign(m_column.nullBits().size(), 0);
     }
@@ -241,10 +242,10 @@ public:
         m_column.ids()[row] = id;
     }
 
-    static Column& column(ColumnStore& store, const char* name)
+    static Column& column(ColumnStore& store, const QString& name)
     {
-        const int i = store.fieldIndex(QString::fromUtf8(name));
-        if (i < 0) throw std::logic_error(std::string("no field ") + name);
+        const int i = store.fieldIndex(name);
+        if (i < 0) throw std::logic_error("no field " + name.toStdString());
         return store.column(i);
     }
 
@@ -256,7 +257,7 @@ private:
 class NumberColumnFiller
 {
 public:
-    NumberColumnFiller(ColumnStore& store, const char* name)
+    NumberColumnFiller(ColumnStore& store, const QString& name)
         : m_column(TextColumnFiller::column(store, name))
     {
         m_column.nullBits().assign(m_column.nullBits().size(), 0);
@@ -275,33 +276,33 @@ ColumnStore generateStatementStore(const StatementGenConfig& config)
     ColumnStore store(layouts::keisan().fields);
     store.resizeRows(config.rows);  // every value null until written
 
-    NumberColumnFiller commission(store, "消費税額");
-    TextColumnFiller day(store, "伝票日付");
-    TextColumnFiller memberCode(store, "会員コード");
-    TextColumnFiller slipNo(store, "伝票番号");
-    TextColumnFiller lineKind(store, "明細区分");
-    TextColumnFiller lineNo(store, "明細行番");
-    TextColumnFiller memberName(store, "会員名");
-    TextColumnFiller productCode(store, "商品コード");
-    TextColumnFiller memberShort(store, "会員名略称");
-    TextColumnFiller productName(store, "商品名");
-    NumberColumnFiller quantity(store, "数量");
-    NumberColumnFiller unitPrice(store, "単価");
-    NumberColumnFiller amount(store, "金額");
-    TextColumnFiller buyerCode(store, "売買先コード");
-    TextColumnFiller buyerName(store, "売買先名");
-    TextColumnFiller buyerShort(store, "売買先略称");
-    TextColumnFiller organizer(store, "主催名");
-    TextColumnFiller staffCode(store, "担当者コード");
-    TextColumnFiller staffName(store, "担当者名");
-    TextColumnFiller staffShort(store, "担当者名略称");
-    TextColumnFiller deletedFlag(store, "レコード削除フラグ");
-    TextColumnFiller createdBy(store, "登録担当者コード");
-    TextColumnFiller createdOn(store, "登録コンピュータ名");
-    NumberColumnFiller updatedAt(store, "更新日時");
-    TextColumnFiller updatedBy(store, "更新担当者コード");
-    TextColumnFiller updatedOn(store, "更新コンピュータ名");
-    NumberColumnFiller lineNumber(store, "_GYONO");
+    NumberColumnFiller commission(store, schema::keisan::ZeiGaku);
+    TextColumnFiller day(store, schema::keisan::DempyoBi);
+    TextColumnFiller memberCode(store, schema::keisan::KaiinCD);
+    TextColumnFiller slipNo(store, schema::keisan::DempyoNo);
+    TextColumnFiller lineKind(store, schema::keisan::MeisaiKubun);
+    TextColumnFiller lineNo(store, schema::keisan::MeisaiGyoban);
+    TextColumnFiller memberName(store, schema::keisan::KaiinNM);
+    TextColumnFiller productCode(store, schema::keisan::SyohinCD);
+    TextColumnFiller memberShort(store, schema::keisan::KaiinRyakusyo);
+    TextColumnFiller productName(store, schema::keisan::SyohinNM);
+    NumberColumnFiller quantity(store, schema::keisan::Suryo);
+    NumberColumnFiller unitPrice(store, schema::keisan::Tanka);
+    NumberColumnFiller amount(store, schema::keisan::Kingaku);
+    TextColumnFiller buyerCode(store, schema::keisan::BaibaiCD);
+    TextColumnFiller buyerName(store, schema::keisan::BaibaiNM);
+    TextColumnFiller buyerShort(store, schema::keisan::BaibaiRyakusyo);
+    TextColumnFiller organizer(store, schema::keisan::ShusaiNM);
+    TextColumnFiller staffCode(store, schema::keisan::TantoCD);
+    TextColumnFiller staffName(store, schema::keisan::TantoNM);
+    TextColumnFiller staffShort(store, schema::keisan::TantoRyakusyo);
+    TextColumnFiller deletedFlag(store, schema::audit::SakujoFlag);
+    TextColumnFiller createdBy(store, schema::audit::TorokuTantoCD);
+    TextColumnFiller createdOn(store, schema::audit::TorokuPcNM);
+    NumberColumnFiller updatedAt(store, schema::audit::KoshinNichiji);
+    TextColumnFiller updatedBy(store, schema::audit::KoshinTantoCD);
+    TextColumnFiller updatedOn(store, schema::audit::KoshinPcNM);
+    NumberColumnFiller lineNumber(store, schema::work::GyoNo);
 
     StatementGenerator gen(config);
     const auto& members = gen.members();
@@ -352,19 +353,21 @@ ColumnStore generateStatementStore(const StatementGenConfig& config)
 
 void appendStatementRows(ClientTable& table, const StatementGenConfig& config)
 {
-    const auto f = [&](const char* name) { return table.FieldByName(QString::fromUtf8(name)); };
-    const Field commission = f("消費税額"), day = f("伝票日付"), memberCode = f("会員コード"),
-                slipNo = f("伝票番号"), lineKind = f("明細区分"), lineNo = f("明細行番"),
-                memberName = f("会員名"), productCode = f("商品コード"),
-                memberShort = f("会員名略称"), productName = f("商品名"), quantity = f("数量"),
-                unitPrice = f("単価"), amount = f("金額"), buyerCode = f("売買先コード"),
-                buyerName = f("売買先名"), buyerShort = f("売買先略称"),
-                organizer = f("主催名"), staffCode = f("担当者コード"),
-                staffName = f("担当者名"), staffShort = f("担当者名略称"),
-                deletedFlag = f("レコード削除フラグ"), createdBy = f("登録担当者コード"),
-                createdOn = f("登録コンピュータ名"), updatedAt = f("更新日時"),
-                updatedBy = f("更新担当者コード"), updatedOn = f("更新コンピュータ名"),
-                lineNumber = f("_GYONO");
+    const auto f = [&](const QString& name) { return table.FieldByName(name); };
+    namespace k = schema::keisan;
+    namespace a = schema::audit;
+    const Field commission = f(k::ZeiGaku), day = f(k::DempyoBi), memberCode = f(k::KaiinCD),
+                slipNo = f(k::DempyoNo), lineKind = f(k::MeisaiKubun), lineNo = f(k::MeisaiGyoban),
+                memberName = f(k::KaiinNM), productCode = f(k::SyohinCD),
+                memberShort = f(k::KaiinRyakusyo), productName = f(k::SyohinNM),
+                quantity = f(k::Suryo), unitPrice = f(k::Tanka), amount = f(k::Kingaku),
+                buyerCode = f(k::BaibaiCD), buyerName = f(k::BaibaiNM),
+                buyerShort = f(k::BaibaiRyakusyo), organizer = f(k::ShusaiNM),
+                staffCode = f(k::TantoCD), staffName = f(k::TantoNM),
+                staffShort = f(k::TantoRyakusyo), deletedFlag = f(a::SakujoFlag),
+                createdBy = f(a::TorokuTantoCD), createdOn = f(a::TorokuPcNM),
+                updatedAt = f(a::KoshinNichiji), updatedBy = f(a::KoshinTantoCD),
+                updatedOn = f(a::KoshinPcNM), lineNumber = f(schema::work::GyoNo);
 
     StatementGenerator gen(config);
     StatementLine l;

@@ -1,13 +1,14 @@
 #include "app_core/error_table.h"
 
+#include "data/schema.h"
 #include "platform/text_trim.h"
 
 namespace krb {
 
 namespace {
 
-const QString kCode = QStringLiteral("ERRORCD");
-const QString kMessage = QStringLiteral("ERRORMSG");
+const QString kCode = schema::errors::ErrorCD;
+const QString kMessage = schema::errors::ErrorMsg;
 
 }  // namespace
 

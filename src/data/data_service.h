@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/data_packet.h"
+#include "data/requests.h"
 
 #include <QList>
 #include <QString>
@@ -15,7 +16,7 @@ constexpr int kConnectionLost = -999; // remote mode: the server connection was 
 }  // namespace service
 
 // The one way screens reach data: a request names a program ID ("GTN1100") and a
-// four-digit operation code ("0100"), carries the input packet (a condition row or a
+// four-digit operation code ("0100") (data/requests.h names them all), carries the input packet (a condition row or a
 // marked working list), and returns an integer.
 //
 // results is in and out: where the caller supplies result layouts it passes them as
@@ -27,6 +28,11 @@ public:
     virtual ~DataService() = default;
     virtual int call(const QString& programId, const QString& operationCode,
                      const DataPacket& input, QList<DataPacket>& results, DataPacket& errors) = 0;
+    int call(const Request& request, const DataPacket& input, QList<DataPacket>& results,
+             DataPacket& errors)
+    {
+        return call(request.programId, request.code, input, results, errors);
+    }
 };
 
 }  // namespace krb

@@ -5,6 +5,8 @@
 #include "data/currency.h"
 #include "data/main_tables.h"
 #include "data/master_ops.h"
+#include "data/requests.h"
+#include "data/schema.h"
 #include "data/slip_store.h"
 #include "data/statement_queries.h"
 
@@ -16,48 +18,49 @@ namespace {
 
 struct Entry
 {
-    const char* programId;
-    const char* code;
+    Request request;
     Operation operation;
     bool changesTables;
 };
 
+namespace r = requests;
+
 // Every request the program knows.
 constexpr Entry kEntries[] = {
-    {"GTN1100", "0100", ops::GetKaiinMaster, false},
-    {"GTN1100", "0110", ops::FindKaiin, false},
-    {"GTN1100", "0120", ops::FindOrAddKaiin, true},
-    {"GTN1100", "0200", ops::UpdateKaiin, true},
-    {"GTN1200", "0100", ops::GetTantoMaster, false},
-    {"GTN1200", "0200", ops::UpdateTanto, true},
-    {"GTN1300", "0110", ops::FindSyohin, false},
-    {"GTN1300", "0200", ops::UpdateSyohin, true},
-    {"GTN1400", "0100", ops::GetZeiritsuMaster, false},
-    {"GTN1400", "0200", ops::UpdateZeiritsu, true},
-    {"GTN1400", "0800", ops::GetZeiritsuInUse, false},
-    {"GTN1000", "0110", ops::GetShusaiIchiran, false},
-    {"GTN1000", "0090", ops::GetDempyoNoIchiran, false},
-    {"GTN1000", "0100", ops::GetUriageMeisai, false},
-    {"GTN1000", "0200", ops::UpdateDempyo, true},
-    {"GTN1000", "1500", ops::GetDempyoIchiran, false},
-    {"GTN1000", "1501", ops::GetKaiinIchiran, false},
-    {"GTN1000", "1510", ops::GetDempyoMeisai, false},
-    {"GTN1000", "1520", ops::GetKeisanSyoMeisai, false},
-    {"GTN1000", "0120", ops::GetKeisanSyoMeisai, false},
-    {"GTN1000", "1530", ops::GetNichiSyukei, false},
-    {"GTN1000", "1540", ops::GetKikanSyukei, false},
-    {"GTN1900", "1910", ops::ClearKaiin, true},
-    {"GTN1900", "1920", ops::ClearTanto, true},
-    {"GTN1900", "1930", ops::ClearSyohin, true},
-    {"GTN1900", "1940", ops::ClearZeiritsu, true},
-    {"GTN1900", "1950", ops::ClearKeisansyo, true},
-    {"GTN1900", "1980", ops::ClearSaiban, true},
+    {r::GetKaiinMaster, ops::GetKaiinMaster, false},
+    {r::FindKaiin, ops::FindKaiin, false},
+    {r::FindOrAddKaiin, ops::FindOrAddKaiin, true},
+    {r::UpdateKaiin, ops::UpdateKaiin, true},
+    {r::GetTantoMaster, ops::GetTantoMaster, false},
+    {r::UpdateTanto, ops::UpdateTanto, true},
+    {r::FindSyohin, ops::FindSyohin, false},
+    {r::UpdateSyohin, ops::UpdateSyohin, true},
+    {r::GetZeiritsuMaster, ops::GetZeiritsuMaster, false},
+    {r::UpdateZeiritsu, ops::UpdateZeiritsu, true},
+    {r::GetZeiritsuInUse, ops::GetZeiritsuInUse, false},
+    {r::GetShusaiIchiran, ops::GetShusaiIchiran, false},
+    {r::GetDempyoNoIchiran, ops::GetDempyoNoIchiran, false},
+    {r::GetUriageMeisai, ops::GetUriageMeisai, false},
+    {r::UpdateDempyo, ops::UpdateDempyo, true},
+    {r::GetDempyoIchiran, ops::GetDempyoIchiran, false},
+    {r::GetKaiinIchiran, ops::GetKaiinIchiran, false},
+    {r::GetDempyoMeisai, ops::GetDempyoMeisai, false},
+    {r::GetKeisanSyoMeisai, ops::GetKeisanSyoMeisai, false},
+    {r::GetKeisanSyoMeisaiForList, ops::GetKeisanSyoMeisai, false},
+    {r::GetNichiSyukei, ops::GetNichiSyukei, false},
+    {r::GetKikanSyukei, ops::GetKikanSyukei, false},
+    {r::ClearKaiin, ops::ClearKaiin, true},
+    {r::ClearTanto, ops::ClearTanto, true},
+    {r::ClearSyohin, ops::ClearSyohin, true},
+    {r::ClearZeiritsu, ops::ClearZeiritsu, true},
+    {r::ClearKeisansyo, ops::ClearKeisansyo, true},
+    {r::ClearSaiban, ops::ClearSaiban, true},
 };
 
 const Entry* find(const QString& programId, const QString& code)
 {
     for (const Entry& e : kEntries)
-        if (programId == QLatin1String(e.programId) && code == QLatin1String(e.code)) return &e;
+        if (programId == e.request.programId && code == e.request.code) return &e;
     return nullptr;
 }
 
@@ -68,8 +71,8 @@ DataPacket errorPacket(const QString& code, const QString& message)
     ClientTable t(QStringLiteral("cdsError"), layouts::errors().fields);
     t.CreateDataSet();
     t.Append();
-    t.FieldByName(QStringLiteral("ERRORCD")).SetAsString(code);
-    t.FieldByName(QStringLiteral("ERRORMSG")).SetAsString(message);
+    t.FieldByName(schema::errors::ErrorCD).SetAsString(code);
+    t.FieldByName(schema::errors::ErrorMsg).SetAsString(message);
     t.Post();
     return t.GetData();
 }

@@ -34,6 +34,7 @@ public:
     // Where change sets go; none: they are only used to undo.
     void setChangeSink(ChangeSink* sink) { m_sink = sink; }
 
+    using DataService::call;
     int call(const QString& programId, const QString& operationCode, const DataPacket& input,
              QList<DataPacket>& results, DataPacket& errors) override;
 

@@ -3,6 +3,7 @@
 #include "data/client_table.h"
 #include "data/data_service.h"
 #include "data/main_tables.h"
+#include "data/schema.h"
 #include "data/work_rows.h"
 #include "platform/sjis.h"
 #include "platform/text_trim.h"
@@ -18,19 +19,19 @@ namespace {
 
 constexpr int kMemberCodeBytes = 8;
 
-const QString kMemberCode = QStringLiteral("会員コード");
-const QString kMemberName = QStringLiteral("会員名");
-const QString kMemberAbbr = QStringLiteral("会員名略称");
-const QString kDeletedFlag = QStringLiteral("レコード削除フラグ");
-const QString kCreatedAt = QStringLiteral("登録日時");
-const QString kCreatedBy = QStringLiteral("登録担当者コード");
-const QString kCreatedOn = QStringLiteral("登録コンピュータ名");
-const QString kUpdatedAt = QStringLiteral("更新日時");
-const QString kUpdatedBy = QStringLiteral("更新担当者コード");
-const QString kUpdatedOn = QStringLiteral("更新コンピュータ名");
-const QString kDeleteKb = QStringLiteral("_DELETEKB");
-const QString kInsertKb = QStringLiteral("_INSERTKB");
-const QString kUpdateKb = QStringLiteral("_UPDATEKB");
+const QString kMemberCode = schema::kaiin::KaiinCD;
+const QString kMemberName = schema::kaiin::KaiinNM;
+const QString kMemberAbbr = schema::kaiin::KaiinRyakusyo;
+const QString kDeletedFlag = schema::audit::SakujoFlag;
+const QString kCreatedAt = schema::audit::TorokuNichiji;
+const QString kCreatedBy = schema::audit::TorokuTantoCD;
+const QString kCreatedOn = schema::audit::TorokuPcNM;
+const QString kUpdatedAt = schema::audit::KoshinNichiji;
+const QString kUpdatedBy = schema::audit::KoshinTantoCD;
+const QString kUpdatedOn = schema::audit::KoshinPcNM;
+const QString kDeleteKb = schema::work::DeleteKB;
+const QString kInsertKb = schema::work::InsertKB;
+const QString kUpdateKb = schema::work::UpdateKB;
 
 const FieldDefs& layoutOf(const ClientTable& table)
 {
@@ -264,7 +265,7 @@ int GetTantoMaster(OperationContext& ctx, const DataPacket&, QList<DataPacket>& 
 
 int UpdateTanto(OperationContext& ctx, const DataPacket& input, QList<DataPacket>&)
 {
-    return applyMarkedList(ctx, ctx.tables.cdsMainTanto, QStringLiteral("担当者コード"), input);
+    return applyMarkedList(ctx, ctx.tables.cdsMainTanto, schema::tanto::TantoCD, input);
 }
 
 int FindSyohin(OperationContext& ctx, const DataPacket& input, QList<DataPacket>& results)
@@ -273,11 +274,11 @@ int FindSyohin(OperationContext& ctx, const DataPacket& input, QList<DataPacket>
     return lookup(products, results, [&] {
         ClientTable in;
         in.SetData(input);
-        const QString code = inputText(in, QStringLiteral("商品コード"));
-        const QString name = inputText(in, QStringLiteral("商品名"));
+        const QString code = inputText(in, schema::syohin::SyohinCD);
+        const QString name = inputText(in, schema::syohin::SyohinNM);
         const QString abbr = trimBlanks(inputText(in, kMemberAbbr));
-        const ColumnReader productCode(products, QStringLiteral("商品コード"));
-        const ColumnReader productName(products, QStringLiteral("商品名"));
+        const ColumnReader productCode(products, schema::syohin::SyohinCD);
+        const ColumnReader productName(products, schema::syohin::SyohinNM);
         const ColumnReader memberAbbr(products, kMemberAbbr);
         std::vector<uint32_t> rows;
         for (uint32_t r : products.Order()) {
@@ -295,7 +296,7 @@ int FindSyohin(OperationContext& ctx, const DataPacket& input, QList<DataPacket>
 
 int UpdateSyohin(OperationContext& ctx, const DataPacket& input, QList<DataPacket>&)
 {
-    return applyMarkedList(ctx, ctx.tables.cdsMainSyohn, QStringLiteral("商品コード"), input);
+    return applyMarkedList(ctx, ctx.tables.cdsMainSyohn, schema::syohin::SyohinCD, input);
 }
 
 int GetZeiritsuMaster(OperationContext& ctx, const DataPacket&, QList<DataPacket>& results)
@@ -305,14 +306,14 @@ int GetZeiritsuMaster(OperationContext& ctx, const DataPacket&, QList<DataPacket
 
 int UpdateZeiritsu(OperationContext& ctx, const DataPacket& input, QList<DataPacket>&)
 {
-    return applyMarkedList(ctx, ctx.tables.cdsMainZeikn, QStringLiteral("行番号"), input);
+    return applyMarkedList(ctx, ctx.tables.cdsMainZeikn, schema::zeiritsu::GyoBango, input);
 }
 
 int GetZeiritsuInUse(OperationContext& ctx, const DataPacket&, QList<DataPacket>& results)
 {
     ClientTable& rates = ctx.tables.cdsMainZeikn;
     return lookup(rates, results, [&] {
-        const ColumnReader inUse(rates, QStringLiteral("使用フラグ"));
+        const ColumnReader inUse(rates, schema::zeiritsu::ShiyoFlag);
         std::vector<uint32_t> rows;
         for (uint32_t r : rates.Order())
             if (inUse(r) == QStringLiteral("1")) rows.push_back(r);

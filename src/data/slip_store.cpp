@@ -2,6 +2,7 @@
 
 #include "data/client_table.h"
 #include "data/main_tables.h"
+#include "data/schema.h"
 #include "data/work_rows.h"
 #include "platform/sjis.h"
 #include "platform/text_trim.h"
@@ -15,13 +16,13 @@ namespace krb::ops {
 
 namespace {
 
-const QString kShusai = QStringLiteral("主催名");
-const QString kDate = QStringLiteral("伝票日付");
-const QString kSlipNo = QStringLiteral("伝票番号");
-const QString kSeller = QStringLiteral("会員名略称");
+const QString kShusai = schema::keisan::ShusaiNM;
+const QString kDate = schema::keisan::DempyoBi;
+const QString kSlipNo = schema::keisan::DempyoNo;
+const QString kSeller = schema::keisan::KaiinRyakusyo;
 const QString kNewSlip = QStringLiteral("新規");
-const QString kMinDate = QStringLiteral("最小伝票日付");
-const QString kMaxDate = QStringLiteral("最大伝票日付");
+const QString kMinDate = schema::organizerList::SaisyoDempyoBi;
+const QString kMaxDate = schema::organizerList::SaidaiDempyoBi;
 // The minimum a group starts from, as a date text.
 const QString kNoMinDate = QStringLiteral("9999/99/99");
 const QString kLineKey =
@@ -353,30 +354,31 @@ int UpdateDempyo(OperationContext& ctx, const DataPacket& input, QList<DataPacke
         prepared.FieldByName(name).SetAsString(value);
     };
     const auto clearFlags = [&] {
-        for (const char* flag : {"_UPDATEKB", "_DELETEKB", "_INSERTKB"})
-            prepared.FieldByName(QString::fromLatin1(flag)).Clear();
-        setField(QStringLiteral("レコード削除フラグ"), QStringLiteral("0"));
+        for (const FieldName flag : {schema::work::UpdateKB, schema::work::DeleteKB,
+                                     schema::work::InsertKB})
+            prepared.FieldByName(flag).Clear();
+        setField(schema::audit::SakujoFlag, QStringLiteral("0"));
     };
 
     for (work.First(); !work.Eof(); work.Next()) {
-        if (FlagSet(work, QStringLiteral("_UPDATEKB"))) {
+        if (FlagSet(work, schema::work::UpdateKB)) {
             CopyRow(work, prepared, false);
             prepared.Edit();
             clearFlags();
             prepared.Post();
             steps.push_back({Kind::Update, prepared.RecNo(), keyOf(false)});
-        } else if (FlagSet(work, QStringLiteral("_DELETEKB"))) {
+        } else if (FlagSet(work, schema::work::DeleteKB)) {
             steps.push_back({Kind::Delete, 0, keyOf(true)});
-        } else if (FlagSet(work, QStringLiteral("_INSERTKB"))) {
+        } else if (FlagSet(work, schema::work::InsertKB)) {
             CopyRow(work, prepared, false);
             prepared.Edit();
             if (trimBlanks(work.FieldByName(kSlipNo).AsString()) == kNewSlip) {
                 if (!candidate) candidate = nextSlipNumber(statements);
                 setField(kSlipNo, *candidate);
             }
-            setField(QStringLiteral("更新日時"), stamp);
-            setField(QStringLiteral("更新担当者コード"), ctx.op.userCd);
-            setField(QStringLiteral("更新コンピュータ名"), ctx.op.pcName);
+            setField(schema::audit::KoshinNichiji, stamp);
+            setField(schema::audit::KoshinTantoCD, ctx.op.userCd);
+            setField(schema::audit::KoshinPcNM, ctx.op.pcName);
             clearFlags();
             prepared.Post();
             steps.push_back({Kind::Insert, prepared.RecNo(), {}});
@@ -386,7 +388,7 @@ int UpdateDempyo(OperationContext& ctx, const DataPacket& input, QList<DataPacke
     // Looked up before the first change, so a numbering table without the field
     // refuses the save as a whole.
     const Field numberField =
-        candidate ? numbering.FieldByName(QStringLiteral("番号")) : Field();
+        candidate ? numbering.FieldByName(schema::saiban::Bango) : Field();
 
     for (const Step& step : steps) {
         switch (step.kind) {

@@ -1,5 +1,7 @@
 #include "data/table_layouts.h"
 
+#include "data/schema.h"
+
 #include <QFileInfo>
 
 namespace krb::layouts {
@@ -7,186 +9,192 @@ namespace krb::layouts {
 namespace {
 
 using F = FieldDef;
+namespace s = schema;
 
 // The audit block; the deletion flag is an integer in the masters, text 1 elsewhere.
 FieldDefs auditBlock(bool flagIsText)
 {
+    using namespace s::audit;
     return {
-        flagIsText ? F::text(QStringLiteral("レコード削除フラグ"), 1)
-                   : F::integer(QStringLiteral("レコード削除フラグ")),
-        F::dateTime(QStringLiteral("登録日時")),
-        F::text(QStringLiteral("登録担当者コード"), 6),
-        F::text(QStringLiteral("登録コンピュータ名"), 8),
-        F::dateTime(QStringLiteral("更新日時")),
-        F::text(QStringLiteral("更新担当者コード"), 6),
-        F::text(QStringLiteral("更新コンピュータ名"), 8),
+        flagIsText ? F::text(SakujoFlag, 1) : F::integer(SakujoFlag),
+        F::dateTime(TorokuNichiji),
+        F::text(TorokuTantoCD, 6),
+        F::text(TorokuPcNM, 8),
+        F::dateTime(KoshinNichiji),
+        F::text(KoshinTantoCD, 6),
+        F::text(KoshinPcNM, 8),
     };
 }
 
 FieldDefs workBlock()
 {
-    return {
-        F::integer(QStringLiteral("_GYONO")),
-        F::text(QStringLiteral("_DELETEKB"), 1),
-        F::text(QStringLiteral("_INSERTKB"), 1),
-        F::text(QStringLiteral("_UPDATEKB"), 1),
-    };
+    using namespace s::work;
+    return {F::integer(GyoNo), F::text(DeleteKB, 1), F::text(InsertKB, 1), F::text(UpdateKB, 1)};
 }
 
-TableLayout stored(const char* table, const char* file, const char* index, FieldDefs fields,
+// The index text: the field names, each followed by ';'.
+QString indexOf(std::initializer_list<FieldName> fields)
+{
+    QString index;
+    for (const FieldName& f : fields) index += f.toString() + u';';
+    return index;
+}
+
+TableLayout stored(const char* table, const char* file, const QString& index, FieldDefs fields,
                    bool flagIsText)
 {
     fields << auditBlock(flagIsText) << workBlock();
-    return {QString::fromUtf8(table), QString::fromUtf8(file), QString::fromUtf8(index), fields};
+    return {QString::fromUtf8(table), QString::fromUtf8(file), index, fields};
+}
+
+TableLayout inMemory(const char* table, FieldDefs fields)
+{
+    return {QString::fromUtf8(table), QString(), QString(), fields};
 }
 
 }  // namespace
 
 TableLayout kaiin()
 {
-    return stored("cdsMainKaiin", "会員マスタ.CDS", "会員コード",
-                  {F::text(QStringLiteral("会員コード"), 8), F::text(QStringLiteral("会員名"), 50),
-                   F::text(QStringLiteral("会員名略称"), 10)},
-                  false);
+    using namespace s::kaiin;
+    return stored("cdsMainKaiin", "会員マスタ.CDS", KaiinCD,
+                  {F::text(KaiinCD, 8), F::text(KaiinNM, 50), F::text(KaiinRyakusyo, 10)}, false);
 }
 
 TableLayout tanto()
 {
-    return stored("cdsMainTanto", "担当者マスタ.CDS", "担当者コード",
-                  {F::text(QStringLiteral("担当者コード"), 4),
-                   F::text(QStringLiteral("担当者名"), 50),
-                   F::text(QStringLiteral("担当者名略称"), 10)},
-                  false);
+    using namespace s::tanto;
+    return stored("cdsMainTanto", "担当者マスタ.CDS", TantoCD,
+                  {F::text(TantoCD, 4), F::text(TantoNM, 50), F::text(TantoRyakusyo, 10)}, false);
 }
 
 TableLayout syohin()
 {
-    return stored("cdsMainSyohn", "商品マスタ.CDS", "商品コード",
-                  {F::text(QStringLiteral("商品コード"), 6), F::text(QStringLiteral("商品名"), 30),
-                   F::text(QStringLiteral("商品名カタカナ"), 30),
-                   F::text(QStringLiteral("単価"), 12), F::text(QStringLiteral("入庫数"), 12),
-                   F::text(QStringLiteral("出庫数"), 12), F::text(QStringLiteral("会員コード"), 8),
-                   F::text(QStringLiteral("会員名"), 50),
-                   F::text(QStringLiteral("会員名略称"), 10)},
+    using namespace s::syohin;
+    return stored("cdsMainSyohn", "商品マスタ.CDS", SyohinCD,
+                  {F::text(SyohinCD, 6), F::text(SyohinNM, 30), F::text(SyohinKana, 30),
+                   F::text(Tanka, 12), F::text(NyukoSu, 12), F::text(SyukoSu, 12),
+                   F::text(KaiinCD, 8), F::text(KaiinNM, 50), F::text(KaiinRyakusyo, 10)},
                   false);
 }
 
 TableLayout zeiritsu()
 {
-    return stored("cdsMainZeikn", "消費税マスタ.CDS", "行番号",
-                  {F::text(QStringLiteral("行番号"), 2), F::text(QStringLiteral("使用フラグ"), 1),
-                   F::text(QStringLiteral("消費税率"), 5), F::text(QStringLiteral("開始日"), 10),
-                   F::text(QStringLiteral("終了日"), 10)},
+    using namespace s::zeiritsu;
+    return stored("cdsMainZeikn", "消費税マスタ.CDS", GyoBango,
+                  {F::text(GyoBango, 2), F::text(ShiyoFlag, 1), F::text(Zeiritsu, 5),
+                   F::text(KaishiBi, 10), F::text(SyuryoBi, 10)},
                   false);
 }
 
 TableLayout saiban()
 {
-    return stored("cdsMainSaiban", "採番データ.CDS", "区分",
-                  {F::text(QStringLiteral("区分"), 1), F::text(QStringLiteral("日付"), 10),
-                   F::text(QStringLiteral("番号"), 6), F::text(QStringLiteral("更新番号"), 6)},
+    using namespace s::saiban;
+    return stored("cdsMainSaiban", "採番データ.CDS", Kubun,
+                  {F::text(Kubun, 1), F::text(Hizuke, 10), F::text(Bango, 6),
+                   F::text(KoshinBango, 6)},
                   true);
 }
 
 TableLayout keisan()
 {
+    using namespace s::keisan;
     return stored("cdsMainKeisan", "計算書データ.CDS",
-                  "主催名;伝票日付;会員名略称;伝票番号;明細区分;明細行番;",
-                  {F::currency(QStringLiteral("消費税額")), F::text(QStringLiteral("伝票日付"), 10),
-                   F::text(QStringLiteral("会員コード"), 8), F::text(QStringLiteral("伝票番号"), 6),
-                   F::text(QStringLiteral("明細区分"), 1), F::text(QStringLiteral("明細行番"), 3),
-                   F::text(QStringLiteral("会員名"), 50), F::text(QStringLiteral("商品コード"), 50),
-                   F::text(QStringLiteral("会員名略称"), 10), F::text(QStringLiteral("商品名"), 50),
-                   F::currency(QStringLiteral("数量")), F::currency(QStringLiteral("単価")),
-                   F::currency(QStringLiteral("金額")), F::text(QStringLiteral("売買先コード"), 8),
-                   F::text(QStringLiteral("売買先名"), 50), F::text(QStringLiteral("売買先略称"), 10),
-                   F::currency(QStringLiteral("売上合計")), F::currency(QStringLiteral("売上歩金")),
-                   F::currency(QStringLiteral("買上合計")),
-                   F::currency(QStringLiteral("差引支払額")), F::text(QStringLiteral("主催名"), 50),
-                   F::text(QStringLiteral("担当者コード"), 4), F::text(QStringLiteral("担当者名"), 50),
-                   F::text(QStringLiteral("担当者名略称"), 10)},
+                  indexOf({ShusaiNM, DempyoBi, KaiinRyakusyo, DempyoNo, MeisaiKubun,
+                           MeisaiGyoban}),
+                  {F::currency(ZeiGaku), F::text(DempyoBi, 10), F::text(KaiinCD, 8),
+                   F::text(DempyoNo, 6), F::text(MeisaiKubun, 1), F::text(MeisaiGyoban, 3),
+                   F::text(KaiinNM, 50), F::text(SyohinCD, 50), F::text(KaiinRyakusyo, 10),
+                   F::text(SyohinNM, 50), F::currency(Suryo), F::currency(Tanka),
+                   F::currency(Kingaku), F::text(BaibaiCD, 8), F::text(BaibaiNM, 50),
+                   F::text(BaibaiRyakusyo, 10), F::currency(UriageGokei),
+                   F::currency(UriageBukin), F::currency(KaiageGokei),
+                   F::currency(SashihikiShiharai), F::text(ShusaiNM, 50), F::text(TantoCD, 4),
+                   F::text(TantoNM, 50), F::text(TantoRyakusyo, 10)},
                   true);
 }
 
 TableLayout krb()
 {
-    return {QStringLiteral("cdsKRB"), QString(), QString(),
-            {F::text(QStringLiteral("使用番号"), 8), F::text(QStringLiteral("使用用途"), 10),
-             F::text(QStringLiteral("使用者名"), 10), F::text(QStringLiteral("使用装置名"), 10),
-             F::dateTime(QStringLiteral("登録日時"))}};
+    using namespace s::usageLog;
+    return inMemory("cdsKRB", {F::text(ShiyoBango, 8), F::text(ShiyoYoto, 10),
+                               F::text(ShiyosyaNM, 10), F::text(ShiyoSochiNM, 10),
+                               F::dateTime(TorokuNichiji)});
 }
 
 TableLayout szei()
 {
     FieldDefs fields = zeiritsu().fields.mid(0, 5);
     fields << auditBlock(false);
-    return {QStringLiteral("cdsSZEI"), QString(), QString(), fields};
+    return inMemory("cdsSZEI", fields);
 }
 
 TableLayout errors()
 {
-    return {QStringLiteral("cdsError"), QString(), QString(),
-            {F::text(QStringLiteral("ERRORCD"), 10), F::text(QStringLiteral("ERRORMSG"), 512)}};
+    using namespace s::errors;
+    return inMemory("cdsError", {F::text(ErrorCD, 10), F::text(ErrorMsg, 512)});
 }
 
 TableLayout organizerList()
 {
-    return {QStringLiteral("cdsShusai"), QString(), QString(),
-            {F::text(QStringLiteral("主催名"), 50), F::text(QStringLiteral("最小伝票日付"), 10),
-             F::text(QStringLiteral("最大伝票日付"), 10)}};
+    using namespace s::organizerList;
+    return inMemory("cdsShusai", {F::text(ShusaiNM, 50), F::text(SaisyoDempyoBi, 10),
+                                  F::text(SaidaiDempyoBi, 10)});
 }
 
 TableLayout queryConditions()
 {
-    return {QStringLiteral("cdsSearch"), QString(), QString(),
-            {F::text(QStringLiteral("主催名"), 50), F::text(QStringLiteral("開始日付"), 10),
-             F::text(QStringLiteral("終了日付"), 10), F::text(QStringLiteral("伝票日付"), 10),
-             F::text(QStringLiteral("伝票番号"), 6), F::text(QStringLiteral("会員名略称"), 10),
-             F::text(QStringLiteral("略称"), 10)}};
+    using namespace s::queryConditions;
+    return inMemory("cdsSearch", {F::text(ShusaiNM, 50), F::text(KaishiHizuke, 10),
+                                  F::text(SyuryoHizuke, 10), F::text(DempyoBi, 10),
+                                  F::text(DempyoNo, 6), F::text(KaiinRyakusyo, 10),
+                                  F::text(Ryakusyo, 10)});
 }
 
 TableLayout slipMemberList()
 {
-    return {QStringLiteral("cdsList"), QString(), QString(),
-            {F::text(QStringLiteral("主催名"), 50), F::text(QStringLiteral("伝票日付"), 10),
-             F::text(QStringLiteral("伝票番号"), 6), F::text(QStringLiteral("略称"), 10),
-             F::text(QStringLiteral("コード"), 8), F::text(QStringLiteral("名称"), 50)}};
+    using namespace s::slipMemberList;
+    return inMemory("cdsList", {F::text(ShusaiNM, 50), F::text(DempyoBi, 10),
+                                F::text(DempyoNo, 6), F::text(Ryakusyo, 10), F::text(Code, 8),
+                                F::text(Meisyo, 50)});
 }
 
 namespace {
 
-TableLayout dailyTotals(const char* name, const char* code, const char* fullName, const char* abbr)
+// The daily totals of one side: code, name and short name are the seller's or the buyer's.
+TableLayout dailyTotals(const char* table, FieldName code, FieldName name, FieldName shortName)
 {
-    return {QString::fromUtf8(name), QString(), QString(),
-            {F::text(QStringLiteral("主催名"), 50), F::text(QStringLiteral("伝票日付"), 10),
-             F::text(QStringLiteral("担当者コード"), 4), F::text(QStringLiteral("担当者名"), 50),
-             F::text(QString::fromUtf8(code), 8), F::text(QString::fromUtf8(fullName), 50),
-             F::text(QString::fromUtf8(abbr), 10), F::currency(QStringLiteral("総合計")),
-             F::currency(QStringLiteral("総税額"))}};
+    using namespace s::dailyTotals;
+    return inMemory(table, {F::text(ShusaiNM, 50), F::text(DempyoBi, 10), F::text(TantoCD, 4),
+                            F::text(TantoNM, 50), F::text(code, 8), F::text(name, 50),
+                            F::text(shortName, 10), F::currency(SoGokei),
+                            F::currency(SoZeiGaku)});
 }
 
 }  // namespace
 
 TableLayout dailySalesTotals()
 {
-    return dailyTotals("cdsUriage", "会員コード", "会員名", "会員名略称");
+    using namespace s::dailyTotals;
+    return dailyTotals("cdsUriage", KaiinCD, KaiinNM, KaiinRyakusyo);
 }
 
 TableLayout dailyPurchaseTotals()
 {
-    return dailyTotals("cdsKaiage", "売買先コード", "売買先名", "売買先略称");
+    using namespace s::dailyTotals;
+    return dailyTotals("cdsKaiage", BaibaiCD, BaibaiNM, BaibaiRyakusyo);
 }
 
 TableLayout periodMemberTotals()
 {
-    return {QStringLiteral("cdsKikan"), QString(), QString(),
-            {F::text(QStringLiteral("主催名"), 50), F::text(QStringLiteral("担当者コード"), 4),
-             F::text(QStringLiteral("担当者名"), 50), F::text(QStringLiteral("会員名略称"), 10),
-             F::text(QStringLiteral("会員コード"), 8), F::text(QStringLiteral("会員名"), 50),
-             F::text(QStringLiteral("最小日付"), 10), F::text(QStringLiteral("最大日付"), 10),
-             F::currency(QStringLiteral("総合計")), F::currency(QStringLiteral("総税額")),
-             F::text(QStringLiteral("売買最小日付"), 10), F::text(QStringLiteral("売買最大日付"), 10),
-             F::currency(QStringLiteral("売買総合計")), F::currency(QStringLiteral("売買総税額"))}};
+    using namespace s::periodTotals;
+    return inMemory("cdsKikan",
+                    {F::text(ShusaiNM, 50), F::text(TantoCD, 4), F::text(TantoNM, 50),
+                     F::text(KaiinRyakusyo, 10), F::text(KaiinCD, 8), F::text(KaiinNM, 50),
+                     F::text(SaisyoHizuke, 10), F::text(SaidaiHizuke, 10),
+                     F::currency(SoGokei), F::currency(SoZeiGaku),
+                     F::text(BaibaiSaisyoHizuke, 10), F::text(BaibaiSaidaiHizuke, 10),
+                     F::currency(BaibaiSoGokei), F::currency(BaibaiSoZeiGaku)});
 }
 
 QList<TableLayout> tableFiles()

@@ -1,5 +1,7 @@
 #include "data/work_rows.h"
 
+#include "data/schema.h"
+
 namespace krb {
 
 namespace {
@@ -32,7 +34,7 @@ void LoadWorkRows(const DataPacket& packet, ClientTable& table, int firstNo,
             if (isWorkingField(target.FieldName())) continue;
             pairs.emplace_back(target, source.FieldByName(target.FieldName()));
         }
-        const Field gyono = table.FindField(QStringLiteral("_GYONO"));
+        const Field gyono = table.FindField(schema::work::GyoNo);
         int no = firstNo;
         for (source.First(); !source.Eof(); source.Next()) {
             table.Append();
@@ -82,7 +84,7 @@ bool RowDiffers(ClientTable& a, ClientTable& b, int fromField)
     for (int i = std::max(fromField, 0); i < a.FieldCount(); ++i) {
         const Field fa = a.Fields(i);
         const QString& name = fa.FieldName();
-        if (isWorkingField(name) && name != QStringLiteral("_DELETEKB")) continue;
+        if (isWorkingField(name) && name != schema::work::DeleteKB) continue;
         const Field fb = b.FieldByName(name);
         switch (fa.DataType()) {
         case FieldType::Text:
@@ -109,7 +111,7 @@ bool ListDiffers(ClientTable& list, ClientTable& baseline)
     baseline.First();
     bool baselineLeft = baseline.RecordCount() > 0;
     while (!list.Eof() && !differs) {
-        if (FlagSet(list, QStringLiteral("_DELETEKB"))) differs = true;
+        if (FlagSet(list, schema::work::DeleteKB)) differs = true;
         else differs = !baselineLeft || RowDiffers(list, baseline);
         list.Next();
         baseline.Next();
@@ -123,8 +125,8 @@ bool ListDiffers(ClientTable& list, ClientTable& baseline)
 WorkRowStyle DrawWorkRowStyle(ClientTable& table)
 {
     WorkRowStyle style;
-    style.deleted = FlagSet(table, QStringLiteral("_DELETEKB"));
-    style.bold = FlagSet(table, QStringLiteral("_INSERTKB")) || FlagSet(table, QStringLiteral("_UPDATEKB"));
+    style.deleted = FlagSet(table, schema::work::DeleteKB);
+    style.bold = FlagSet(table, schema::work::InsertKB) || FlagSet(table, schema::work::UpdateKB);
     return style;
 }
 
@@ -139,8 +141,8 @@ WorkRowStyle DrawWorkRowStyle(const ClientTable& table, uint32_t storedRow)
                && c.text(storedRow) == QLatin1String("1");
     };
     WorkRowStyle style;
-    style.deleted = flag(QStringLiteral("_DELETEKB"));
-    style.bold = flag(QStringLiteral("_INSERTKB")) || flag(QStringLiteral("_UPDATEKB"));
+    style.deleted = flag(schema::work::DeleteKB);
+    style.bold = flag(schema::work::InsertKB) || flag(schema::work::UpdateKB);
     return style;
 }
 

@@ -1,6 +1,7 @@
 #include "masters/data_maintenance_screen.h"
 
 #include "data/data_service.h"
+#include "data/schema.h"
 #include "app_core/app_state.h"
 #include "shell/busy_cursor.h"
 #include "shell/disabled_while_busy.h"
@@ -19,11 +20,11 @@ TfrmGTN1900::TfrmGTN1900(const ScreenContext& context, QWidget* parent)
     : Screen(context, QStringLiteral("GTN1900"), QStringLiteral("データメンテナンス"), parent)
 {
     cdsSearch.SetName(QStringLiteral("cdsSearch"));
-    cdsSearch.SetDeclaredFields({FieldDef::text(QStringLiteral("商品コード"), 3),
-                                 FieldDef::text(QStringLiteral("商品名"), 30),
-                                 FieldDef::text(QStringLiteral("会員名略称"), 10),
-                                 FieldDef::text(QStringLiteral("担当者コード"), 4),
-                                 FieldDef::text(QStringLiteral("担当者名"), 50)});
+    cdsSearch.SetDeclaredFields({FieldDef::text(schema::syohin::SyohinCD, 3),
+                                 FieldDef::text(schema::syohin::SyohinNM, 30),
+                                 FieldDef::text(schema::kaiin::KaiinRyakusyo, 10),
+                                 FieldDef::text(schema::tanto::TantoCD, 4),
+                                 FieldDef::text(schema::tanto::TantoNM, 50)});
     cdsSearch.CreateDataSet();
 
     const bool admin = context.app.UserCD == context.app.AdminUserCD;
@@ -72,17 +73,17 @@ QList<TfrmGTN1900::Operation> TfrmGTN1900::masterOperations()
 {
     return {{"actDeleteKaiin", "btnDeleteKaiin",
              QStringLiteral("会員マスタのデータを全て削除します。"),
-             QStringLiteral("会員マスタ削除"), "1910", QStringLiteral(" 会員マスタ削除完了。")},
+             QStringLiteral("会員マスタ削除"), requests::ClearKaiin, QStringLiteral(" 会員マスタ削除完了。")},
             {"actDeleteTantosya", "btnDeleteTantosya",
              QStringLiteral("担当者マスタのデータを全て削除します。"),
-             QStringLiteral("担当者マスタ削除"), "1920",
+             QStringLiteral("担当者マスタ削除"), requests::ClearTanto,
              QStringLiteral(" 担当者マスタ初期化完了。")},
             {"actDeleteSyohin", "btnDeleteSyohin",
              QStringLiteral("商品マスタのデータを全て削除します。"),
-             QStringLiteral("商品マスタ削除"), "1930", QStringLiteral(" 商品マスタ削除完了。")},
+             QStringLiteral("商品マスタ削除"), requests::ClearSyohin, QStringLiteral(" 商品マスタ削除完了。")},
             {"actDeleteSyohizei", "btnDeleteSyohizei",
              QStringLiteral("消費税マスタのデータを全て削除します。"),
-             QStringLiteral("消費税マスタ削除"), "1940",
+             QStringLiteral("消費税マスタ削除"), requests::ClearZeiritsu,
              QStringLiteral(" 消費税マスタ初期化完了。")}};
 }
 
@@ -90,11 +91,11 @@ QList<TfrmGTN1900::Operation> TfrmGTN1900::dataOperations()
 {
     return {{"actDeleteKeisansyo", "btnDeleteKeisansyo",
              QStringLiteral("計算書マスタのデータを全て削除します。"),
-             QStringLiteral("計算書データ削除"), "1950",
+             QStringLiteral("計算書データ削除"), requests::ClearKeisansyo,
              QStringLiteral(" 計算書全データ削除完了。")},
             {"actDeleteSaiban", "btnDeleteSaiban",
              QStringLiteral("採番マスタのデータを全て削除します。"),
-             QStringLiteral("採番データ削除"), "1980",
+             QStringLiteral("採番データ削除"), requests::ClearSaiban,
              QStringLiteral(" 採番マスタ初期化完了。")}};
 }
 
@@ -108,10 +109,10 @@ QWidget* TfrmGTN1900::buildGroup(const QString& title, const QList<Operation>& o
     for (const Operation& op : operations) {
         grid->addWidget(new QLabel(op.description, group), row, 0);
         if (admin) {
-            const QString code = QLatin1String(op.code);
+            const Request request = op.request;
             const QString done = op.done;
             QAction* action = addScreenAction(QLatin1String(op.action), op.caption,
-                                              [this, code, done] { run(code, done); });
+                                              [this, request, done] { run(request, done); });
             QPushButton* button = addActionButton(action, QLatin1String(op.button), op.caption,
                                                   group);
             button->setMinimumWidth(160);
@@ -122,7 +123,7 @@ QWidget* TfrmGTN1900::buildGroup(const QString& title, const QList<Operation>& o
     return group;
 }
 
-void TfrmGTN1900::run(const QString& code, const QString& done)
+void TfrmGTN1900::run(const Request& request, const QString& done)
 {
     if (cdsSearch.IsEditing()) cdsSearch.Post();
     m_pnlMES->clear();
@@ -132,7 +133,7 @@ void TfrmGTN1900::run(const QString& code, const QString& done)
     const DisabledWhileBusy disabled(this);
     QList<DataPacket> results;
     DataPacket errors;
-    const int result = callService(code, DataPacket(), results, errors);
+    const int result = callService(request, DataPacket(), results, errors);
     if (result < 0)
         reportFailure(result, errors, QStringLiteral("E00003"),
                       QStringLiteral("更新処理に失敗しました。"));

@@ -29,14 +29,14 @@ private:
         const char* button;
         QString description;
         QString caption;
-        const char* code;
+        Request request;
         QString done;
     };
     static QList<Operation> masterOperations();
     static QList<Operation> dataOperations();
 
     QWidget* buildGroup(const QString& title, const QList<Operation>& operations, bool admin);
-    void run(const QString& code, const QString& done);
+    void run(const Request& request, const QString& done);
 
     QLabel* m_pnlMES = nullptr;
 };

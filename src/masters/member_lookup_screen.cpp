@@ -1,6 +1,7 @@
 #include "masters/member_lookup_screen.h"
 
 #include "data/data_service.h"
+#include "data/schema.h"
 #include "data/table_layouts.h"
 #include "data/work_rows.h"
 #include "app_core/app_state.h"
@@ -22,9 +23,9 @@ namespace krb {
 
 namespace {
 
-const QString kCode = QStringLiteral("会員コード");
-const QString kName = QStringLiteral("会員名");
-const QString kAbbr = QStringLiteral("会員名略称");
+const QString kCode = schema::kaiin::KaiinCD;
+const QString kName = schema::kaiin::KaiinNM;
+const QString kAbbr = schema::kaiin::KaiinRyakusyo;
 
 void setUp(ClientTable& table, const QString& name, const FieldDefs& fields)
 {
@@ -56,7 +57,6 @@ QString MemberLookupScreen::caption()
 MemberLookupScreen::MemberLookupScreen(const ScreenContext& context, QWidget* parent)
     : Screen(context, QStringLiteral("GTN1110"), caption(), parent)
 {
-    setRequestProgramId(QStringLiteral("GTN1100"));
     setUp(cdsSearch, QStringLiteral("cdsSearch"),
           {FieldDef::text(kCode, 8), FieldDef::text(kName, 50), FieldDef::text(kAbbr, 10)});
     // No index: the members appear in the order they are delivered.
@@ -192,7 +192,7 @@ void MemberLookupScreen::fetch()
     clearErrors();
     QList<DataPacket> results;
     DataPacket errors;
-    const int result = callService(QStringLiteral("0100"), cdsSearch.GetData(), results, errors);
+    const int result = callService(requests::GetKaiinMaster, cdsSearch.GetData(), results, errors);
     if (result > 0 && !results.isEmpty()) {
         LoadWorkRows(results.first(), cdsDTL, 1);
         LoadWorkRows(results.first(), cdsDTL_ORG, 1);

@@ -1,6 +1,7 @@
 #include "masters/member_master_screen.h"
 
 #include "data/master_ops.h"
+#include "data/schema.h"
 #include "data/table_layouts.h"
 #include "platform/text_trim.h"
 #include "shell/client_table_model.h"
@@ -14,9 +15,9 @@ namespace krb {
 
 namespace {
 
-const QString kCode = QStringLiteral("会員コード");
-const QString kName = QStringLiteral("会員名");
-const QString kAbbr = QStringLiteral("会員名略称");
+const QString kCode = schema::kaiin::KaiinCD;
+const QString kName = schema::kaiin::KaiinNM;
+const QString kAbbr = schema::kaiin::KaiinRyakusyo;
 constexpr int kCodeLength = 8;
 
 }  // namespace
@@ -43,7 +44,6 @@ TfrmGTN1100::TfrmGTN1100(const ScreenContext& context, const Variant& variant, Q
     m_name = addEntryEdit(QStringLiteral("dedSyubetsuNM"), kName, QStringLiteral("会 員 名"));
     m_abbr = addEntryEdit(QStringLiteral("dedKaiinRyakusyo"), kAbbr,
                           QStringLiteral("会員名略称"));
-    setRequestProgramId(QStringLiteral("GTN1100"));
 }
 
 MasterScreen::Definition TfrmGTN1100::definition(const Variant& variant)
@@ -65,7 +65,9 @@ MasterScreen::Definition TfrmGTN1100::definition(const Variant& variant)
             kCode,
             {{kCode, kCode, Qt::AlignCenter, Qt::AlignCenter},
              {kName, QStringLiteral("会          員          名")},
-             {kAbbr, kAbbr}}};
+             {kAbbr, kAbbr}},
+            requests::GetKaiinMaster,
+            requests::UpdateKaiin};
 }
 
 QString TfrmGTN1100::nextMemberCode(const QString& highest)

@@ -284,8 +284,7 @@ void TfrmGTN1310::fetch()
     {
         BusyCursor busy;
         const DisabledWhileBusy disabled(this);
-        result = m_context.data.call(QStringLiteral("GTN1300"), QStringLiteral("0110"),
-                                     cdsSearch.GetData(), results, errors);
+        result = m_context.data.call(requests::FindSyohin, cdsSearch.GetData(), results, errors);
     }
     if (result > 0 && !results.isEmpty()) {
         // A stored value the list cannot show (a product price written as text by hand)

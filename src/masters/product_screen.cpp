@@ -1,5 +1,6 @@
 #include "masters/product_screen.h"
 
+#include "data/schema.h"
 #include "data/table_layouts.h"
 #include "platform/text_trim.h"
 #include "app_core/app_state.h"
@@ -19,15 +20,15 @@
 
 namespace krb {
 
-const QString ProductScreen::kCode = QStringLiteral("商品コード");
-const QString ProductScreen::kName = QStringLiteral("商品名");
-const QString ProductScreen::kReading = QStringLiteral("商品名カタカナ");
-const QString ProductScreen::kPrice = QStringLiteral("単価");
-const QString ProductScreen::kStockIn = QStringLiteral("入庫数");
-const QString ProductScreen::kStockOut = QStringLiteral("出庫数");
-const QString ProductScreen::kMemberCode = QStringLiteral("会員コード");
-const QString ProductScreen::kMemberName = QStringLiteral("会員名");
-const QString ProductScreen::kMemberAbbr = QStringLiteral("会員名略称");
+const QString ProductScreen::kCode = schema::syohin::SyohinCD;
+const QString ProductScreen::kName = schema::syohin::SyohinNM;
+const QString ProductScreen::kReading = schema::syohin::SyohinKana;
+const QString ProductScreen::kPrice = schema::syohin::Tanka;
+const QString ProductScreen::kStockIn = schema::syohin::NyukoSu;
+const QString ProductScreen::kStockOut = schema::syohin::SyukoSu;
+const QString ProductScreen::kMemberCode = schema::kaiin::KaiinCD;
+const QString ProductScreen::kMemberName = schema::kaiin::KaiinNM;
+const QString ProductScreen::kMemberAbbr = schema::kaiin::KaiinRyakusyo;
 
 namespace {
 
@@ -49,7 +50,7 @@ FieldDefs auditAndWorkColumns()
 {
     const FieldDefs stored = layouts::syohin().fields;
     const qsizetype from = std::find_if(stored.begin(), stored.end(), [](const FieldDef& f) {
-                               return f.name == QStringLiteral("レコード削除フラグ");
+                               return f.name == schema::audit::SakujoFlag;
                            }) - stored.begin();
     return stored.mid(from);
 }
@@ -106,14 +107,11 @@ ProductScreen::ProductScreen(const ScreenContext& context, const Variant& varian
     : MasterScreen(context,
                    {variant.programId, variant.caption, variant.identification, searchFields(),
                     listFields(), editFields(variant.memberNameBytes), kCode,
-                    columns(variant.readingTitle), QStringLiteral("0110")},
+                    columns(variant.readingTitle), requests::FindSyohin, requests::UpdateSyohin},
                    parent),
       m_memberLookup(std::move(memberLookup)), m_nameErrorCode(variant.nameErrorCode),
       m_emptySlotsBeforeLookup(variant.emptySlotsBeforeLookup)
 {
-    // All three screens of products ask the service as the product master.
-    setRequestProgramId(QStringLiteral("GTN1300"));
-
     m_code = addEntryEdit(QStringLiteral("dedSyohinCD"), kCode, QStringLiteral("商品コード"),
                           QStringLiteral("(自動採番)"));
     m_code->setInputMode(DbEdit::InputMode::Latin);

@@ -1,6 +1,7 @@
 #include "masters/staff_master_screen.h"
 
 #include "data/data_service.h"
+#include "data/schema.h"
 #include "data/table_layouts.h"
 #include "platform/text_trim.h"
 #include "shell/db_edit.h"
@@ -9,9 +10,9 @@ namespace krb {
 
 namespace {
 
-const QString kCode = QStringLiteral("担当者コード");
-const QString kName = QStringLiteral("担当者名");
-const QString kAbbr = QStringLiteral("担当者名略称");
+const QString kCode = schema::tanto::TantoCD;
+const QString kName = schema::tanto::TantoNM;
+const QString kAbbr = schema::tanto::TantoRyakusyo;
 constexpr int kCodeWidth = 4;
 
 }  // namespace
@@ -47,7 +48,9 @@ MasterScreen::Definition TfrmGTN1200::definition()
             kCode,
             {{kCode, QStringLiteral("コード"), Qt::AlignCenter, Qt::AlignCenter},
              {kName, QStringLiteral("担　　　当　　　者        名")},
-             {kAbbr, QStringLiteral("担当者名略称")}}};
+             {kAbbr, QStringLiteral("担当者名略称")}},
+            requests::GetTantoMaster,
+            requests::UpdateTanto};
 }
 
 void TfrmGTN1200::numberKey()

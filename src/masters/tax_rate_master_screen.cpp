@@ -1,6 +1,7 @@
 #include "masters/tax_rate_master_screen.h"
 
 #include "data/data_service.h"
+#include "data/schema.h"
 #include "data/table_layouts.h"
 #include "platform/text_trim.h"
 #include "shell/client_table_model.h"
@@ -22,11 +23,11 @@ namespace krb {
 
 namespace {
 
-const QString kGyoNo = QStringLiteral("行番号");
-const QString kUseFlag = QStringLiteral("使用フラグ");
-const QString kRate = QStringLiteral("消費税率");
-const QString kStart = QStringLiteral("開始日");
-const QString kEnd = QStringLiteral("終了日");
+const QString kGyoNo = schema::zeiritsu::GyoBango;
+const QString kUseFlag = schema::zeiritsu::ShiyoFlag;
+const QString kRate = schema::zeiritsu::Zeiritsu;
+const QString kStart = schema::zeiritsu::KaishiBi;
+const QString kEnd = schema::zeiritsu::SyuryoBi;
 constexpr int kHighestRow = 99;
 
 // The stored layout, with the rate as a number; the edit row also keeps it in 0..100.
@@ -96,7 +97,9 @@ MasterScreen::Definition TfrmGTN1400::definition()
              {kStart, kStart, centre, centre},
              {kEnd, kEnd, centre, centre},
              {kRate, kRate},
-             {kUseFlag, QStringLiteral("F"), centre, centre}}};
+             {kUseFlag, QStringLiteral("F"), centre, centre}},
+            requests::GetZeiritsuMaster,
+            requests::UpdateZeiritsu};
 }
 
 QString TfrmGTN1400::unreadableDateMessage()
@@ -115,7 +118,7 @@ void TfrmGTN1400::showUseFlag()
 void TfrmGTN1400::initEditRow()
 {
     setEditText(kUseFlag, QStringLiteral("0"));
-    setEditText(QStringLiteral("レコード削除フラグ"), QStringLiteral("0"));
+    setEditText(schema::audit::SakujoFlag, QStringLiteral("0"));
 }
 
 void TfrmGTN1400::numberKey()

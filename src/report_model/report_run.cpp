@@ -20,12 +20,11 @@ DataPacket reportConditions(const QList<QPair<QString, QString>>& values)
     return search.GetData();
 }
 
-int requestReportData(const ScreenContext& context, const QString& operationCode,
+int requestReportData(const ScreenContext& context, const Request& request,
                       const DataPacket& conditions, QList<DataPacket>& results)
 {
     DataPacket errors;
-    const int result = context.data.call(QStringLiteral("GTN1000"), operationCode, conditions,
-                                         results, errors);
+    const int result = context.data.call(request, conditions, results, errors);
     if (result >= 0 || result == service::kNoData) return result;
     ReportRequestFailure(context, result, errors, QStringLiteral("E00003"),
                          QStringLiteral("抽出に失敗しました。"));

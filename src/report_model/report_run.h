@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/data_packet.h"
+#include "data/requests.h"
 
 #include <QList>
 #include <QPair>
@@ -19,11 +20,11 @@ struct ScreenContext;
 // in the columns the queries read; the values are kept exactly as given.
 DataPacket reportConditions(const QList<QPair<QString, QString>>& values);
 
-// Sends a report's statement query (program "GTN1000") through the data service and
-// gives its result. A failure is told at once: a lost connection by its message, any
+// Sends a report's statement query through the data service and gives its result. A
+// failure is told at once: a lost connection by its message, any
 // other failure in the error dialog, with the service's error rows or, when it sent
 // none, "E00003" "抽出に失敗しました。".
-int requestReportData(const ScreenContext& context, const QString& operationCode,
+int requestReportData(const ScreenContext& context, const Request& request,
                       const DataPacket& conditions, QList<DataPacket>& results);
 
 // Records a run that could not be built or output: "計算書" "出力処理失敗", followed by

@@ -1,10 +1,13 @@
 #include "report_model/slip_report_layout.h"
 
+#include "data/schema.h"
 #include "data/table_layouts.h"
 #include "report_model/display_format.h"
 #include "report_model/report_engine.h"
 
 namespace krb {
+
+namespace k = schema::keisan;
 
 namespace {
 
@@ -24,7 +27,8 @@ const QString kCreated = QStringLiteral("qrlSakuseibi");
 SlipReportLayout::SlipReportLayout()
     : m_lines(QStringLiteral("cdsDTL"), layouts::keisan().fields),
       m_headers(QStringLiteral("cdsDTLE00"),
-                layouts::keisan().fields << FieldDef::currency(QStringLiteral("差引売上額")))
+                layouts::keisan().fields
+                    << FieldDef::currency(schema::statementTotals::SashihikiUriage))
 {
     m_lines.CreateDataSet();
     m_headers.CreateDataSet();
@@ -49,10 +53,10 @@ void SlipReportLayout::build()
         return ReportItem::label(QString::fromUtf8(name), QRectF(x, y, w, ht), text, font, align);
     };
     const auto field = [](const char* name, double x, double y, double w, double ht,
-                          ClientTable* table, const char* column, const QString& format = {},
+                          ClientTable* table, const QString& column, const QString& format = {},
                           ReportFont font = {9}, Align align = Align::Left) {
-        return ReportItem::field(QString::fromUtf8(name), QRectF(x, y, w, ht), table,
-                                 QString::fromUtf8(column), format, font, align);
+        return ReportItem::field(QString::fromUtf8(name), QRectF(x, y, w, ht), table, column,
+                                 format, font, align);
     };
 
     ReportDefinition& d = m_definition;
@@ -66,28 +70,30 @@ void SlipReportLayout::build()
               Align::Center),
         label("qrlSakuseibi", 124.6, 0, 60, 5, QString(), {9}, Align::Right),
         label("qrlKaiinCD", 0, 0, 18, 5, QStringLiteral("会員コード")),
-        field("qrdKaiinCD", 19, 0, 30, 5, h, "会員コード"),
+        field("qrdKaiinCD", 19, 0, 30, 5, h, k::KaiinCD),
         label("qrlDenpyoDate", 0, 5, 18, 5, QStringLiteral("伝票日付")),
-        field("qrdDenpyoDate", 19, 5, 30, 5, h, "伝票日付"),
+        field("qrdDenpyoDate", 19, 5, 30, 5, h, k::DempyoBi),
         label("qrlDenpyoNo", 0, 10, 18, 5, QStringLiteral("伝票番号")),
-        field("qrdDenpyoNo", 19, 10, 30, 5, h, "伝票番号"),
-        field("qrdShusai", 0, 16, kWidth, 8, h, "主催名", {}, {16}, Align::Center),
+        field("qrdDenpyoNo", 19, 10, 30, 5, h, k::DempyoNo),
+        field("qrdShusai", 0, 16, kWidth, 8, h, k::ShusaiNM, {}, {16}, Align::Center),
         label("qrlTanto", 0, 26, 14, 8, QStringLiteral("担当者"), {10}),
-        field("qrdTanto", 15, 26, 60, 8, h, "担当者名", {}, {10}),
+        field("qrdTanto", 15, 26, 60, 8, h, k::TantoNM, {}, {10}),
         label("qrlKaiinNM", 116, 26, 16, 8, QStringLiteral("会員名"), {10}),
-        field("qrdKaiinNM", 132, 26, 38, 8, h, "会員名略称", {}, {14, true}, Align::Right),
+        field("qrdKaiinNM", 132, 26, 38, 8, h, k::KaiinRyakusyo, {}, {14, true}, Align::Right),
         label("qrlSama", 171, 26, 13.6, 8, QStringLiteral("様"), {14}),
         label("qrlUriage", 0, 35, 42, 6, QStringLiteral("売上合計"), {10}),
-        field("qrdUriage", 42, 35, 38, 6, h, "売上合計", kMoney, {10}, Align::Right),
+        field("qrdUriage", 42, 35, 38, 6, h, k::UriageGokei, kMoney, {10}, Align::Right),
         label("qrlBukin", 0, 41, 42, 6, QStringLiteral("売上歩金"), {10}),
-        field("qrdBukin", 42, 41, 38, 6, h, "売上歩金", kMoney, {10}, Align::Right),
+        field("qrdBukin", 42, 41, 38, 6, h, k::UriageBukin, kMoney, {10}, Align::Right),
         label("qrlSagakuUri", 0, 47, 42, 6, QStringLiteral("差引売上金額"), {10}),
-        field("qrdSagakuUri", 42, 47, 38, 6, h, "差引売上額", kMoney, {10}, Align::Right),
+        field("qrdSagakuUri", 42, 47, 38, 6, h, schema::statementTotals::SashihikiUriage, kMoney,
+              {10}, Align::Right),
         label("qrlShiharai", 0, 53, 42, 7, QStringLiteral("荷主への差引支払金額"), {10}),
-        field("qrdShiharai", 42, 53, 38, 7, h, "差引支払額", kMoney, {14, true}, Align::Right),
+        field("qrdShiharai", 42, 53, 38, 7, h, k::SashihikiShiharai, kMoney, {14, true},
+              Align::Right),
         label("qrlMinus", 82, 53, 40, 7, QStringLiteral("(マイナスは受け取り)")),
         label("qrlUriageTotal", 104, 35, 26, 8, QStringLiteral("売上合計"), {11}),
-        field("qrdUriageTotal", 130, 35, 54.6, 8, h, "売上合計", kMoney, {14, true},
+        field("qrdUriageTotal", 130, 35, 54.6, 8, h, k::UriageGokei, kMoney, {14, true},
               Align::Right),
         ReportItem::hline(QStringLiteral("qrsHeadTop"), 0, kWidth, 60, 3),
         label("qrlHdNo", 0, 60, 8, 6, QStringLiteral("No"), {9}, Align::Center),
@@ -103,7 +109,7 @@ void SlipReportLayout::build()
     // A slip starts at the top of a page with its line 1; that page shows the next slip's
     // header row (the first one the first time).
     d.pageHeader.beforePrint = [this](BandEvent&) {
-        if (m_lines.Eof() || m_lines.FieldByName(QStringLiteral("_GYONO")).AsInteger() != 1)
+        if (m_lines.Eof() || m_lines.FieldByName(schema::work::GyoNo).AsInteger() != 1)
             return;
         if (m_headerStarted) m_headers.Next();
         else m_headers.First();
@@ -112,19 +118,19 @@ void SlipReportLayout::build()
 
     d.detail.heightMm = kLineMm;
     d.detail.items = {
-        field("qrdGyono", 0, 0, 8, kLineMm, l, "_GYONO", {}, {10}, Align::Center),
-        field("qrdSyohinCD", 9, 0, 14, kLineMm, l, "商品コード", {}, {10}),
-        field("qrdSyohinNM", 24, 0, 53, kLineMm, l, "商品名", {}, {10}),
-        field("qrdSuryo", 77, 0, 13, kLineMm, l, "数量", kMoney, {10}, Align::Right),
-        field("qrdTanka", 91, 0, 23, kLineMm, l, "単価", kMoney, {10}, Align::Right),
-        field("qrdKingaku", 115, 0, 26, kLineMm, l, "金額", kMoney, {10}, Align::Right),
-        field("qrdKaiCD", 144, 0, 18, kLineMm, l, "売買先コード", {}, {10}, Align::Center),
-        field("qrdKaiNM", 163.5, 0, 21.1, kLineMm, l, "売買先略称", {}, {10}),
+        field("qrdGyono", 0, 0, 8, kLineMm, l, schema::work::GyoNo, {}, {10}, Align::Center),
+        field("qrdSyohinCD", 9, 0, 14, kLineMm, l, k::SyohinCD, {}, {10}),
+        field("qrdSyohinNM", 24, 0, 53, kLineMm, l, k::SyohinNM, {}, {10}),
+        field("qrdSuryo", 77, 0, 13, kLineMm, l, k::Suryo, kMoney, {10}, Align::Right),
+        field("qrdTanka", 91, 0, 23, kLineMm, l, k::Tanka, kMoney, {10}, Align::Right),
+        field("qrdKingaku", 115, 0, 26, kLineMm, l, k::Kingaku, kMoney, {10}, Align::Right),
+        field("qrdKaiCD", 144, 0, 18, kLineMm, l, k::BaibaiCD, {}, {10}, Align::Center),
+        field("qrdKaiNM", 163.5, 0, 21.1, kLineMm, l, k::BaibaiRyakusyo, {}, {10}),
         ReportItem::hline(kLineRule, 0, kWidth, kLineMm, kRulePen),
     };
     d.detail.beforePrint = [this](BandEvent& e) {
         m_pageAmount = inRange(
-            m_pageAmount.checkedAdd(m_lines.FieldByName(QStringLiteral("金額")).AsCurrency()));
+            m_pageAmount.checkedAdd(m_lines.FieldByName(k::Kingaku).AsCurrency()));
         if (e.lineOnPage() == kLinesPerPage) e.setPenWidth(kLineRule, kLastRulePen);
     };
 

@@ -1,6 +1,7 @@
 #include "report_model/statement_report_layout.h"
 
 #include "data/cell_text.h"
+#include "data/schema.h"
 #include "data/table_layouts.h"
 #include "data/work_rows.h"
 #include "report_model/display_format.h"
@@ -15,9 +16,9 @@ namespace {
 
 using Align = ReportItem::Align;
 
-const QString kGyoNo = QStringLiteral("_GYONO");
-const QString kAmount = QStringLiteral("金額");
-const QString kProduct = QStringLiteral("商品名");
+const QString kGyoNo = schema::work::GyoNo;
+const QString kAmount = schema::keisan::Kingaku;
+const QString kProduct = schema::keisan::SyohinNM;
 constexpr double kWidth = 184.6;  // A4 less the side margins
 constexpr double kHeaderMm = 72;
 constexpr double kDetailMm = 6;
@@ -47,10 +48,11 @@ StatementReportLayout::StatementReportLayout()
     cdsDTL1.SetDeclaredFields(statement);
     cdsDTL1.CreateDataSet();
     cdsDTLE00.SetName(QStringLiteral("cdsDTLE00"));
-    cdsDTLE00.SetDeclaredFields(statement
-                                + FieldDefs{FieldDef::currency(QStringLiteral("差引売上額")),
-                                            FieldDef::text(QStringLiteral("開始日付"), 10),
-                                            FieldDef::text(QStringLiteral("終了日付"), 10)});
+    namespace c = schema::queryConditions;
+    cdsDTLE00.SetDeclaredFields(
+        statement + FieldDefs{FieldDef::currency(schema::statementTotals::SashihikiUriage),
+                              FieldDef::text(c::KaishiHizuke, 10),
+                              FieldDef::text(c::SyuryoHizuke, 10)});
     cdsDTLE00.CreateDataSet();
     cdsMain.SetName(QStringLiteral("cdsMain"));
     cdsMain.SetDeclaredFields({FieldDef::integer(kGyoNo),
@@ -76,12 +78,13 @@ void StatementReportLayout::fetchMember(const ScreenContext& context, const QStr
                                         const QString& start, const QString& end,
                                         const QString& member)
 {
-    const DataPacket conditions = reportConditions({{QStringLiteral("主催名"), organizer},
-                                                    {QStringLiteral("開始日付"), start},
-                                                    {QStringLiteral("終了日付"), end},
-                                                    {QStringLiteral("略称"), member}});
+    const DataPacket conditions = reportConditions({{schema::keisan::ShusaiNM, organizer},
+                                                    {schema::queryConditions::KaishiHizuke, start},
+                                                    {schema::queryConditions::SyuryoHizuke, end},
+                                                    {schema::queryConditions::Ryakusyo, member}});
     QList<DataPacket> results;
-    const int found = requestReportData(context, QStringLiteral("1520"), conditions, results);
+    const int found =
+        requestReportData(context, requests::GetKeisanSyoMeisai, conditions, results);
     if (found > 0) addMember(results.value(0), results.value(1));
 }
 
@@ -103,30 +106,31 @@ void StatementReportLayout::appendHeaderRow()
     ClientTable& first = sold ? cdsDTL : cdsDTL1;
     first.First();
     const QList<QPair<QString, QString>> copied = {
-        {QStringLiteral("伝票日付"), QStringLiteral("伝票日付")},
-        {QStringLiteral("伝票番号"), QStringLiteral("伝票番号")},
-        {QStringLiteral("会員コード"), sold ? QStringLiteral("会員コード") : QStringLiteral("売買先コード")},
-        {QStringLiteral("会員名"), sold ? QStringLiteral("会員名") : QStringLiteral("売買先名")},
-        {QStringLiteral("会員名略称"), sold ? QStringLiteral("会員名略称") : QStringLiteral("売買先略称")},
-        {QStringLiteral("主催名"), QStringLiteral("主催名")},
-        {QStringLiteral("担当者コード"), QStringLiteral("担当者コード")},
-        {QStringLiteral("担当者名"), QStringLiteral("担当者名")},
-        {QStringLiteral("担当者名略称"), QStringLiteral("担当者名略称")},
+        {schema::keisan::DempyoBi, schema::keisan::DempyoBi},
+        {schema::keisan::DempyoNo, schema::keisan::DempyoNo},
+        {schema::keisan::KaiinCD, sold ? schema::keisan::KaiinCD : schema::keisan::BaibaiCD},
+        {schema::keisan::KaiinNM, sold ? schema::keisan::KaiinNM : schema::keisan::BaibaiNM},
+        {schema::keisan::KaiinRyakusyo,
+         sold ? schema::keisan::KaiinRyakusyo : schema::keisan::BaibaiRyakusyo},
+        {schema::keisan::ShusaiNM, schema::keisan::ShusaiNM},
+        {schema::keisan::TantoCD, schema::keisan::TantoCD},
+        {schema::keisan::TantoNM, schema::keisan::TantoNM},
+        {schema::keisan::TantoRyakusyo, schema::keisan::TantoRyakusyo},
     };
     cdsDTLE00.Append();
     for (const auto& [target, source] : copied)
         setText(cdsDTLE00, target, first.FieldByName(source).AsString());
 
-    const auto money = [this](const char* field, Currency value) {
-        cdsDTLE00.FieldByName(QString::fromUtf8(field)).SetAsCurrency(value);
+    const auto money = [this](const QString& field, Currency value) {
+        cdsDTLE00.FieldByName(field).SetAsCurrency(value);
     };
-    money("売上合計", totals.uriageGokei);
-    money("買上合計", totals.kaiageGokei);
-    money("売上歩金", totals.uriageBukin);
-    money("差引売上額", totals.sashihikiUriage);
-    money("差引支払額", totals.sashihikiShiharai);
-    setText(cdsDTLE00, QStringLiteral("開始日付"), totals.earliestDate);
-    setText(cdsDTLE00, QStringLiteral("終了日付"), totals.latestDate);
+    money(schema::keisan::UriageGokei, totals.uriageGokei);
+    money(schema::keisan::KaiageGokei, totals.kaiageGokei);
+    money(schema::keisan::UriageBukin, totals.uriageBukin);
+    money(schema::statementTotals::SashihikiUriage, totals.sashihikiUriage);
+    money(schema::keisan::SashihikiShiharai, totals.sashihikiShiharai);
+    setText(cdsDTLE00, schema::queryConditions::KaishiHizuke, totals.earliestDate);
+    setText(cdsDTLE00, schema::queryConditions::SyuryoHizuke, totals.latestDate);
     cdsDTLE00.Post();
 }
 
@@ -142,14 +146,14 @@ void StatementReportLayout::appendLines()
             setText(cdsMain, QStringLiteral("商品名1"), cdsDTL.FieldByName(kProduct).AsString());
             setText(cdsMain, QStringLiteral("金額1"), wholeYen(cdsDTL.FieldByName(kAmount)));
             setText(cdsMain, QStringLiteral("買主略称"),
-                    cdsDTL.FieldByName(QStringLiteral("売買先略称")).AsString());
+                    cdsDTL.FieldByName(schema::keisan::BaibaiRyakusyo).AsString());
             cdsDTL.Next();
         }
         if (!cdsDTL1.Eof()) {
             setText(cdsMain, QStringLiteral("商品名2"), cdsDTL1.FieldByName(kProduct).AsString());
             setText(cdsMain, QStringLiteral("金額2"), wholeYen(cdsDTL1.FieldByName(kAmount)));
             setText(cdsMain, QStringLiteral("売主略称"),
-                    cdsDTL1.FieldByName(QStringLiteral("会員名略称")).AsString());
+                    cdsDTL1.FieldByName(schema::keisan::KaiinRyakusyo).AsString());
             cdsDTL1.Next();
         }
         cdsMain.Post();
@@ -228,37 +232,37 @@ void StatementReportLayout::pageHeaderItems(ReportBand& band, const QString& cre
     label("qrlTitle", QRectF(0, 0, kWidth, 10), QStringLiteral("交換会計算書"), {18, true},
           Align::Center);
     label("qrlSakuseibi", QRectF(kWidth - 60, 0, 60, 6), creationDate, {9}, Align::Right);
-    field("qrd主催名", QRectF(0, 11, kWidth, 8), QStringLiteral("主催名"), {}, {16},
+    field("qrd主催名", QRectF(0, 11, kWidth, 8), schema::keisan::ShusaiNM, {}, {16},
           Align::Center);
 
     label("qrl伝票日付", QRectF(0, 21, 20, 7), QStringLiteral("伝票日付"), {10});
-    field("qrd開始日付", QRectF(20, 21, 24, 7), QStringLiteral("開始日付"), {}, {10});
+    field("qrd開始日付", QRectF(20, 21, 24, 7), schema::queryConditions::KaishiHizuke, {}, {10});
     label("qrlKara", QRectF(44, 21, 6, 7), QStringLiteral("～"), {10}, Align::Center);
-    field("qrd終了日付", QRectF(51, 21, 24, 7), QStringLiteral("終了日付"), {}, {10});
+    field("qrd終了日付", QRectF(51, 21, 24, 7), schema::queryConditions::SyuryoHizuke, {}, {10});
     label("qrl担当者", QRectF(82, 21, 14, 7), QStringLiteral("担当者"), {10});
-    field("qrd担当者名", QRectF(96, 21, 60, 7), QStringLiteral("担当者名"), {}, {10});
+    field("qrd担当者名", QRectF(96, 21, 60, 7), schema::keisan::TantoNM, {}, {10});
 
     label("qrl会員名", QRectF(100, 30, 18, 8), QStringLiteral("会員名"), normal);
     // A short name is at most 10 bytes (five full-width characters at 14 points).
-    field("qrd会員名略称", QRectF(118, 30, 34, 8), QStringLiteral("会員名略称"), {}, large);
+    field("qrd会員名略称", QRectF(118, 30, 34, 8), schema::keisan::KaiinRyakusyo, {}, large);
     label("qrlSama", QRectF(153, 30, 10, 8), QStringLiteral("様"), {14});
 
     label("qrl売上合計", QRectF(0, 30, 48, 6.5), QStringLiteral("売上合計"), normal);
-    field("qrd売上合計", QRectF(48, 30, 40, 6.5), QStringLiteral("売上合計"), money, normal,
+    field("qrd売上合計", QRectF(48, 30, 40, 6.5), schema::keisan::UriageGokei, money, normal,
           Align::Right);
     label("qrl売上歩金", QRectF(0, 36.5, 48, 6.5), QStringLiteral("売上歩金"), normal);
-    field("qrd売上歩金", QRectF(48, 36.5, 40, 6.5), QStringLiteral("売上歩金"), money, normal,
+    field("qrd売上歩金", QRectF(48, 36.5, 40, 6.5), schema::keisan::UriageBukin, money, normal,
           Align::Right);
     label("qrl差引売上金額", QRectF(0, 43, 48, 6.5), QStringLiteral("差引売上金額"), normal);
-    field("qrd差引売上額", QRectF(48, 43, 40, 6.5), QStringLiteral("差引売上額"), money, normal,
-          Align::Right);
+    field("qrd差引売上額", QRectF(48, 43, 40, 6.5), schema::statementTotals::SashihikiUriage, money,
+          normal, Align::Right);
     label("qrl差引支払金額", QRectF(0, 49.5, 48, 8), QStringLiteral("荷主への差引支払金額"),
           normal);
-    field("qrd差引支払額", QRectF(48, 49.5, 40, 8), QStringLiteral("差引支払額"), money, large,
+    field("qrd差引支払額", QRectF(48, 49.5, 40, 8), schema::keisan::SashihikiShiharai, money, large,
           Align::Right);
     label("qrlMinus", QRectF(0, 57.5, 60, 5), QStringLiteral("(マイナスは受け取り)"), {9});
     label("qrl買上合計", QRectF(100, 49.5, 28, 8), QStringLiteral("買上合計"), normal);
-    field("qrd買上合計", QRectF(128, 49.5, 44, 8), QStringLiteral("買上合計"), money, large,
+    field("qrd買上合計", QRectF(128, 49.5, 44, 8), schema::keisan::KaiageGokei, money, large,
           Align::Right);
 
     const ReportFont heading(9);
@@ -283,12 +287,13 @@ void StatementReportLayout::detailItems(ReportBand& band)
     ClientTable* t = &cdsMain;
     const ReportFont font(9);
     const QString money = QStringLiteral("#,##0");
-    const auto field = [&band, t, &font](const char* name, const QRectF& r, const char* fieldName,
-                                         const QString& format, Align align) {
-        band.items << ReportItem::field(QString::fromUtf8(name), r, t,
-                                        QString::fromUtf8(fieldName), format, font, align);
+    const auto field = [&band, t, &font](const char* name, const QRectF& r,
+                                         const QString& fieldName, const QString& format,
+                                         Align align) {
+        band.items << ReportItem::field(QString::fromUtf8(name), r, t, fieldName, format, font,
+                                        align);
     };
-    field("qrdGyono", QRectF(0, 0, 6.5, kDetailMm), "_GYONO", {}, Align::Right);
+    field("qrdGyono", QRectF(0, 0, 6.5, kDetailMm), kGyoNo, {}, Align::Right);
     field("qrd商品名1", QRectF(8, 0, 42, kDetailMm), "商品名1", {}, Align::Left);
     field("qrd金額1", QRectF(50, 0, 21, kDetailMm), "金額1", money, Align::Right);
     field("qrd買主略称", QRectF(73, 0, 19, kDetailMm), "買主略称", {}, Align::Center);

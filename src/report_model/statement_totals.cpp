@@ -1,6 +1,7 @@
 #include "report_model/statement_totals.h"
 
 #include "data/client_table.h"
+#include "data/schema.h"
 
 namespace krb {
 
@@ -12,7 +13,7 @@ void sumRows(ClientTable& table, const QList<QPair<QString, Currency*>>& sums,
 {
     if (!table.Active()) return;
     const ClientTable::Bookmark place = table.GetBookmark();
-    const Field date = table.FieldByName(QStringLiteral("伝票日付"));
+    const Field date = table.FieldByName(schema::keisan::DempyoBi);
     try {
         for (table.First(); !table.Eof(); table.Next()) {
             for (const auto& [name, sum] : sums)
@@ -34,8 +35,8 @@ StatementTotals StatementTotals::of(ClientTable& sales, ClientTable& purchases)
 {
     StatementTotals t;
     t.earliestDate = QStringLiteral("9999/99/99");
-    const QString amount = QStringLiteral("金額");
-    sumRows(sales, {{amount, &t.uriageGokei}, {QStringLiteral("消費税額"), &t.uriageBukin}}, t);
+    const QString amount = schema::keisan::Kingaku;
+    sumRows(sales, {{amount, &t.uriageGokei}, {schema::keisan::ZeiGaku, &t.uriageBukin}}, t);
     sumRows(purchases, {{amount, &t.kaiageGokei}}, t);
     t.sashihikiUriage = inRange(t.uriageGokei.checkedSubtract(t.uriageBukin));
     t.sashihikiShiharai = inRange(t.sashihikiUriage.checkedSubtract(t.kaiageGokei));

@@ -1,5 +1,6 @@
 #include "report_model/summary_report_layout.h"
 
+#include "data/schema.h"
 #include "data/table_layouts.h"
 #include "report_model/report_engine.h"
 
@@ -16,24 +17,24 @@ constexpr int kLastRulePen = 7;  // under the last line of a page
 const QString kMoney = QStringLiteral("#,##0");
 const QString kLineRule = QStringLiteral("qrsLine");
 const QString kCreated = QStringLiteral("qrlSakuseibi");
-const QString kGyono = QStringLiteral("_GYONO");
+const QString kGyono = schema::work::GyoNo;
 
 FieldDefs headerFields()
 {
-    return layouts::keisan().fields << FieldDef::currency(QStringLiteral("差引売上額"))
-                                    << FieldDef::text(QStringLiteral("開始日付"), 10)
-                                    << FieldDef::text(QStringLiteral("終了日付"), 10);
+    return layouts::keisan().fields << FieldDef::currency(schema::statementTotals::SashihikiUriage)
+                                    << FieldDef::text(schema::queryConditions::KaishiHizuke, 10)
+                                    << FieldDef::text(schema::queryConditions::SyuryoHizuke, 10);
 }
 
 FieldDefs lineFields()
 {
     return {FieldDef::integer(kGyono),
-            FieldDef::text(QStringLiteral("会員コード"), 50),
-            FieldDef::text(QStringLiteral("会員名"), 50),
-            FieldDef::text(QStringLiteral("会員名略称"), 10),
-            FieldDef::currency(QStringLiteral("売上合計")),
-            FieldDef::currency(QStringLiteral("買上合計")),
-            FieldDef::currency(QStringLiteral("売上歩金"))};
+            FieldDef::text(schema::keisan::KaiinCD, 50),
+            FieldDef::text(schema::keisan::KaiinNM, 50),
+            FieldDef::text(schema::keisan::KaiinRyakusyo, 10),
+            FieldDef::currency(schema::keisan::UriageGokei),
+            FieldDef::currency(schema::keisan::KaiageGokei),
+            FieldDef::currency(schema::keisan::UriageBukin)};
 }
 
 }  // namespace
@@ -61,16 +62,16 @@ void SummaryReportLayout::setHeader(const Header& header)
     const Currency netPayment = inRange(netSales.checkedSubtract(header.purchases));
     m_header.EmptyDataSet();
     m_header.Append();
-    m_header.FieldByName(QStringLiteral("主催名")).SetAsString(header.organizer);
-    m_header.FieldByName(QStringLiteral("担当者コード")).SetAsString(header.staffCode);
-    m_header.FieldByName(QStringLiteral("担当者名")).SetAsString(header.staffName);
-    m_header.FieldByName(QStringLiteral("開始日付")).SetAsString(header.from);
-    m_header.FieldByName(QStringLiteral("終了日付")).SetAsString(header.to);
-    m_header.FieldByName(QStringLiteral("売上合計")).SetAsCurrency(header.sales);
-    m_header.FieldByName(QStringLiteral("売上歩金")).SetAsCurrency(header.commission);
-    m_header.FieldByName(QStringLiteral("買上合計")).SetAsCurrency(header.purchases);
-    m_header.FieldByName(QStringLiteral("差引売上額")).SetAsCurrency(netSales);
-    m_header.FieldByName(QStringLiteral("差引支払額")).SetAsCurrency(netPayment);
+    m_header.FieldByName(schema::keisan::ShusaiNM).SetAsString(header.organizer);
+    m_header.FieldByName(schema::keisan::TantoCD).SetAsString(header.staffCode);
+    m_header.FieldByName(schema::keisan::TantoNM).SetAsString(header.staffName);
+    m_header.FieldByName(schema::queryConditions::KaishiHizuke).SetAsString(header.from);
+    m_header.FieldByName(schema::queryConditions::SyuryoHizuke).SetAsString(header.to);
+    m_header.FieldByName(schema::keisan::UriageGokei).SetAsCurrency(header.sales);
+    m_header.FieldByName(schema::keisan::UriageBukin).SetAsCurrency(header.commission);
+    m_header.FieldByName(schema::keisan::KaiageGokei).SetAsCurrency(header.purchases);
+    m_header.FieldByName(schema::statementTotals::SashihikiUriage).SetAsCurrency(netSales);
+    m_header.FieldByName(schema::keisan::SashihikiShiharai).SetAsCurrency(netPayment);
     m_header.Post();
 }
 
@@ -84,11 +85,11 @@ void SummaryReportLayout::appendNumbered()
 void SummaryReportLayout::addLine(const Line& line)
 {
     appendNumbered();
-    m_lines.FieldByName(QStringLiteral("会員コード")).SetAsString(line.code);
+    m_lines.FieldByName(schema::keisan::KaiinCD).SetAsString(line.code);
     m_lines.FieldByName(m_shortNameColumn).SetAsString(line.shortName);
-    m_lines.FieldByName(QStringLiteral("売上合計")).SetAsCurrency(line.sales);
-    m_lines.FieldByName(QStringLiteral("買上合計")).SetAsCurrency(line.purchases);
-    m_lines.FieldByName(QStringLiteral("売上歩金")).SetAsCurrency(line.commission);
+    m_lines.FieldByName(schema::keisan::UriageGokei).SetAsCurrency(line.sales);
+    m_lines.FieldByName(schema::keisan::KaiageGokei).SetAsCurrency(line.purchases);
+    m_lines.FieldByName(schema::keisan::UriageBukin).SetAsCurrency(line.commission);
     m_lines.Post();
 }
 
@@ -134,11 +135,13 @@ void SummaryReportLayout::build()
         label("qrlTitle", 0, 0, kWidth, 10, QStringLiteral("交換会計算書"), {18, true},
               Align::Center),
         label("qrlSakuseibi", 124.6, 0, 60, 5, QString(), {9}, Align::Right),
-        field("qrdShusai", 0, 11, kWidth, 8, h, QStringLiteral("主催名"), {16}, Align::Center),
+        field("qrdShusai", 0, 11, kWidth, 8, h, schema::keisan::ShusaiNM, {16}, Align::Center),
         label("qrlKikan", 0, 20, 12, 6, QStringLiteral("期間"), {10}),
-        field("qrdKaishi", 12, 20, 24, 6, h, QStringLiteral("開始日付"), {10}, Align::Center),
+        field("qrdKaishi", 12, 20, 24, 6, h, schema::queryConditions::KaishiHizuke, {10},
+              Align::Center),
         label("qrlKara", 36, 20, 6, 6, QStringLiteral("～"), {10}, Align::Center),
-        field("qrdSyuryo", 42, 20, 24, 6, h, QStringLiteral("終了日付"), {10}, Align::Center),
+        field("qrdSyuryo", 42, 20, 24, 6, h, schema::queryConditions::SyuryoHizuke, {10},
+              Align::Center),
         label("qrlUriage", 0, 28, 50, 7, QStringLiteral("売上総合計")),
         money("qrdUriage", 50, 28, 45, 7, h, "売上合計", {11}),
         label("qrlBukin", 0, 35, 50, 7, QStringLiteral("売上総歩金")),

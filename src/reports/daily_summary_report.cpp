@@ -1,6 +1,7 @@
 #include "reports/daily_summary_report.h"
 
 #include "data/client_table.h"
+#include "data/schema.h"
 #include "data/table_layouts.h"
 #include "report_model/report_run.h"
 #include "report_model/summary_report_layout.h"
@@ -26,13 +27,13 @@ using Line = SummaryReportLayout::Line;
 void addSide(ClientTable& side, bool purchases, QList<Line>& lines,
              QHash<QString, qsizetype>& byName, SummaryReportLayout::Header& header)
 {
-    const Field shortName = side.FieldByName(purchases ? QStringLiteral("売買先略称")
-                                                       : QStringLiteral("会員名略称"));
-    const Field code = side.FieldByName(purchases ? QStringLiteral("売買先コード")
-                                                  : QStringLiteral("会員コード"));
-    const Field date = side.FieldByName(QStringLiteral("伝票日付"));
-    const Field total = side.FieldByName(QStringLiteral("総合計"));
-    const Field tax = side.FieldByName(QStringLiteral("総税額"));
+    const Field shortName = side.FieldByName(purchases ? schema::keisan::BaibaiRyakusyo
+                                                       : schema::keisan::KaiinRyakusyo);
+    const Field code = side.FieldByName(purchases ? schema::keisan::BaibaiCD
+                                                  : schema::keisan::KaiinCD);
+    const Field date = side.FieldByName(schema::keisan::DempyoBi);
+    const Field total = side.FieldByName(schema::dailyTotals::SoGokei);
+    const Field tax = side.FieldByName(schema::dailyTotals::SoZeiGaku);
     for (side.First(); !side.Eof(); side.Next()) {
         header.includeDate(date.AsString());
         const QString name = shortName.AsString();
@@ -66,12 +67,12 @@ bool TfrmGTN1530PR1::PrintExecute(const QString& text)
     const SummaryRequest request = SummaryRequest::parse(text);
     try {
         const DataPacket conditions =
-            reportConditions({{QStringLiteral("主催名"), request.organizer},
-                              {QStringLiteral("伝票日付"), request.first},
-                              {QStringLiteral("略称"), request.second}});
+            reportConditions({{schema::keisan::ShusaiNM, request.organizer},
+                              {schema::keisan::DempyoBi, request.first},
+                              {schema::queryConditions::Ryakusyo, request.second}});
         QList<DataPacket> results{emptyResult(layouts::dailySalesTotals()),
                                   emptyResult(layouts::dailyPurchaseTotals())};
-        if (fetch(QStringLiteral("1530"), conditions, results) == 0 || results.size() < 2)
+        if (fetch(requests::GetNichiSyukei, conditions, results) == 0 || results.size() < 2)
             return false;
         ClientTable sales;
         sales.SetData(results.at(0));
@@ -82,15 +83,15 @@ bool TfrmGTN1530PR1::PrintExecute(const QString& text)
         SummaryReportLayout::Header header;
         ClientTable& first = sales.IsEmpty() ? purchases : sales;
         first.First();
-        header.organizer = first.FieldByName(QStringLiteral("主催名")).AsString();
-        header.staffName = first.FieldByName(QStringLiteral("担当者名")).AsString();
+        header.organizer = first.FieldByName(schema::keisan::ShusaiNM).AsString();
+        header.staffName = first.FieldByName(schema::keisan::TantoNM).AsString();
         QList<Line> lines;
         QHash<QString, qsizetype> byName;
         addSide(sales, false, lines, byName, header);
         addSide(purchases, true, lines, byName, header);
 
         // The daily lines keep the short name in 会員名.
-        SummaryReportLayout layout(QStringLiteral("会員名"));
+        SummaryReportLayout layout(schema::keisan::KaiinNM);
         layout.setHeader(header);
         for (const Line& line : lines) layout.addLine(line);
         return deliverSummary(layout.paginate(creationDateText()), request);

@@ -1,6 +1,7 @@
 #include "reports/period_summary_report.h"
 
 #include "data/client_table.h"
+#include "data/schema.h"
 #include "data/table_layouts.h"
 #include "report_model/report_run.h"
 #include "report_model/summary_report_layout.h"
@@ -17,34 +18,33 @@ bool TfrmGTN1540PR1::PrintExecute(const QString& text)
     const SummaryRequest request = SummaryRequest::parse(text);
     try {
         const DataPacket conditions =
-            reportConditions({{QStringLiteral("主催名"), request.organizer},
-                              {QStringLiteral("開始日付"), request.first},
-                              {QStringLiteral("終了日付"), request.second}});
+            reportConditions({{schema::keisan::ShusaiNM, request.organizer},
+                              {schema::queryConditions::KaishiHizuke, request.first},
+                              {schema::queryConditions::SyuryoHizuke, request.second}});
         QList<DataPacket> results{DataPacket(ColumnStore(layouts::periodMemberTotals().fields))};
-        if (fetch(QStringLiteral("1540"), conditions, results) == 0 || results.isEmpty())
+        if (fetch(requests::GetKikanSyukei, conditions, results) == 0 || results.isEmpty())
             return false;
         ClientTable totals;
         totals.SetData(results.first());
         if (totals.IsEmpty()) return false;
 
-        const auto field = [&totals](const char* name) {
-            return totals.FieldByName(QString::fromUtf8(name));
-        };
-        const Field code = field("会員コード"), shortName = field("会員名略称"),
-                    sold = field("総合計"), commission = field("総税額"),
-                    bought = field("売買総合計");
-        const Field dates[] = {field("最小日付"), field("最大日付"), field("売買最小日付"),
-                               field("売買最大日付")};
+        namespace t = schema::periodTotals;
+        const auto field = [&totals](const QString& name) { return totals.FieldByName(name); };
+        const Field code = field(t::KaiinCD), shortName = field(t::KaiinRyakusyo),
+                    sold = field(t::SoGokei), commission = field(t::SoZeiGaku),
+                    bought = field(t::BaibaiSoGokei);
+        const Field dates[] = {field(t::SaisyoHizuke), field(t::SaidaiHizuke),
+                               field(t::BaibaiSaisyoHizuke), field(t::BaibaiSaidaiHizuke)};
 
         SummaryReportLayout::Header header;
         totals.First();
         header.organizer = request.organizer.trimmed().isEmpty()
                                ? QStringLiteral("全主催対象")
-                               : field("主催名").AsString();
-        header.staffCode = field("担当者コード").AsString();
-        header.staffName = field("担当者名").AsString();
+                               : field(t::ShusaiNM).AsString();
+        header.staffCode = field(t::TantoCD).AsString();
+        header.staffName = field(t::TantoNM).AsString();
 
-        SummaryReportLayout layout(QStringLiteral("会員名略称"));
+        SummaryReportLayout layout(schema::keisan::KaiinRyakusyo);
         for (; !totals.Eof(); totals.Next()) {
             const SummaryReportLayout::Line line{code.AsString(), shortName.AsString(),
                                                  sold.AsCurrency(), bought.AsCurrency(),

@@ -1,6 +1,7 @@
 #include "reports/slip_report.h"
 
 #include "data/data_service.h"
+#include "data/schema.h"
 #include "data/table_layouts.h"
 #include "data/work_rows.h"
 #include "report_model/report_run.h"
@@ -15,17 +16,18 @@ namespace krb {
 
 namespace {
 
-const QString kGyono = QStringLiteral("_GYONO");
+const QString kGyono = schema::work::GyoNo;
 
 // What a file of slips is named after: date, number and seller of the first slip, and how
 // many more there are.
 QString slipSubject(ClientTable& rows, int count)
 {
-    const auto value = [&rows](const char* name) {
-        return rows.FieldByName(QString::fromUtf8(name)).AsString().trimmed();
+    const auto value = [&rows](const QString& name) {
+        return rows.FieldByName(name).AsString().trimmed();
     };
-    QString subject = value("伝票日付").remove(u'/') + u'_' + value("伝票番号") + u'_'
-                      + value("略称");
+    QString subject = value(schema::slipMemberList::DempyoBi).remove(u'/') + u'_'
+                      + value(schema::slipMemberList::DempyoNo) + u'_'
+                      + value(schema::slipMemberList::Ryakusyo);
     if (count > 1) subject += QStringLiteral("ほか%1件").arg(count - 1);
     return subject;
 }
@@ -64,14 +66,14 @@ bool TfrmGTN1510PR1::PrintExecute(ClientTable& rows)
 bool TfrmGTN1510PR1::addSlip(ClientTable& row, SlipReportLayout& layout)
 {
     const auto value = [&row](const QString& name) { return row.FieldByName(name).AsString(); };
-    const QString organizer = QStringLiteral("主催名"), date = QStringLiteral("伝票日付"),
-                  number = QStringLiteral("伝票番号");
+    const QString organizer = schema::keisan::ShusaiNM, date = schema::keisan::DempyoBi,
+                  number = schema::keisan::DempyoNo;
     const DataPacket conditions = reportConditions(
         {{organizer, value(organizer)}, {date, value(date)}, {number, value(number)},
-         {QStringLiteral("会員名略称"), value(QStringLiteral("略称"))}});
+         {schema::keisan::KaiinRyakusyo, value(schema::queryConditions::Ryakusyo)}});
 
     QList<DataPacket> results;
-    const int found = requestReportData(m_context, QStringLiteral("1510"), conditions, results);
+    const int found = requestReportData(m_context, requests::GetDempyoMeisai, conditions, results);
     if (found < 0 && found != service::kNoData) return false;
     if (found <= 0 || results.isEmpty() || results.first().rowCount() == 0) return true;
 
@@ -90,18 +92,19 @@ bool TfrmGTN1510PR1::addSlip(ClientTable& row, SlipReportLayout& layout)
     slip.First();
     ClientTable& headers = layout.headers();
     headers.Append();
-    for (const char* name : {"伝票日付", "伝票番号", "会員コード", "会員名", "会員名略称", "主催名",
-                             "担当者コード", "担当者名", "担当者名略称"})
-        headers.FieldByName(QString::fromUtf8(name))
-            .SetAsString(slip.FieldByName(QString::fromUtf8(name)).AsString());
+    namespace k = schema::keisan;
+    for (const FieldName name : {k::DempyoBi, k::DempyoNo, k::KaiinCD, k::KaiinNM, k::KaiinRyakusyo,
+                                 k::ShusaiNM, k::TantoCD, k::TantoNM, k::TantoRyakusyo})
+        headers.FieldByName(name).SetAsString(slip.FieldByName(name).AsString());
     // A slip holds sales lines only: nothing bought.
     ClientTable noPurchases;
     const StatementTotals totals = StatementTotals::of(slip, noPurchases);
-    headers.FieldByName(QStringLiteral("売上合計")).SetAsCurrency(totals.uriageGokei);
-    headers.FieldByName(QStringLiteral("売上歩金")).SetAsCurrency(totals.uriageBukin);
-    headers.FieldByName(QStringLiteral("買上合計")).SetAsCurrency(totals.kaiageGokei);
-    headers.FieldByName(QStringLiteral("差引売上額")).SetAsCurrency(totals.sashihikiUriage);
-    headers.FieldByName(QStringLiteral("差引支払額")).SetAsCurrency(totals.sashihikiShiharai);
+    headers.FieldByName(schema::keisan::UriageGokei).SetAsCurrency(totals.uriageGokei);
+    headers.FieldByName(schema::keisan::UriageBukin).SetAsCurrency(totals.uriageBukin);
+    headers.FieldByName(schema::keisan::KaiageGokei).SetAsCurrency(totals.kaiageGokei);
+    headers.FieldByName(schema::statementTotals::SashihikiUriage)
+        .SetAsCurrency(totals.sashihikiUriage);
+    headers.FieldByName(schema::keisan::SashihikiShiharai).SetAsCurrency(totals.sashihikiShiharai);
     headers.Post();
     return true;
 }

@@ -1,5 +1,6 @@
 #include "reports/statement_report_variant.h"
 
+#include "data/schema.h"
 #include "report_model/report_run.h"
 #include "report_model/statement_report_layout.h"
 #include "platform/text_trim.h"
@@ -16,7 +17,7 @@ QList<int> TfrmGTN1520PR1::memberRunStarts(ClientTable& list)
 {
     QList<int> starts;
     QString last;
-    const Field member = list.FieldByName(QStringLiteral("略称"));
+    const Field member = list.FieldByName(schema::queryConditions::Ryakusyo);
     for (int recNo = 1; recNo <= list.RecordCount(); ++recNo) {
         list.SetRecNo(recNo);
         const QString abbr = trimBlanks(member.AsString());

@@ -11,10 +11,10 @@ namespace krb {
 
 SummaryReportForm::SummaryReportForm(const ScreenContext& context) : ReportForm(context) {}
 
-int SummaryReportForm::fetch(const QString& operationCode, const DataPacket& conditions,
+int SummaryReportForm::fetch(const Request& request, const DataPacket& conditions,
                              QList<DataPacket>& results)
 {
-    const int found = requestReportData(m_context, operationCode, conditions, results);
+    const int found = requestReportData(m_context, request, conditions, results);
     if (found == service::kConnectionLost)
         AddError(m_context.cdsError, QStringLiteral("計算書"), QStringLiteral("該当印刷物"));
     return qMax(found, 0);

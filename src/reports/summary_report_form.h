@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/data_packet.h"
+#include "data/requests.h"
 #include "reports/report_form.h"
 #include "report_model/summary_request.h"
 
@@ -27,8 +28,7 @@ protected:
 
     // Runs the summary query (a failure told at once) and gives the number of rows found;
     // 0 when nothing was found. A lost connection is recorded as "計算書" "該当印刷物".
-    int fetch(const QString& operationCode, const DataPacket& conditions,
-              QList<DataPacket>& results);
+    int fetch(const Request& request, const DataPacket& conditions, QList<DataPacket>& results);
 
     // Previews, prints or writes the PDF files as the request says. False, with the
     // reason in the error table, when the output failed.

@@ -1,5 +1,6 @@
 #include "shell/error_dialog.h"
 
+#include "data/schema.h"
 #include "shell/client_table_model.h"
 
 #include <QHeaderView>
@@ -44,8 +45,8 @@ TfrmComERR::TfrmComERR(QWidget* parent) : QDialog(parent)
     m_heading->setFont(headingFont);
 
     m_model = new ClientTableModel(
-        {{QStringLiteral("ERRORCD"), QStringLiteral("エラーコード"), Qt::AlignCenter},
-         {QStringLiteral("ERRORMSG"), QStringLiteral("        メッセージ内容")}},
+        {{schema::errors::ErrorCD, QStringLiteral("エラーコード"), Qt::AlignCenter},
+         {schema::errors::ErrorMsg, QStringLiteral("        メッセージ内容")}},
         this);
 
     m_dgrError = new QTableView(this);

@@ -2,6 +2,7 @@
 
 #include "data/journal.h"
 #include "data/local_data_service.h"
+#include "data/schema.h"
 #include "data/table_error.h"
 #include "data/work_rows.h"
 #include "platform/folder_lock.h"
@@ -251,7 +252,7 @@ void TMainForm::ZeiritsuAccessExecute()
     BusyCursor busy;
     QList<DataPacket> results;
     DataPacket errors;
-    const int n = m_service->call(QStringLiteral("GTN1400"), QStringLiteral("0800"),
+    const int n = m_service->call(requests::GetZeiritsuInUse,
                                   DataPacket(), results, errors);
     if (n > 0) {
         LoadWorkRows(results.value(0), rates, 1);
@@ -279,11 +280,11 @@ Currency TMainForm::GetZeiritsu(const QString& date)
         ~Restore() { table.GotoBookmark(mark); }
     } restore{rates, mark};
     for (rates.First(); !rates.Eof(); rates.Next()) {
-        if (rates.FieldByName(QStringLiteral("使用フラグ")).AsString() != QLatin1String("1")
-            || rates.FieldByName(QStringLiteral("開始日")).AsString() > date
-            || rates.FieldByName(QStringLiteral("終了日")).AsString() < date)
+        if (rates.FieldByName(schema::zeiritsu::ShiyoFlag).AsString() != QLatin1String("1")
+            || rates.FieldByName(schema::zeiritsu::KaishiBi).AsString() > date
+            || rates.FieldByName(schema::zeiritsu::SyuryoBi).AsString() < date)
             continue;
-        const QString text = rates.FieldByName(QStringLiteral("消費税率")).AsString();
+        const QString text = rates.FieldByName(schema::zeiritsu::Zeiritsu).AsString();
         const std::optional<Currency> percent = Currency::parse(text);
         if (!percent) {
             throw TableError(TableError::Kind::Conversion,
@@ -488,9 +489,9 @@ void TMainForm::Action5Execute()
     ClientTable& log = m_tables.cdsKRB;
     if (log.IsEmpty()) log.Append();
     else log.Edit();
-    log.FieldByName(QStringLiteral("使用用途")).SetAsString(QStringLiteral("起動開始"));
-    log.FieldByName(QStringLiteral("使用者名")).SetAsString(m_state.UserCD);
-    log.FieldByName(QStringLiteral("使用装置名")).SetAsString(m_state.PcName);
+    log.FieldByName(schema::usageLog::ShiyoYoto).SetAsString(QStringLiteral("起動開始"));
+    log.FieldByName(schema::usageLog::ShiyosyaNM).SetAsString(m_state.UserCD);
+    log.FieldByName(schema::usageLog::ShiyoSochiNM).SetAsString(m_state.PcName);
     log.Post();
     // With a server the row would now be sent ("PSYSC"/"0000"); in-program it stays here.
 }

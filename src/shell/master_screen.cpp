@@ -2,6 +2,7 @@
 
 #include "data/data_service.h"
 #include "data/work_rows.h"
+#include "data/schema.h"
 #include "platform/text_trim.h"
 #include "app_core/app_state.h"
 #include "shell/busy_cursor.h"
@@ -24,18 +25,21 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+#include <utility>
+
 namespace krb {
 
 namespace {
 
-const QString kGyoNo = QStringLiteral("_GYONO");
-const QString kDeleteKb = QStringLiteral("_DELETEKB");
-const QString kInsertKb = QStringLiteral("_INSERTKB");
-const QString kUpdateKb = QStringLiteral("_UPDATEKB");
-const QString kCreatedBy = QStringLiteral("登録担当者コード");
-const QString kCreatedOn = QStringLiteral("登録コンピュータ名");
-const QString kUpdatedBy = QStringLiteral("更新担当者コード");
-const QString kUpdatedOn = QStringLiteral("更新コンピュータ名");
+const QString kGyoNo = schema::work::GyoNo;
+const QString kDeleteKb = schema::work::DeleteKB;
+const QString kInsertKb = schema::work::InsertKB;
+const QString kUpdateKb = schema::work::UpdateKB;
+const QString kCreatedBy = schema::audit::TorokuTantoCD;
+const QString kCreatedOn = schema::audit::TorokuPcNM;
+const QString kUpdatedBy = schema::audit::KoshinTantoCD;
+const QString kUpdatedOn = schema::audit::KoshinPcNM;
 
 QFrame* panel(const QString& name, QWidget* parent)
 {
@@ -60,12 +64,34 @@ bool isEnter(const QKeyEvent* event)
         && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
 }
 
+// A master's list request and update request.
+using Requests = std::pair<Request, Request>;
+
+// The request a definition names, or else that of the master whose program ID it carries.
+Request request(const MasterScreen::Definition& definition, Request Requests::*which)
+{
+    const std::optional<Request>& named =
+        which == &Requests::first ? definition.fetch : definition.update;
+    if (named) return *named;
+    namespace r = requests;
+    const Requests masters[] = {
+        {r::GetKaiinMaster, r::UpdateKaiin},
+        {r::GetTantoMaster, r::UpdateTanto},
+        {r::FindSyohin, r::UpdateSyohin},
+        {r::GetZeiritsuMaster, r::UpdateZeiritsu},
+    };
+    for (const Requests& m : masters)
+        if (definition.programId == m.first.programId) return m.*which;
+    throw std::logic_error("a master screen without its requests");
+}
+
 }  // namespace
 
 MasterScreen::MasterScreen(const ScreenContext& context, const Definition& definition,
                            QWidget* parent)
     : Screen(context, definition.programId, definition.caption, parent),
-      m_keyField(definition.keyField), m_fetchCode(definition.fetchCode)
+      m_keyField(definition.keyField), m_fetch(request(definition, &Requests::first)),
+      m_update(request(definition, &Requests::second))
 {
     setUp(cdsSearch, QStringLiteral("cdsSearch"), definition.searchFields, {});
     setUp(cdsDTL, QStringLiteral("cdsDTL"), definition.listFields, m_keyField);
@@ -422,7 +448,7 @@ void MasterScreen::load()
     clearErrors();
     QList<DataPacket> results;
     DataPacket errors;
-    const int result = callService(m_fetchCode, cdsSearch.GetData(), results,
+    const int result = callService(m_fetch, cdsSearch.GetData(), results,
                                    errors);
     if (result > 0 && !results.isEmpty()) {
         // A stored value the list cannot show (a product price written as text by hand)
@@ -636,7 +662,7 @@ void MasterScreen::commitList()
         if (!context().messages.askYesNo(commitQuestion())) return;
         QList<DataPacket> results;
         DataPacket errors;
-        result = callService(QStringLiteral("0200"), cdsDTL.GetData(), results, errors);
+        result = callService(m_update, cdsDTL.GetData(), results, errors);
         if (result >= 0) {
             context().messages.notice(updatedMessage());
             resetAllTables();

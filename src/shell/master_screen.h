@@ -6,6 +6,8 @@
 
 #include <QList>
 
+#include <optional>
+
 class QFrame;
 class QGridLayout;
 class QLabel;
@@ -45,7 +47,10 @@ public:
         FieldDefs editFields;  // the edit row and its baseline
         QString keyField;      // the index of every working table; what numbering fills
         QList<ClientTableModel::GridColumn> columns;
-        QString fetchCode = QStringLiteral("0100");  // the operation that fetches the list
+        // The requests that fetch the list and hand the edited list back; none: those
+        // of the master whose program ID the definition carries.
+        std::optional<Request> fetch = {};
+        std::optional<Request> update = {};
     };
 
     ~MasterScreen() override;
@@ -194,7 +199,8 @@ private:
     bool hasPendingEdits();
 
     QString m_keyField;
-    QString m_fetchCode;
+    Request m_fetch;
+    Request m_update;
     State m_state = State::Locked;
     bool m_started = false;
     bool m_enteringKey = false;

@@ -20,7 +20,7 @@ namespace krb {
 
 Screen::Screen(const ScreenContext& context, const QString& programId, const QString& caption,
                QWidget* parent)
-    : QWidget(parent), m_context(context), m_programId(programId), m_requestProgramId(programId)
+    : QWidget(parent), m_context(context), m_programId(programId)
 {
     setObjectName(QStringLiteral("frm") + programId);
     setWindowTitle(caption);
@@ -104,11 +104,11 @@ void Screen::closeScreen()
     else close();
 }
 
-int Screen::callService(const QString& operationCode, const DataPacket& input,
+int Screen::callService(const Request& request, const DataPacket& input,
                         QList<DataPacket>& results, DataPacket& errors)
 {
     BusyCursor busy;
-    return m_context.data.call(m_requestProgramId, operationCode, input, results, errors);
+    return m_context.data.call(request, input, results, errors);
 }
 
 void Screen::clearErrors()

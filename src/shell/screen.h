@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/requests.h"
 #include "app_core/screen_context.h"
 
 #include <QList>
@@ -36,9 +37,6 @@ public:
     ~Screen() override;
 
     const QString& programId() const { return m_programId; }
-    // The program ID data requests carry; the screen's own unless set otherwise.
-    const QString& requestProgramId() const { return m_requestProgramId; }
-    void setRequestProgramId(const QString& id) { m_requestProgramId = id; }
 
     const ScreenContext& context() const { return m_context; }
 
@@ -70,9 +68,9 @@ public:
     static QString connectionLostMessage();
 
 protected:
-    // Sends a request under requestProgramId() with the hourglass shown.
-    int callService(const QString& operationCode, const DataPacket& input,
-                    QList<DataPacket>& results, DataPacket& errors);
+    // Sends a request with the hourglass shown.
+    int callService(const Request& request, const DataPacket& input, QList<DataPacket>& results,
+                    DataPacket& errors);
     // Empties the error table.
     void clearErrors();
     // Reports a failed request: -999 as the lost connection; otherwise the service's own
@@ -104,7 +102,6 @@ private:
 
     ScreenContext m_context;
     QString m_programId;
-    QString m_requestProgramId;
     QList<KeyBinding> m_bindings;
 };
 

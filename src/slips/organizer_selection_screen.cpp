@@ -1,6 +1,7 @@
 #include "slips/organizer_selection_screen.h"
 
 #include "data/data_service.h"
+#include "data/schema.h"
 #include "data/table_layouts.h"
 #include "data/work_rows.h"
 #include "platform/text_trim.h"
@@ -24,12 +25,12 @@ namespace krb {
 
 namespace {
 
-const QString kShusai = QStringLiteral("主催名");
-const QString kMinDate = QStringLiteral("最小伝票日付");
-const QString kMaxDate = QStringLiteral("最大伝票日付");
-const QString kCode = QStringLiteral("担当者コード");
-const QString kName = QStringLiteral("担当者名");
-const QString kAbbr = QStringLiteral("担当者名略称");
+const QString kShusai = schema::keisan::ShusaiNM;
+const QString kMinDate = schema::organizerList::SaisyoDempyoBi;
+const QString kMaxDate = schema::organizerList::SaidaiDempyoBi;
+const QString kCode = schema::keisan::TantoCD;
+const QString kName = schema::keisan::TantoNM;
+const QString kAbbr = schema::keisan::TantoRyakusyo;
 constexpr int kCodeWidth = 4;
 
 QLabel* guide(const QString& text, QWidget* parent)
@@ -184,20 +185,17 @@ void TfrmGTN1010::open()
     m_actKettei->setEnabled(true);
     m_actModoru->setEnabled(true);
 
-    loadList(cdsShusaiIchiran, QStringLiteral("GTN1000"), QStringLiteral("0110"), false);
-    loadList(cdsTantosyaMaster, QStringLiteral("GTN1200"), QStringLiteral("0100"), true);
+    loadList(cdsShusaiIchiran, requests::GetShusaiIchiran, false);
+    loadList(cdsTantosyaMaster, requests::GetTantoMaster, true);
     standOnCurrentChoice();
     m_dcbShusaiIchiran->setFocus(Qt::OtherFocusReason);
 }
 
-void TfrmGTN1010::loadList(ClientTable& list, const QString& programId, const QString& code,
-                           bool reportNoData)
+void TfrmGTN1010::loadList(ClientTable& list, const Request& request, bool reportNoData)
 {
     QList<DataPacket> results;
     DataPacket errors;
-    setRequestProgramId(programId);
-    const int result = callService(code, list.GetData(), results, errors);
-    setRequestProgramId(this->programId());
+    const int result = callService(request, list.GetData(), results, errors);
 
     bool appendBlank = false;
     if (result > 0) {

@@ -48,8 +48,7 @@ private:
     void buildControls();
     void open();
     // Fills list from a list request; a positive count or -1 ends with one blank row.
-    void loadList(ClientTable& list, const QString& programId, const QString& code,
-                  bool reportNoData);
+    void loadList(ClientTable& list, const Request& request, bool reportNoData);
     void standOnCurrentChoice();
     void organizerChosen();
     void staffChosen();

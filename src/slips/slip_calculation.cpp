@@ -1,6 +1,7 @@
 #include "slips/slip_calculation.h"
 
 #include "data/client_table.h"
+#include "data/schema.h"
 #include "platform/sjis.h"
 #include "platform/text_trim.h"
 
@@ -10,16 +11,13 @@ namespace krb {
 
 namespace {
 
-QString name(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+namespace k = schema::keisan;
 
 // The columns a product name too short to be one wipes: the line's entry, its buyer and
 // the organizer and staff the page check stamps on it.
-const char* const kWipedColumns[] = {
-    "商品コード", "商品名", "単価", "数量", "金額", "売買先コード", "売買先名",
-    "売買先略称", "主催名", "担当者コード", "担当者名", "担当者名略称",
+constexpr FieldName kWipedColumns[] = {
+    k::SyohinCD, k::SyohinNM, k::Tanka, k::Suryo, k::Kingaku, k::BaibaiCD, k::BaibaiNM,
+    k::BaibaiRyakusyo, k::ShusaiNM, k::TantoCD, k::TantoNM, k::TantoRyakusyo,
 };
 
 // Lines of this screen are all "K"; only those count towards the page amount.
@@ -35,34 +33,34 @@ void clearIfZero(ClientTable& row, const QString& column)
 // Whether the row's product name is long enough for the row to count.
 bool isFilled(ClientTable& row)
 {
-    return sjisByteLength(trimBlanks(row.FieldByName(name("商品名")).AsString())) >= 2;
+    return sjisByteLength(trimBlanks(row.FieldByName(k::SyohinNM).AsString())) >= 2;
 }
 
 // Null reads as 0, so an empty quantity or unit price counts as 0.
 bool hasQuantityOrPrice(ClientTable& row)
 {
-    return !row.FieldByName(name("数量")).AsCurrency().isZero()
-        || !row.FieldByName(name("単価")).AsCurrency().isZero();
+    return !row.FieldByName(k::Suryo).AsCurrency().isZero()
+        || !row.FieldByName(k::Tanka).AsCurrency().isZero();
 }
 
 // 金額 as the calculation sets it: unit price × quantity, the unit price alone without a
 // quantity, or the amount typed when there is neither.
 Currency lineAmount(ClientTable& row)
 {
-    const Currency q = row.FieldByName(name("数量")).AsCurrency();
-    const Currency price = row.FieldByName(name("単価")).AsCurrency();
+    const Currency q = row.FieldByName(k::Suryo).AsCurrency();
+    const Currency price = row.FieldByName(k::Tanka).AsCurrency();
     if (!q.isZero()) return inRange(price.checkedMultiply(q));
     if (!price.isZero()) return price;
-    return row.FieldByName(name("金額")).AsCurrency();
+    return row.FieldByName(k::Kingaku).AsCurrency();
 }
 
 // What a filled row with this amount adds to the page: its commission, and the amount
 // itself on a sales line.
 LineSums lineSums(ClientTable& row, Currency amount, const RateForDate& rateFor)
 {
-    const Currency rate = rateFor(row.FieldByName(name("伝票日付")).AsString());
+    const Currency rate = rateFor(row.FieldByName(k::DempyoBi).AsString());
     const Currency commission = inRange(amount.checkedMultiply(rate));
-    const bool sales = row.FieldByName(name("明細区分")).AsString() == kSalesLine;
+    const bool sales = row.FieldByName(k::MeisaiKubun).AsString() == kSalesLine;
     return {sales ? amount : Currency(), commission};
 }
 
@@ -70,19 +68,19 @@ LineSums lineSums(ClientTable& row, Currency amount, const RateForDate& rateFor)
 void calculateEditedLine(ClientTable& row, const RateForDate& rateFor, LineSums& sums)
 {
     if (!isFilled(row)) {
-        for (const char* column : kWipedColumns) row.FieldByName(name(column)).Clear();
+        for (const FieldName column : kWipedColumns) row.FieldByName(column).Clear();
         return;
     }
 
-    clearIfZero(row, name("数量"));
-    clearIfZero(row, name("単価"));
-    const Field amount = row.FieldByName(name("金額"));
+    clearIfZero(row, k::Suryo);
+    clearIfZero(row, k::Tanka);
+    const Field amount = row.FieldByName(k::Kingaku);
     // Neither quantity nor price: the amount the user typed stands, negative or not.
     if (hasQuantityOrPrice(row)) amount.SetAsCurrency(lineAmount(row));
-    else row.FieldByName(name("単価")).Clear();
+    else row.FieldByName(k::Tanka).Clear();
 
     const LineSums added = lineSums(row, amount.AsCurrency(), rateFor);
-    row.FieldByName(name("消費税額")).SetAsCurrency(added.commission);
+    row.FieldByName(k::ZeiGaku).SetAsCurrency(added.commission);
     sums = added;
 }
 
@@ -126,11 +124,11 @@ std::optional<SlipTotals> totalsOf(const QList<LineSums>& pageSums, ClientTable&
         const QString pageDigit = QString::number(page);
         const KeptPlace kept(workingLines);
         for (workingLines.First(); !workingLines.Eof(); workingLines.Next()) {
-            if (workingLines.FieldByName(name("明細行番")).AsString().left(1) == pageDigit
-                || workingLines.FieldByName(name("_DELETEKB")).AsString() == kFlagSet)
+            if (workingLines.FieldByName(k::MeisaiGyoban).AsString().left(1) == pageDigit
+                || workingLines.FieldByName(schema::work::DeleteKB).AsString() == kFlagSet)
                 continue;
-            add(t.slipAmount, workingLines.FieldByName(name("金額")).AsCurrency());
-            add(t.slipCommission, workingLines.FieldByName(name("消費税額")).AsCurrency());
+            add(t.slipAmount, workingLines.FieldByName(k::Kingaku).AsCurrency());
+            add(t.slipCommission, workingLines.FieldByName(k::ZeiGaku).AsCurrency());
         }
         return t;
     } catch (const CurrencyOverflow&) {
@@ -144,8 +142,8 @@ void emptyQuantityAndPrice(ClientTable& row)
 {
     try {
         if (!row.IsEditing()) row.Edit();
-        row.FieldByName(name("数量")).Clear();
-        row.FieldByName(name("単価")).Clear();
+        row.FieldByName(k::Suryo).Clear();
+        row.FieldByName(k::Tanka).Clear();
         row.Post();
     } catch (const std::exception&) {
         // The row cannot take even that; leave it for the screen's own checks.
@@ -199,14 +197,14 @@ void WriteTotals(ClientTable& totalsRecord, const std::optional<SlipTotals>& tot
         if (totalsRecord.IsEmpty()) totalsRecord.Append();
         else totalsRecord.Edit();
     }
-    const std::pair<const char*, Currency SlipTotals::*> values[] = {
-        {"売上歩金", &SlipTotals::pageCommission},
-        {"買上合計", &SlipTotals::pageAmount},
-        {"買上総歩金", &SlipTotals::slipCommission},
-        {"買上総合計", &SlipTotals::slipAmount},
+    const std::pair<FieldName, Currency SlipTotals::*> values[] = {
+        {schema::slipTotals::UriageBukin, &SlipTotals::pageCommission},
+        {schema::slipTotals::KaiageGokei, &SlipTotals::pageAmount},
+        {schema::slipTotals::KaiageSoBukin, &SlipTotals::slipCommission},
+        {schema::slipTotals::KaiageSoGokei, &SlipTotals::slipAmount},
     };
     for (const auto& [column, value] : values) {
-        const Field field = totalsRecord.FieldByName(name(column));
+        const Field field = totalsRecord.FieldByName(column);
         if (totals) field.SetAsCurrency((*totals).*value);
         else field.Clear();
     }

@@ -1,44 +1,46 @@
 #pragma once
 
+#include "data/schema.h"
+
 #include <QString>
 
 // Column names of the slip entry's working tables, as the statement table spells them.
 namespace krb::slipcol {
 
-inline const QString kOrganizer = QStringLiteral("主催名");
-inline const QString kDate = QStringLiteral("伝票日付");
-inline const QString kSlipNo = QStringLiteral("伝票番号");
-inline const QString kLineKind = QStringLiteral("明細区分");
-inline const QString kLineNo = QStringLiteral("明細行番");
-inline const QString kSellerCode = QStringLiteral("会員コード");
-inline const QString kSellerName = QStringLiteral("会員名");
-inline const QString kSeller = QStringLiteral("会員名略称");
-inline const QString kBuyerCode = QStringLiteral("売買先コード");
-inline const QString kBuyerName = QStringLiteral("売買先名");
-inline const QString kBuyer = QStringLiteral("売買先略称");
-inline const QString kProductCode = QStringLiteral("商品コード");
-inline const QString kProductName = QStringLiteral("商品名");
-inline const QString kQuantity = QStringLiteral("数量");
-inline const QString kPrice = QStringLiteral("単価");
-inline const QString kAmount = QStringLiteral("金額");
-inline const QString kCommission = QStringLiteral("消費税額");
-inline const QString kStaffCode = QStringLiteral("担当者コード");
-inline const QString kStaffName = QStringLiteral("担当者名");
-inline const QString kStaffAbbr = QStringLiteral("担当者名略称");
-inline const QString kCreatedBy = QStringLiteral("登録担当者コード");
-inline const QString kCreatedOn = QStringLiteral("登録コンピュータ名");
-inline const QString kUpdatedBy = QStringLiteral("更新担当者コード");
-inline const QString kUpdatedOn = QStringLiteral("更新コンピュータ名");
-inline const QString kRowNo = QStringLiteral("_GYONO");
-inline const QString kDeleted = QStringLiteral("_DELETEKB");
-inline const QString kInserted = QStringLiteral("_INSERTKB");
-inline const QString kUpdated = QStringLiteral("_UPDATEKB");
+inline constexpr FieldName kOrganizer = schema::keisan::ShusaiNM;
+inline constexpr FieldName kDate = schema::keisan::DempyoBi;
+inline constexpr FieldName kSlipNo = schema::keisan::DempyoNo;
+inline constexpr FieldName kLineKind = schema::keisan::MeisaiKubun;
+inline constexpr FieldName kLineNo = schema::keisan::MeisaiGyoban;
+inline constexpr FieldName kSellerCode = schema::keisan::KaiinCD;
+inline constexpr FieldName kSellerName = schema::keisan::KaiinNM;
+inline constexpr FieldName kSeller = schema::keisan::KaiinRyakusyo;
+inline constexpr FieldName kBuyerCode = schema::keisan::BaibaiCD;
+inline constexpr FieldName kBuyerName = schema::keisan::BaibaiNM;
+inline constexpr FieldName kBuyer = schema::keisan::BaibaiRyakusyo;
+inline constexpr FieldName kProductCode = schema::keisan::SyohinCD;
+inline constexpr FieldName kProductName = schema::keisan::SyohinNM;
+inline constexpr FieldName kQuantity = schema::keisan::Suryo;
+inline constexpr FieldName kPrice = schema::keisan::Tanka;
+inline constexpr FieldName kAmount = schema::keisan::Kingaku;
+inline constexpr FieldName kCommission = schema::keisan::ZeiGaku;
+inline constexpr FieldName kStaffCode = schema::keisan::TantoCD;
+inline constexpr FieldName kStaffName = schema::keisan::TantoNM;
+inline constexpr FieldName kStaffAbbr = schema::keisan::TantoRyakusyo;
+inline constexpr FieldName kCreatedBy = schema::audit::TorokuTantoCD;
+inline constexpr FieldName kCreatedOn = schema::audit::TorokuPcNM;
+inline constexpr FieldName kUpdatedBy = schema::audit::KoshinTantoCD;
+inline constexpr FieldName kUpdatedOn = schema::audit::KoshinPcNM;
+inline constexpr FieldName kRowNo = schema::work::GyoNo;
+inline constexpr FieldName kDeleted = schema::work::DeleteKB;
+inline constexpr FieldName kInserted = schema::work::InsertKB;
+inline constexpr FieldName kUpdated = schema::work::UpdateKB;
 
 // The totals record.
-inline const QString kPageCommission = QStringLiteral("売上歩金");
-inline const QString kPageAmount = QStringLiteral("買上合計");
-inline const QString kSlipCommission = QStringLiteral("買上総歩金");
-inline const QString kSlipAmount = QStringLiteral("買上総合計");
+inline constexpr FieldName kPageCommission = schema::keisan::UriageBukin;
+inline constexpr FieldName kPageAmount = schema::keisan::KaiageGokei;
+inline constexpr FieldName kSlipCommission = schema::slipTotals::KaiageSoBukin;
+inline constexpr FieldName kSlipAmount = schema::slipTotals::KaiageSoGokei;
 
 inline const QString kNewSlip = QStringLiteral("新規");
 inline const QString kSalesLine = QStringLiteral("K");

@@ -194,20 +194,20 @@ QWidget* TfrmGTN1000::buildPageLine()
     {
         const char* name;
         const char* label;
-        const QString* column;
+        FieldName column;
         int row;
     };
     const TotalSpec specs[] = {
-        {"dedPageBukin", "頁歩金", &kPageCommission, 0},
-        {"dedPageGokei", "頁小計", &kPageAmount, 0},
-        {"dedSouBukin", "総歩金", &kSlipCommission, 1},
-        {"dedSouGokei", "総合計", &kSlipAmount, 1},
+        {"dedPageBukin", "頁歩金", kPageCommission, 0},
+        {"dedPageGokei", "頁小計", kPageAmount, 0},
+        {"dedSouBukin", "総歩金", kSlipCommission, 1},
+        {"dedSouGokei", "総合計", kSlipAmount, 1},
     };
     int column = 6;
     for (const TotalSpec& spec : specs) {
         auto* edit = new DbEdit(context().messages, line);
         edit->setObjectName(QString::fromLatin1(spec.name));
-        edit->setDataField(&m_tables.cdsDTLE00, *spec.column);
+        edit->setDataField(&m_tables.cdsDTLE00, spec.column);
         edit->setDisplayFormat(QStringLiteral("#,##0"));
         edit->setEditFormat(QStringLiteral("#,##0"));
         edit->setReadOnly(true);
@@ -365,7 +365,7 @@ void TfrmGTN1000::openSlip()
     setMode(Mode::Busy);
     QList<DataPacket> results;
     DataPacket errors;
-    const int result = callService(QStringLiteral("0100"), m_tables.cdsSearch.GetData(), results,
+    const int result = callService(requests::GetUriageMeisai, m_tables.cdsSearch.GetData(), results,
                                    errors);
     if (result == service::kConnectionLost) {
         context().messages.error(connectionLostMessage());
@@ -430,7 +430,7 @@ void TfrmGTN1000::save()
 
     QList<DataPacket> results;
     DataPacket errors;
-    const int result = callService(QStringLiteral("0200"), m_tables.cdsDTL.GetData(), results,
+    const int result = callService(requests::UpdateDempyo, m_tables.cdsDTL.GetData(), results,
                                    errors);
     if (result == service::kConnectionLost) {
         context().messages.error(connectionLostMessage());

@@ -281,7 +281,7 @@ void SlipHeaderPanel::buildNumberList()
     int result = 0;
     {
         BusyCursor busy;
-        result = m_context.data.call(QStringLiteral("GTN1000"), QStringLiteral("0090"),
+        result = m_context.data.call(requests::GetDempyoNoIchiran,
                                      header.GetData(), results, errors);
     }
     ClientTable& numbers = m_tables.cdsDempyoNo;

@@ -23,18 +23,18 @@ using C = SlipPageTransfer::Column;
 struct CellSpec
 {
     const char* prefix;   // of the object name: dedSuryo + row
-    const QString* column;
+    FieldName column;
     int widthChars;       // in half-width characters
 };
 
 const CellSpec kCells[SlipLineRows::kColumns] = {
-    {"dedNO", &slipcol::kLineNo, 4},
-    {"dedSCD", &slipcol::kProductCode, 8},
-    {"dedSyohinName", &slipcol::kProductName, 30},
-    {"dedSuryo", &slipcol::kQuantity, 7},
-    {"dedTanka", &slipcol::kPrice, 11},
-    {"dedKingaku", &slipcol::kAmount, 13},
-    {"dedUriCode", &slipcol::kBuyer, 10},
+    {"dedNO", slipcol::kLineNo, 4},
+    {"dedSCD", slipcol::kProductCode, 8},
+    {"dedSyohinName", slipcol::kProductName, 30},
+    {"dedSuryo", slipcol::kQuantity, 7},
+    {"dedTanka", slipcol::kPrice, 11},
+    {"dedKingaku", slipcol::kAmount, 13},
+    {"dedUriCode", slipcol::kBuyer, 10},
 };
 
 const char* const kCaptions[SlipLineRows::kColumns] = {
@@ -96,7 +96,7 @@ void SlipLineRows::buildRow(int r, QGridLayout* grid)
         const CellSpec& spec = kCells[c];
         auto* edit = new DbEdit(m_messages, this);
         edit->setObjectName(QString::fromLatin1(spec.prefix) + QString::number(r));
-        edit->setDataField(&m_tables.row(r), *spec.column);
+        edit->setDataField(&m_tables.row(r), spec.column);
         const QFontMetrics fm(edit->font());
         edit->setFixedWidth(fm.horizontalAdvance(QLatin1Char('0')) * spec.widthChars + 10);
         edit->setFixedHeight(fm.height() + 4);

@@ -45,7 +45,7 @@ SlipMemberResolver::Resolution SlipMemberResolver::resolve(const QString& shortN
     QList<DataPacket> results{DataPacket(ColumnStore(cdsKaiin.ActiveFields()))};
     {
         BusyCursor busy;
-        resolution.result = m_context.data.call(QStringLiteral("GTN1100"), QStringLiteral("0120"),
+        resolution.result = m_context.data.call(requests::FindOrAddKaiin,
                                                 cdsKaiin.GetData(), results, resolution.errors);
     }
     if (resolution.result < 0) {

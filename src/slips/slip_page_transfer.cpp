@@ -16,20 +16,20 @@ using namespace slipcol;
 namespace {
 
 // What a removed line or a fresh row holds nothing of.
-const QString* const kEntryColumns[] = {
-    &kProductCode, &kProductName, &kPrice, &kQuantity, &kAmount, &kBuyerCode, &kBuyerName,
-    &kBuyer, &kOrganizer, &kStaffCode, &kStaffName, &kStaffAbbr,
+constexpr FieldName kEntryColumns[] = {
+    kProductCode, kProductName, kPrice, kQuantity, kAmount, kBuyerCode, kBuyerName,
+    kBuyer, kOrganizer, kStaffCode, kStaffName, kStaffAbbr,
 };
 
 // What the user enters on a row: the columns that decide whether leaving loses edits.
-const QString* const kUserColumns[] = {
-    &kProductCode, &kProductName, &kQuantity, &kPrice, &kAmount, &kBuyerCode, &kBuyerName,
-    &kBuyer,
+constexpr FieldName kUserColumns[] = {
+    kProductCode, kProductName, kQuantity, kPrice, kAmount, kBuyerCode, kBuyerName,
+    kBuyer,
 };
 
 // What clearing a row or removing a stored line empties.
-const QString* const kClearedColumns[] = {
-    &kProductCode, &kProductName, &kPrice, &kQuantity, &kAmount, &kBuyerCode, &kBuyerName,
+constexpr FieldName kClearedColumns[] = {
+    kProductCode, kProductName, kPrice, kQuantity, kAmount, kBuyerCode, kBuyerName,
 };
 
 QString text(ClientTable& table, const QString& column)
@@ -156,7 +156,7 @@ void SlipPageTransfer::showPage(int page, const SlipHeaderValues& header)
             copyLineInto(*t);
             if (!removed) continue;
             t->Edit();
-            for (const QString* column : kEntryColumns) t->FieldByName(*column).Clear();
+            for (const FieldName column : kEntryColumns) t->FieldByName(column).Clear();
             t->Post();
         }
     }
@@ -208,7 +208,7 @@ void SlipPageTransfer::transferPage(const SlipStamp& stamp)
         if (!hasProduct(row)) {
             if (lines.Locate(kLineNo, lineNo)) removeLine(lineNo);
             row.Edit();
-            for (const QString* column : kEntryColumns) row.FieldByName(*column).Clear();
+            for (const FieldName column : kEntryColumns) row.FieldByName(column).Clear();
             row.Post();
             CopyRow(row, shadow, true);
             continue;
@@ -262,7 +262,7 @@ void SlipPageTransfer::removeLine(const QString& lineNo)
         return;
     }
     lines.Edit();
-    for (const QString* column : kClearedColumns) lines.FieldByName(*column).Clear();
+    for (const FieldName column : kClearedColumns) lines.FieldByName(column).Clear();
     set(lines, kDeleted, kFlagSet);
     lines.FieldByName(kUpdated).Clear();
     lines.Post();
@@ -273,7 +273,7 @@ void SlipPageTransfer::clearRow(int r)
     ClientTable& row = m_t.row(r);
     if (row.IsEmpty()) return;
     beginEdit(row);
-    for (const QString* column : kClearedColumns) row.FieldByName(*column).Clear();
+    for (const FieldName column : kClearedColumns) row.FieldByName(column).Clear();
     row.Post();
     removeLine(text(row, kLineNo));
 }
@@ -310,8 +310,8 @@ bool SlipPageTransfer::rowEntryDiffers(int r)
     ClientTable& shadow = m_t.shadow(r);
     postIfEditing(row);
     if (row.IsEmpty() || shadow.IsEmpty()) return row.IsEmpty() != shadow.IsEmpty();
-    for (const QString* column : kUserColumns)
-        if (text(row, *column) != text(shadow, *column)) return true;
+    for (const FieldName column : kUserColumns)
+        if (text(row, column) != text(shadow, column)) return true;
     return false;
 }
 
@@ -337,8 +337,8 @@ void SlipPageTransfer::takeProduct(int page, int r, const SlipProduct& product,
     set(row, kProductCode, product.code);
     set(row, kProductName, product.name);
     set(row, kPrice, product.price);
-    for (const QString* column : {&kBuyerCode, &kBuyerName, &kBuyer, &kAmount})
-        row.FieldByName(*column).Clear();
+    for (const FieldName column : {kBuyerCode, kBuyerName, kBuyer, kAmount})
+        row.FieldByName(column).Clear();
     set(row, kQuantity, QStringLiteral("1"));
     set(row, kOrganizer, stamp.organizer);
     set(row, kStaffCode, stamp.staffCode);

@@ -1,6 +1,7 @@
 #include "statements/print_conditions_screen.h"
 
 #include "data/data_service.h"
+#include "data/schema.h"
 #include "data/table_layouts.h"
 #include "data/work_rows.h"
 #include "platform/text_trim.h"
@@ -38,15 +39,15 @@ namespace krb {
 
 namespace {
 
-const QString kShusai = QStringLiteral("主催名");
-const QString kMinDate = QStringLiteral("最小伝票日付");
-const QString kMaxDate = QStringLiteral("最大伝票日付");
-const QString kDate = QStringLiteral("伝票日付");
-const QString kStart = QStringLiteral("開始日付");
-const QString kEnd = QStringLiteral("終了日付");
-const QString kSlip = QStringLiteral("伝票番号");
-const QString kAbbr = QStringLiteral("略称");
-const QString kCode = QStringLiteral("コード");
+const QString kShusai = schema::keisan::ShusaiNM;
+const QString kMinDate = schema::organizerList::SaisyoDempyoBi;
+const QString kMaxDate = schema::organizerList::SaidaiDempyoBi;
+const QString kDate = schema::keisan::DempyoBi;
+const QString kStart = schema::queryConditions::KaishiHizuke;
+const QString kEnd = schema::queryConditions::SyuryoHizuke;
+const QString kSlip = schema::keisan::DempyoNo;
+const QString kAbbr = schema::queryConditions::Ryakusyo;
+const QString kCode = schema::slipMemberList::Code;
 constexpr int kKeyWidth = 190;
 
 bool isEnter(const QKeyEvent* event)
@@ -125,8 +126,6 @@ TfrmGTN1500::TfrmGTN1500(const ScreenContext& context, PrintJobs* jobs,
       m_ownJobs(std::move(ownJobs)), m_jobs(jobs ? jobs : m_ownJobs.get())
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    // The slip and statement requests belong to the slip program.
-    setRequestProgramId(QStringLiteral("GTN1000"));
     createTables();
     buildControls(printerListText);
     sizeToPanels(sizeHint());
@@ -373,8 +372,8 @@ void TfrmGTN1500::loadOrganizers()
 {
     QList<DataPacket> results;
     DataPacket errors;
-    const int result = callService(QStringLiteral("0110"), cdsShusaiIchiran.GetData(), results,
-                                   errors);
+    const int result = callService(requests::GetShusaiIchiran, cdsShusaiIchiran.GetData(),
+                                   results, errors);
     const QString current = context().app.CurShusaiNM;
     if (result > 0) {
         LoadWorkRows(results.value(0), cdsShusaiIchiran, 1);
@@ -473,8 +472,8 @@ void TfrmGTN1500::search(PrintKind kind)
 
     QList<DataPacket> results{cdsDTL.GetData()};
     DataPacket errors;
-    const QString code = kind == Slips ? QStringLiteral("1500") : QStringLiteral("1501");
-    const int result = callService(code, cdsSearch.GetData(), results, errors);
+    const Request request = kind == Slips ? requests::GetDempyoIchiran : requests::GetKaiinIchiran;
+    const int result = callService(request, cdsSearch.GetData(), results, errors);
     if (result > 0) {
         cdsDTL.SetIndexFieldNames(kind == StatementList ? QString()
                                                         : QStringLiteral("主催名;伝票日付;略称"));

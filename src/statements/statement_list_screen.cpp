@@ -1,6 +1,7 @@
 #include "statements/statement_list_screen.h"
 
 #include "data/data_service.h"
+#include "data/schema.h"
 #include "data/table_layouts.h"
 #include "data/work_rows.h"
 #include "masters/member_lookup_dialog.h"
@@ -35,11 +36,11 @@ namespace krb {
 
 namespace {
 
-const QString kShusai = QStringLiteral("主催名");
-const QString kDate = QStringLiteral("伝票日付");
-const QString kMemberCode = QStringLiteral("会員コード");
-const QString kMemberName = QStringLiteral("会員名");
-const QString kMemberAbbr = QStringLiteral("会員名略称");
+const QString kShusai = schema::keisan::ShusaiNM;
+const QString kDate = schema::keisan::DempyoBi;
+const QString kMemberCode = schema::keisan::KaiinCD;
+const QString kMemberName = schema::keisan::KaiinNM;
+const QString kMemberAbbr = schema::keisan::KaiinRyakusyo;
 const QString kMoney = QStringLiteral("#,##0");
 constexpr int kPanelWidth = 1000;
 constexpr int kHeaderHeight = 176;
@@ -116,10 +117,10 @@ void TfrmGTN1120::createTables()
 {
     cdsSearch.SetName(QStringLiteral("cdsSearch"));
     cdsSearch.SetDeclaredFields(
-        {FieldDef::text(kShusai, 50), FieldDef::text(QStringLiteral("伝票番号"), 6),
-         FieldDef::text(QStringLiteral("開始日付"), 10),
-         FieldDef::text(QStringLiteral("終了日付"), 10), FieldDef::text(kDate, 10),
-         FieldDef::text(QStringLiteral("略称"), 10), FieldDef::text(kMemberAbbr, 10),
+        {FieldDef::text(kShusai, 50), FieldDef::text(schema::keisan::DempyoNo, 6),
+         FieldDef::text(schema::queryConditions::KaishiHizuke, 10),
+         FieldDef::text(schema::queryConditions::SyuryoHizuke, 10), FieldDef::text(kDate, 10),
+         FieldDef::text(schema::queryConditions::Ryakusyo, 10), FieldDef::text(kMemberAbbr, 10),
          FieldDef::text(kMemberName, 50), FieldDef::text(kMemberCode, 8)});
     const FieldDefs lines = layouts::keisan().fields;
     const QList<QPair<ClientTable*, const char*>> lineTables = {
@@ -130,8 +131,8 @@ void TfrmGTN1120::createTables()
         table->SetDeclaredFields(lines);
     }
     cdsDTLE00.SetName(QStringLiteral("cdsDTLE00"));
-    cdsDTLE00.SetDeclaredFields(lines
-                                + FieldDefs{FieldDef::currency(QStringLiteral("差引売上額"))});
+    cdsDTLE00.SetDeclaredFields(
+        lines + FieldDefs{FieldDef::currency(schema::statementTotals::SashihikiUriage)});
     cdsKaiin.SetName(QStringLiteral("cdsKaiin"));
     cdsKaiin.SetDeclaredFields(layouts::kaiin().fields);
     for (ClientTable* t : {&cdsSearch, &cdsDTL, &cdsDTL_ORG, &cdsDTL1, &cdsDTL1_ORG,
@@ -208,10 +209,10 @@ QWidget* TfrmGTN1120::buildTotals(QWidget* parent)
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(0, 0, 0, 0);
     const QList<QPair<const char*, QPair<const char*, QString>>> rows = {
-        {"売上合計", {"dedUriageGokei", QStringLiteral("売上合計")}},
-        {"売上歩金", {"dedUriageBukin", QStringLiteral("売上歩金")}},
-        {"差引売上金額", {"dedSashihikiUriage", QStringLiteral("差引売上額")}},
-        {"荷主への差引支払額", {"dedSashihikiShiharai", QStringLiteral("差引支払額")}},
+        {"売上合計", {"dedUriageGokei", schema::keisan::UriageGokei}},
+        {"売上歩金", {"dedUriageBukin", schema::keisan::UriageBukin}},
+        {"差引売上金額", {"dedSashihikiUriage", schema::statementTotals::SashihikiUriage}},
+        {"荷主への差引支払額", {"dedSashihikiShiharai", schema::keisan::SashihikiShiharai}},
     };
     int row = 0;
     for (const auto& [caption, target] : rows) {
@@ -266,7 +267,7 @@ QWidget* TfrmGTN1120::buildSearchPanel(QWidget* parent)
     purchases->addStretch(1);
     purchases->addWidget(new QLabel(QStringLiteral("御買上合計"), right));
     purchases->addWidget(addTotalField(right, QStringLiteral("dedKaiageGokei"),
-                                       QStringLiteral("買上合計")));
+                                       schema::keisan::KaiageGokei));
     column->addLayout(purchases);
 
     m_actKensaku = addScreenAction(QStringLiteral("actKensaku"), QStringLiteral("検索"),
@@ -302,17 +303,17 @@ QFrame* TfrmGTN1120::buildDetail()
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     const QString product = QStringLiteral("品          種          名");
     m_modelDTL = new ClientTableModel(
-        {Column{QStringLiteral("明細行番"), QStringLiteral("明細行番"), centre, centre},
-         Column{QStringLiteral("商品名"), product, centre},
-         Column{QStringLiteral("金額"), QStringLiteral("金       額"), centre, right, kMoney},
-         Column{QStringLiteral("売買先略称"), QStringLiteral("買主名略称"), centre, centre}},
+        {Column{schema::keisan::MeisaiGyoban, QStringLiteral("明細行番"), centre, centre},
+         Column{schema::keisan::SyohinNM, product, centre},
+         Column{schema::keisan::Kingaku, QStringLiteral("金       額"), centre, right, kMoney},
+         Column{schema::keisan::BaibaiRyakusyo, QStringLiteral("買主名略称"), centre, centre}},
         this);
     m_modelDTL->setTable(&cdsDTL);
     m_modelDTL1 = new ClientTableModel(
         {Column{kMemberAbbr, QStringLiteral("売主名略称"), centre, centre},
-         Column{QStringLiteral("明細行番"), QStringLiteral("明細行番"), centre},
-         Column{QStringLiteral("商品名"), product, centre},
-         Column{QStringLiteral("金額"), QStringLiteral("金    額"), centre, right, kMoney}},
+         Column{schema::keisan::MeisaiGyoban, QStringLiteral("明細行番"), centre},
+         Column{schema::keisan::SyohinNM, product, centre},
+         Column{schema::keisan::Kingaku, QStringLiteral("金    額"), centre, right, kMoney}},
         this);
     m_modelDTL1->setTable(&cdsDTL1);
 
@@ -494,10 +495,10 @@ void TfrmGTN1120::actKensakuExecute()
     const QString organizer = trimBlanks(context().app.CurShusaiNM);
     const QString date = m_dedDate->text();
     setSearchValues({{kShusai, organizer},
-                     {QStringLiteral("開始日付"), date},
-                     {QStringLiteral("終了日付"), date},
-                     {QStringLiteral("略称"), trimBlanks(m_dedMember->text())},
-                     {QStringLiteral("伝票番号"), QString()}});
+                     {schema::queryConditions::KaishiHizuke, date},
+                     {schema::queryConditions::SyuryoHizuke, date},
+                     {schema::queryConditions::Ryakusyo, trimBlanks(m_dedMember->text())},
+                     {schema::keisan::DempyoNo, QString()}});
 
     setFieldColour(m_dedDate, FieldColour::Input);
     setFieldColour(m_dedMember, FieldColour::Fixed);
@@ -511,7 +512,7 @@ void TfrmGTN1120::actKensakuExecute()
     };
     if (organizer.isEmpty()) fail("E00001", "主催名が設定されていません。", m_dedDate, false);
     if (date.isEmpty()) fail("E00001", "伝票日付を入れて下さい。", m_dedDate, true);
-    if (cdsSearch.FieldByName(QStringLiteral("略称")).AsString().isEmpty())
+    if (cdsSearch.FieldByName(schema::queryConditions::Ryakusyo).AsString().isEmpty())
         fail("E00002", "会員名略称を入れて下さい。", m_dedMember, true);
     if (firstFailure) {
         firstFailure->setFocus(Qt::OtherFocusReason);
@@ -522,9 +523,8 @@ void TfrmGTN1120::actKensakuExecute()
     clearResult();
     QList<DataPacket> results;
     DataPacket failure;
-    setRequestProgramId(QStringLiteral("GTN1000"));
-    const int result = callService(QStringLiteral("0120"), cdsSearch.GetData(), results, failure);
-    setRequestProgramId(programId());
+    const int result =
+        callService(requests::GetKeisanSyoMeisaiForList, cdsSearch.GetData(), results, failure);
     if (result > 0) {
         LoadWorkRows(results.value(0), cdsDTL, 1);
         LoadWorkRows(results.value(0), cdsDTL_ORG, 1);
@@ -617,9 +617,7 @@ void TfrmGTN1120::leaveMember()
     }
     QList<DataPacket> results;
     DataPacket failure;
-    setRequestProgramId(QStringLiteral("GTN1100"));
-    const int result = callService(QStringLiteral("0110"), cdsSearch.GetData(), results, failure);
-    setRequestProgramId(programId());
+    const int result = callService(requests::FindKaiin, cdsSearch.GetData(), results, failure);
     if (result > 0) {
         LoadWorkRows(results.value(0), cdsKaiin, 1);
         setSearchValues({{kMemberCode, cdsKaiin.FieldByName(kMemberCode).AsString()},

@@ -4,6 +4,8 @@
 #include "data/local_data_service.h"
 #include "data/main_tables.h"
 #include "data/table_layouts.h"
+#include "data/requests.h"
+#include "data/schema.h"
 #include "app_core/common_routines.h"
 #include "tools/table_csv.h"
 #include "tools/journaled_folder.h"
@@ -32,26 +34,31 @@ int fail(QIODevice& err, const QString& message, int code = 1)
 std::optional<RequestShape> requestShape(const QString& programId, const QString& code)
 {
     if (!LocalDataService::knows(programId, code)) return std::nullopt;
-    const auto id = [&](const char* p, const char* c) {
-        return programId == QLatin1String(p) && code == QLatin1String(c);
+    namespace r = requests;
+    const auto is = [&](const Request& request) {
+        return programId == request.programId && code == request.code;
     };
-    if (programId == QLatin1String("GTN1100")) return RequestShape{layouts::kaiin().fields, {}};
-    if (programId == QLatin1String("GTN1200")) return RequestShape{layouts::tanto().fields, {}};
-    if (programId == QLatin1String("GTN1300")) return RequestShape{layouts::syohin().fields, {}};
-    if (programId == QLatin1String("GTN1400")) return RequestShape{layouts::zeiritsu().fields, {}};
-    if (programId == QLatin1String("GTN1900")) return RequestShape{};
-    if (id("GTN1000", "0110")) return RequestShape{layouts::organizerList().fields, {}};
-    if (id("GTN1000", "0090") || id("GTN1000", "0100") || id("GTN1000", "0200")
-        || id("GTN1000", "1510"))
+    // The masters and the clears take their rows in their table's layout, by program.
+    const auto ofProgram = [&](const Request& request) { return programId == request.programId; };
+    if (ofProgram(r::UpdateKaiin)) return RequestShape{layouts::kaiin().fields, {}};
+    if (ofProgram(r::UpdateTanto)) return RequestShape{layouts::tanto().fields, {}};
+    if (ofProgram(r::UpdateSyohin)) return RequestShape{layouts::syohin().fields, {}};
+    if (ofProgram(r::UpdateZeiritsu)) return RequestShape{layouts::zeiritsu().fields, {}};
+    if (ofProgram(r::ClearKaiin)) return RequestShape{};
+    if (is(r::GetShusaiIchiran)) return RequestShape{layouts::organizerList().fields, {}};
+    if (is(r::GetDempyoNoIchiran) || is(r::GetUriageMeisai) || is(r::UpdateDempyo)
+        || is(r::GetDempyoMeisai))
         return RequestShape{layouts::keisan().fields, {}};
     const FieldDefs conditions = layouts::queryConditions().fields;
-    if (id("GTN1000", "1500") || id("GTN1000", "1501"))
+    if (is(r::GetDempyoIchiran) || is(r::GetKaiinIchiran))
         return RequestShape{conditions, {layouts::slipMemberList().fields}};
-    if (id("GTN1000", "1530"))
-        return RequestShape{conditions,
-                            {layouts::dailySalesTotals().fields, layouts::dailyPurchaseTotals().fields}};
-    if (id("GTN1000", "1540")) return RequestShape{conditions, {layouts::periodMemberTotals().fields}};
-    return RequestShape{conditions, {}};  // 1520, 0120: statement-layout results
+    if (is(r::GetNichiSyukei))
+        return RequestShape{conditions, {layouts::dailySalesTotals().fields,
+                                         layouts::dailyPurchaseTotals().fields}};
+    if (is(r::GetKikanSyukei))
+        return RequestShape{conditions, {layouts::periodMemberTotals().fields}};
+    // GetKeisanSyoMeisai, either code: statement-layout results
+    return RequestShape{conditions, {}};
 }
 
 int callCommand(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err)
@@ -130,8 +137,8 @@ int callCommand(const QStringList& args, QIODevice& in, QIODevice& out, QIODevic
             ClientTable rows;
             rows.SetData(errors);
             for (rows.First(); !rows.Eof(); rows.Next())
-                reasons << rows.FieldByName(QStringLiteral("ERRORCD")).AsString() + u' '
-                               + rows.FieldByName(QStringLiteral("ERRORMSG")).AsString();
+                reasons << rows.FieldByName(schema::errors::ErrorCD).AsString() + u' '
+                               + rows.FieldByName(schema::errors::ErrorMsg).AsString();
         }
         if (reasons.isEmpty()) reasons << QStringLiteral("（エラー行はありません）");
         for (const QString& reason : reasons)

@@ -2,6 +2,7 @@
 
 #include "data/client_table.h"
 #include "data/currency.h"
+#include "data/schema.h"
 #include "data/table_layouts.h"
 #include "platform/sjis.h"
 
@@ -133,9 +134,9 @@ QString digits(int value, int width)
 }
 
 // Sets a value that must fit whole: the demo data is never cut to a field's size.
-void put(ClientTable& table, const char* name, const QString& value)
+void put(ClientTable& table, const QString& name, const QString& value)
 {
-    const Field f = table.FieldByName(u8(name));
+    const Field f = table.FieldByName(name);
     if (f.DataType() == FieldType::Text && sjisByteLength(value) > f.Size()) {
         throw TableError(TableError::Kind::Range,
                          QStringLiteral("'%1' は項目 '%2' に入りません").arg(value, f.FieldName()));
@@ -154,13 +155,13 @@ std::unique_ptr<ClientTable> newTable(const TableLayout& layout)
 // Audit columns of a master row added through the change protocol.
 void putMasterAudit(ClientTable& t, int gyoNo, const QString& updated)
 {
-    put(t, "レコード削除フラグ", QStringLiteral("0"));
-    put(t, "登録担当者コード", DemoData::userCode());
-    put(t, "登録コンピュータ名", DemoData::computerName());
-    put(t, "更新日時", updated);
-    put(t, "更新担当者コード", DemoData::userCode());
-    put(t, "更新コンピュータ名", DemoData::computerName());
-    put(t, "_GYONO", QString::number(gyoNo));
+    put(t, schema::audit::SakujoFlag, QStringLiteral("0"));
+    put(t, schema::audit::TorokuTantoCD, DemoData::userCode());
+    put(t, schema::audit::TorokuPcNM, DemoData::computerName());
+    put(t, schema::audit::KoshinNichiji, updated);
+    put(t, schema::audit::KoshinTantoCD, DemoData::userCode());
+    put(t, schema::audit::KoshinPcNM, DemoData::computerName());
+    put(t, schema::work::GyoNo, QString::number(gyoNo));
 }
 
 QString memberCode(int member)
@@ -195,9 +196,9 @@ std::vector<std::unique_ptr<ClientTable>> DemoData::build(const QDate& today)
     for (const Named& m : kMembers) {
         ++row;
         kaiin->Append();
-        put(*kaiin, "会員コード", memberCode(row));
-        put(*kaiin, "会員名", u8(m.name));
-        put(*kaiin, "会員名略称", u8(m.shortName));
+        put(*kaiin, schema::kaiin::KaiinCD, memberCode(row));
+        put(*kaiin, schema::kaiin::KaiinNM, u8(m.name));
+        put(*kaiin, schema::kaiin::KaiinRyakusyo, u8(m.shortName));
         putMasterAudit(*kaiin, row, mastersStamp);
         kaiin->Post();
     }
@@ -207,9 +208,9 @@ std::vector<std::unique_ptr<ClientTable>> DemoData::build(const QDate& today)
     for (const Named& s : kStaff) {
         ++row;
         tanto->Append();
-        put(*tanto, "担当者コード", digits(row, 4));
-        put(*tanto, "担当者名", u8(s.name));
-        put(*tanto, "担当者名略称", u8(s.shortName));
+        put(*tanto, schema::tanto::TantoCD, digits(row, 4));
+        put(*tanto, schema::tanto::TantoNM, u8(s.name));
+        put(*tanto, schema::tanto::TantoRyakusyo, u8(s.shortName));
         putMasterAudit(*tanto, row, mastersStamp);
         tanto->Post();
     }
@@ -224,17 +225,17 @@ std::vector<std::unique_ptr<ClientTable>> DemoData::build(const QDate& today)
     for (const Product& p : kProducts) {
         ++row;
         syohin->Append();
-        put(*syohin, "商品コード", digits(row, 6));
-        put(*syohin, "商品名", u8(p.name));
-        put(*syohin, "商品名カタカナ", u8(p.kana));
-        put(*syohin, "単価", QString::number(p.price));
-        put(*syohin, "入庫数", QString::number(sold.value(row) + p.inStock));
-        put(*syohin, "出庫数", QString::number(sold.value(row)));
+        put(*syohin, schema::syohin::SyohinCD, digits(row, 6));
+        put(*syohin, schema::syohin::SyohinNM, u8(p.name));
+        put(*syohin, schema::syohin::SyohinKana, u8(p.kana));
+        put(*syohin, schema::syohin::Tanka, QString::number(p.price));
+        put(*syohin, schema::syohin::NyukoSu, QString::number(sold.value(row) + p.inStock));
+        put(*syohin, schema::syohin::SyukoSu, QString::number(sold.value(row)));
         if (p.member > 0) {
             const Named& owner = kMembers[p.member - 1];
-            put(*syohin, "会員コード", memberCode(p.member));
-            put(*syohin, "会員名", u8(owner.name));
-            put(*syohin, "会員名略称", u8(owner.shortName));
+            put(*syohin, schema::syohin::KaiinCD, memberCode(p.member));
+            put(*syohin, schema::syohin::KaiinNM, u8(owner.name));
+            put(*syohin, schema::syohin::KaiinRyakusyo, u8(owner.shortName));
         }
         putMasterAudit(*syohin, row, mastersStamp);
         syohin->Post();
@@ -245,11 +246,11 @@ std::vector<std::unique_ptr<ClientTable>> DemoData::build(const QDate& today)
     const QString rateEnd = qMax(QStringLiteral("2099/12/31"), slashDate(today));
     auto zeikn = newTable(layouts::zeiritsu());
     zeikn->Append();
-    put(*zeikn, "行番号", QStringLiteral("01"));
-    put(*zeikn, "使用フラグ", QStringLiteral("1"));
-    put(*zeikn, "消費税率", u8(kRateText));
-    put(*zeikn, "開始日", rateStart);
-    put(*zeikn, "終了日", rateEnd);
+    put(*zeikn, schema::zeiritsu::GyoBango, QStringLiteral("01"));
+    put(*zeikn, schema::zeiritsu::ShiyoFlag, QStringLiteral("1"));
+    put(*zeikn, schema::zeiritsu::Zeiritsu, u8(kRateText));
+    put(*zeikn, schema::zeiritsu::KaishiBi, rateStart);
+    put(*zeikn, schema::zeiritsu::SyuryoBi, rateEnd);
     putMasterAudit(*zeikn, 1, mastersStamp);
     zeikn->Post();
 
@@ -273,47 +274,47 @@ std::vector<std::unique_ptr<ClientTable>> DemoData::build(const QDate& today)
             const Currency unitPrice = Currency::fromInt(line.unitPrice);
             const Currency amount = inRange(unitPrice.checkedMultiply(quantity));
             keisan->Append();
-            put(*keisan, "消費税額", inRange(amount.checkedMultiply(rate)).toString());
-            put(*keisan, "伝票日付", slashDate(days[slip.day]));
-            put(*keisan, "会員コード", memberCode(slip.seller));
-            put(*keisan, "伝票番号", digits(slipNo, 6));
-            put(*keisan, "明細区分", QStringLiteral("K"));
-            put(*keisan, "明細行番", QStringLiteral("1") + digits(lineNo, 2));
-            put(*keisan, "会員名", u8(seller.name));
-            put(*keisan, "会員名略称", u8(seller.shortName));
+            put(*keisan, schema::keisan::ZeiGaku, inRange(amount.checkedMultiply(rate)).toString());
+            put(*keisan, schema::keisan::DempyoBi, slashDate(days[slip.day]));
+            put(*keisan, schema::keisan::KaiinCD, memberCode(slip.seller));
+            put(*keisan, schema::keisan::DempyoNo, digits(slipNo, 6));
+            put(*keisan, schema::keisan::MeisaiKubun, QStringLiteral("K"));
+            put(*keisan, schema::keisan::MeisaiGyoban, QStringLiteral("1") + digits(lineNo, 2));
+            put(*keisan, schema::keisan::KaiinNM, u8(seller.name));
+            put(*keisan, schema::keisan::KaiinRyakusyo, u8(seller.shortName));
             if (line.product > 0) {
-                put(*keisan, "商品コード", digits(line.product, 6));
-                put(*keisan, "商品名", u8(kProducts[line.product - 1].name));
+                put(*keisan, schema::keisan::SyohinCD, digits(line.product, 6));
+                put(*keisan, schema::keisan::SyohinNM, u8(kProducts[line.product - 1].name));
             } else {
-                put(*keisan, "商品名", u8(line.typedName));
+                put(*keisan, schema::keisan::SyohinNM, u8(line.typedName));
             }
-            put(*keisan, "数量", quantity.toString());
-            put(*keisan, "単価", unitPrice.toString());
-            put(*keisan, "金額", amount.toString());
-            put(*keisan, "売買先コード", memberCode(line.buyer));
-            put(*keisan, "売買先名", u8(buyer.name));
-            put(*keisan, "売買先略称", u8(buyer.shortName));
-            put(*keisan, "主催名", organizerName());
-            put(*keisan, "担当者コード", digits(slip.staff, 4));
-            put(*keisan, "担当者名", u8(staff.name));
-            put(*keisan, "担当者名略称", u8(staff.shortName));
-            put(*keisan, "レコード削除フラグ", QStringLiteral("0"));
-            put(*keisan, "登録担当者コード", userCode());
-            put(*keisan, "登録コンピュータ名", computerName());
-            put(*keisan, "更新日時", saved);
-            put(*keisan, "更新担当者コード", userCode());
-            put(*keisan, "更新コンピュータ名", computerName());
-            put(*keisan, "_GYONO", QString::number(lineNo));
+            put(*keisan, schema::keisan::Suryo, quantity.toString());
+            put(*keisan, schema::keisan::Tanka, unitPrice.toString());
+            put(*keisan, schema::keisan::Kingaku, amount.toString());
+            put(*keisan, schema::keisan::BaibaiCD, memberCode(line.buyer));
+            put(*keisan, schema::keisan::BaibaiNM, u8(buyer.name));
+            put(*keisan, schema::keisan::BaibaiRyakusyo, u8(buyer.shortName));
+            put(*keisan, schema::keisan::ShusaiNM, organizerName());
+            put(*keisan, schema::keisan::TantoCD, digits(slip.staff, 4));
+            put(*keisan, schema::keisan::TantoNM, u8(staff.name));
+            put(*keisan, schema::keisan::TantoRyakusyo, u8(staff.shortName));
+            put(*keisan, schema::audit::SakujoFlag, QStringLiteral("0"));
+            put(*keisan, schema::audit::TorokuTantoCD, userCode());
+            put(*keisan, schema::audit::TorokuPcNM, computerName());
+            put(*keisan, schema::audit::KoshinNichiji, saved);
+            put(*keisan, schema::audit::KoshinTantoCD, userCode());
+            put(*keisan, schema::audit::KoshinPcNM, computerName());
+            put(*keisan, schema::work::GyoNo, QString::number(lineNo));
             keisan->Post();
         }
     }
 
     auto saiban = newTable(layouts::saiban());
     saiban->Append();
-    put(*saiban, "区分", QStringLiteral("1"));
-    put(*saiban, "日付", slashDate(days[1]));
-    put(*saiban, "番号", digits(slipNo, 6));
-    put(*saiban, "レコード削除フラグ", QStringLiteral("0"));
+    put(*saiban, schema::saiban::Kubun, QStringLiteral("1"));
+    put(*saiban, schema::saiban::Hizuke, slashDate(days[1]));
+    put(*saiban, schema::saiban::Bango, digits(slipNo, 6));
+    put(*saiban, schema::audit::SakujoFlag, QStringLiteral("0"));
     saiban->Post();
 
     std::vector<std::unique_ptr<ClientTable>> tables;

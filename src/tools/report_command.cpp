@@ -5,6 +5,7 @@
 #include "data/client_table.h"
 #include "data/local_data_service.h"
 #include "data/main_tables.h"
+#include "data/schema.h"
 #include "data/table_layouts.h"
 #include "data/work_rows.h"
 #include "reports/daily_summary_report.h"
@@ -76,21 +77,20 @@ struct ReportRun
 
 // The slip or member list of the organizer's period, as the print-conditions searches
 // fetch it; empty when the request failed.
-bool fetchList(ReportRun& run, const QString& code, const Conditions& c, ClientTable& list)
+bool fetchList(ReportRun& run, const Request& request, const Conditions& c, ClientTable& list)
 {
     ClientTable search(QStringLiteral("cdsSearch"), layouts::queryConditions().fields);
     search.CreateDataSet();
     search.Append();
-    search.FieldByName(QStringLiteral("主催名")).SetAsString(c.organizer);
-    search.FieldByName(QStringLiteral("開始日付")).SetAsString(c.from);
-    search.FieldByName(QStringLiteral("終了日付")).SetAsString(c.to);
+    search.FieldByName(schema::keisan::ShusaiNM).SetAsString(c.organizer);
+    search.FieldByName(schema::queryConditions::KaishiHizuke).SetAsString(c.from);
+    search.FieldByName(schema::queryConditions::SyuryoHizuke).SetAsString(c.to);
     search.Post();
     ClientTable empty(QStringLiteral("cdsList"), layouts::slipMemberList().fields);
     empty.CreateDataSet();
     QList<DataPacket> results{empty.GetData()};
     DataPacket errors;
-    const int rc = run.service.call(QStringLiteral("GTN1000"), code, search.GetData(), results,
-                                    errors);
+    const int rc = run.service.call(request, search.GetData(), results, errors);
     list.Close();
     list.SetData(results.value(0, empty.GetData()));
     list.SetIndexFieldNames(QStringLiteral("主催名;伝票日付;略称"));
@@ -100,8 +100,8 @@ bool fetchList(ReportRun& run, const QString& code, const Conditions& c, ClientT
 // Keeps the rows that match the member and slip conditions given.
 void narrow(ClientTable& list, const Conditions& c)
 {
-    const Field member = list.FieldByName(QStringLiteral("略称"));
-    const Field slip = list.FieldByName(QStringLiteral("伝票番号"));
+    const Field member = list.FieldByName(schema::queryConditions::Ryakusyo);
+    const Field slip = list.FieldByName(schema::keisan::DempyoNo);
     list.First();
     while (!list.Eof()) {
         const bool wanted = (c.member.isEmpty() || member.AsString().trimmed() == c.member)
@@ -151,7 +151,7 @@ bool printTo(ReportRun& run, const QString& out, Args&&... args)
 bool slipsReport(ReportRun& run, const Conditions& c, const QString& out, QString* problem)
 {
     ClientTable list;
-    if (!fetchList(run, QStringLiteral("1500"), c, list)) return false;
+    if (!fetchList(run, requests::GetDempyoIchiran, c, list)) return false;
     narrow(list, c);
     if (list.RecordCount() == 0) {
         *problem = QStringLiteral("該当する伝票がありません");
@@ -164,7 +164,7 @@ bool statementsReport(ReportRun& run, const Conditions& c, const QString& out,
                       QString* problem)
 {
     ClientTable list;
-    if (!fetchList(run, QStringLiteral("1501"), c, list)) return false;
+    if (!fetchList(run, requests::GetKaiinIchiran, c, list)) return false;
     narrow(list, c);
     keepMemberRunStarts(list);
     if (list.RecordCount() == 0) {
@@ -174,8 +174,8 @@ bool statementsReport(ReportRun& run, const Conditions& c, const QString& out,
     ClientTable period(QStringLiteral("cdsSearch"), layouts::queryConditions().fields);
     period.CreateDataSet();
     period.Append();
-    period.FieldByName(QStringLiteral("開始日付")).SetAsString(c.from);
-    period.FieldByName(QStringLiteral("終了日付")).SetAsString(c.to);
+    period.FieldByName(schema::queryConditions::KaishiHizuke).SetAsString(c.from);
+    period.FieldByName(schema::queryConditions::SyuryoHizuke).SetAsString(c.to);
     period.Post();
     return printTo<TfrmGTN1520PR1>(run, out, period, list);
 }
@@ -189,10 +189,10 @@ bool statementReport(ReportRun& run, const Conditions& c, const QString& out, QS
     ClientTable condition(QStringLiteral("cdsSearch"), layouts::queryConditions().fields);
     condition.CreateDataSet();
     condition.Append();
-    condition.FieldByName(QStringLiteral("主催名")).SetAsString(c.organizer);
-    condition.FieldByName(QStringLiteral("開始日付")).SetAsString(c.from);
-    condition.FieldByName(QStringLiteral("終了日付")).SetAsString(c.to);
-    condition.FieldByName(QStringLiteral("略称")).SetAsString(c.member);
+    condition.FieldByName(schema::keisan::ShusaiNM).SetAsString(c.organizer);
+    condition.FieldByName(schema::queryConditions::KaishiHizuke).SetAsString(c.from);
+    condition.FieldByName(schema::queryConditions::SyuryoHizuke).SetAsString(c.to);
+    condition.FieldByName(schema::queryConditions::Ryakusyo).SetAsString(c.member);
     condition.Post();
     return printTo<TfrmGTN1120PR1>(run, out, condition);
 }
@@ -299,8 +299,8 @@ int reportMain(const QStringList& args, QIODevice& /*in*/, QIODevice& out, QIODe
     ClientTable& errors = run.errorModule.cdsError;
     for (errors.First(); !errors.Eof(); errors.Next())
         say(err, QStringLiteral("krbtool report: %1 %2")
-                     .arg(errors.FieldByName(QStringLiteral("ERRORCD")).AsString(),
-                          errors.FieldByName(QStringLiteral("ERRORMSG")).AsString()));
+                     .arg(errors.FieldByName(schema::errors::ErrorCD).AsString(),
+                          errors.FieldByName(schema::errors::ErrorMsg).AsString()));
     if (!ok) {
         // A report that finds nothing says so by failing without an error row.
         if (problem.isEmpty() && errors.RecordCount() == 0)

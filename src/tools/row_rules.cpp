@@ -2,6 +2,7 @@
 
 #include "data/client_table.h"
 #include "data/master_ops.h"
+#include "data/schema.h"
 #include "data/table_layouts.h"
 #include "platform/sjis.h"
 #include "app_core/common_routines.h"
@@ -39,33 +40,33 @@ RowRules::RowRules(const QString& tableName)
 {
     const QStringList emptyFlags{QString()};
     if (tableName == layouts::kaiin().tableName) {
-        m_key = m_required = {QStringLiteral("会員コード")};
+        m_key = m_required = {schema::kaiin::KaiinCD};
     } else if (tableName == layouts::tanto().tableName) {
-        m_key = m_required = {QStringLiteral("担当者コード")};
+        m_key = m_required = {schema::tanto::TantoCD};
     } else if (tableName == layouts::syohin().tableName) {
-        m_key = m_required = {QStringLiteral("商品コード")};
+        m_key = m_required = {schema::syohin::SyohinCD};
     } else if (tableName == layouts::zeiritsu().tableName) {
-        m_key = m_required = {QStringLiteral("行番号")};
-        m_dates = {QStringLiteral("開始日"), QStringLiteral("終了日")};
-        m_flags = {{QStringLiteral("使用フラグ"), {QString(), "0", "1"}}};
-        m_rate = QStringLiteral("消費税率");
-        m_start = QStringLiteral("開始日");
-        m_end = QStringLiteral("終了日");
+        m_key = m_required = {schema::zeiritsu::GyoBango};
+        m_dates = {schema::zeiritsu::KaishiBi, schema::zeiritsu::SyuryoBi};
+        m_flags = {{schema::zeiritsu::ShiyoFlag, {QString(), "0", "1"}}};
+        m_rate = schema::zeiritsu::Zeiritsu;
+        m_start = schema::zeiritsu::KaishiBi;
+        m_end = schema::zeiritsu::SyuryoBi;
     } else if (tableName == layouts::saiban().tableName) {
-        m_key = m_required = {QStringLiteral("区分")};
-        m_dates = {QStringLiteral("日付")};
+        m_key = m_required = {schema::saiban::Kubun};
+        m_dates = {schema::saiban::Hizuke};
     } else if (tableName == layouts::keisan().tableName) {
         // The line key the slip entry finds a stored line by.
         m_key = QStringList{"主催名", "伝票日付", "伝票番号", "明細区分", "明細行番", "会員名略称"};
         m_required = QStringList{"伝票日付", "伝票番号", "明細区分", "明細行番"};
-        m_dates = {QStringLiteral("伝票日付")};
-        m_flags = {{QStringLiteral("明細区分"), {QStringLiteral("K")}}};
+        m_dates = {schema::keisan::DempyoBi};
+        m_flags = {{schema::keisan::MeisaiKubun, {QStringLiteral("K")}}};
     }
     m_unique = ops::UniqueTextField(tableName);
     // The working flags are empty in stored rows; the deletion flag is 0 or 1.
     for (const char* flag : {"_DELETEKB", "_INSERTKB", "_UPDATEKB"})
         m_flags.append({QString::fromUtf8(flag), emptyFlags});
-    m_flags.append({QStringLiteral("レコード削除フラグ"), {QString(), "0", "1"}});
+    m_flags.append({schema::audit::SakujoFlag, {QString(), "0", "1"}});
 }
 
 QList<RowRules::Break> RowRules::check(const ClientTable& table,
