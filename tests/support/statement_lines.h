@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/client_table.h"
+#include "member_rows.h"
 
 #include <QString>
 
@@ -28,6 +29,11 @@ struct StatementLine
     QString staffCode;   // 担当者コード
     QString staffName;   // 担当者名
     QString productCode = {};  // 商品コード
+
+    // Sets the seller's code, name and abbreviation.
+    StatementLine& soldBy(const Member& m);
+    // Sets the buyer's code, name and abbreviation.
+    StatementLine& boughtBy(const Member& m);
 };
 
 // Appends line to a table in the statement layout (the main cdsKRB or a copy of it).
