@@ -16,6 +16,7 @@ using krb::MainTables;
 using krb::TfrmGTN1900;
 using krb::test::focused;
 using krb::test::press;
+using krb::test::pressButton;
 using krb::test::ScriptedMessages;
 using krb::test::openScreen;
 using krb::test::verifyMessages;
@@ -160,8 +161,7 @@ void TestDataMaintenanceScreen::pressedTwice()
 {
     open();
     for (int i = 0; i < 2; ++i) {
-        button("btnDeleteKaiin")->setFocus();
-        press(Qt::Key_Return);
+        pressButton(m_screen.get(), "btnDeleteKaiin");
         QCOMPARE(m_screen->messageLine()->text(), QStringLiteral(" 会員マスタ削除完了。"));
         QCOMPARE(m_env->tables.cdsMainKaiin.RecordCount(), 0);
     }
@@ -231,8 +231,7 @@ void TestDataMaintenanceScreen::failure()
             Kind::Error, QStringLiteral("サーバーとのセッションが切断されました。再実行して下さい。"));
     else
         m_env->expectErrorDialog(&shown);
-    button("btnDeleteKeisansyo")->setFocus();
-    press(Qt::Key_Return);
+    pressButton(m_screen.get(), "btnDeleteKeisansyo");
     verifyMessages(m_env->messages);
     QCOMPARE(shown, errors);
     QCOMPARE(m_screen->messageLine()->text(), QString());

@@ -21,6 +21,7 @@ using krb::MasterScreen;
 using krb::TfrmGTN1100;
 using krb::test::focused;
 using krb::test::press;
+using krb::test::pressButton;
 using krb::test::retype;
 using krb::test::ScriptedMessages;
 using krb::test::openScreen;
@@ -83,7 +84,6 @@ private:
     void addRow(const QString& name, const QString& abbr);
     // Takes list row (from 1) into the edit area, answering the discard question Yes.
     void takeRow(int row);
-    void pressButton(const char* name);
     QString listValue(int row, const QString& field);
     QPushButton* button(const char* name) const
     {
@@ -128,12 +128,6 @@ void TestMemberMasterScreen::takeRow(int row)
     QCOMPARE(m_screen->cdsDTL.RecNo(), row);
     m_env->messages.expect(Kind::YesNo, kDiscard, Answer::Yes);
     QTest::keyClick(m_screen->grid(), Qt::Key_Return);
-}
-
-void TestMemberMasterScreen::pressButton(const char* name)
-{
-    button(name)->setFocus();
-    press(Qt::Key_Return);
 }
 
 QString TestMemberMasterScreen::listValue(int row, const QString& field)
@@ -285,7 +279,7 @@ void TestMemberMasterScreen::pendingEditTests()
     open();
     if (asks) m_env->messages.expect(Kind::YesNo, kDiscard, Answer::No);
     switch (step) {
-    case 0: pressButton("btnMesaiClear"); break;
+    case 0: pressButton(m_screen.get(), "btnMesaiClear"); break;
     case 1:
         m_screen->grid()->setFocus();
         press(Qt::Key_Return);
@@ -319,7 +313,7 @@ void TestMemberMasterScreen::changeAndChangeBack()
     // Put back exactly as loaded, audit columns included: no change any more.
     takeRow(2);
     retype(m_screen->dedSyubetsuNM(), QStringLiteral("鈴木花子"));
-    pressButton("btnMesaiSet");
+    pressButton(m_screen.get(), "btnMesaiSet");
     verifyMessages(m_env->messages);
     QCOMPARE(listValue(2, kName), QStringLiteral("鈴木花子"));
     QCOMPARE(listValue(2, QStringLiteral("_UPDATEKB")), QString());
@@ -337,11 +331,11 @@ void TestMemberMasterScreen::deleteLoadedAndAddedRows()
 {
     open();
     takeRow(3);
-    pressButton("btnMesaiSakujyo");
+    pressButton(m_screen.get(), "btnMesaiSakujyo");
     QCOMPARE(listValue(3, QStringLiteral("_DELETEKB")), QStringLiteral("1"));
     QVERIFY(m_screen->gridModel()->workRowStyle(2).deleted);
     QCOMPARE(focused(), m_screen->dedSyubetsuNM());
-    pressButton("btnMesaiSakujyo");
+    pressButton(m_screen.get(), "btnMesaiSakujyo");
     QCOMPARE(listValue(3, QStringLiteral("_DELETEKB")), QString());
 
     addRow(QStringLiteral("高橋次郎"), QStringLiteral("高橋"));
@@ -352,7 +346,7 @@ void TestMemberMasterScreen::deleteLoadedAndAddedRows()
     QTest::keyClick(m_screen->grid(), Qt::Key_Home, Qt::ControlModifier);
     for (int i = 0; i < 3; ++i) QTest::keyClick(m_screen->grid(), Qt::Key_Down);
     QCOMPARE(m_screen->cdsDTL.FieldByName(kCode).AsString(), QStringLiteral("00000004"));
-    pressButton("btnMesaiSakujyo");
+    pressButton(m_screen.get(), "btnMesaiSakujyo");
     QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, kCode),
              (QStringList{"00000001", "00000002", "00000003", "00000005"}));
     QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QStringLiteral("_GYONO")),
@@ -413,7 +407,7 @@ void TestMemberMasterScreen::inputAndDuplicateChecks()
     open();
     if (markOtherDeleted) {
         takeRow(3);
-        pressButton("btnMesaiSakujyo");
+        pressButton(m_screen.get(), "btnMesaiSakujyo");
         QCOMPARE(listValue(3, QStringLiteral("_DELETEKB")), QStringLiteral("1"));
     }
     retype(m_screen->dedSyubetsuNM(), name);
@@ -422,7 +416,7 @@ void TestMemberMasterScreen::inputAndDuplicateChecks()
     retype(m_screen->dedKaiinRyakusyo(), abbr);
     QStringList shown;
     m_env->expectErrorDialog(&shown);
-    pressButton("btnMesaiSet");
+    pressButton(m_screen.get(), "btnMesaiSet");
     verifyMessages(m_env->messages);
     QCOMPARE(shown, errors);
     for (DbEdit* edit : {m_screen->dedSyubetsuCD(), m_screen->dedSyubetsuNM(),
@@ -451,7 +445,7 @@ void TestMemberMasterScreen::commit()
     press(Qt::Key_Return);
     press(Qt::Key_Return);
     takeRow(3);
-    pressButton("btnMesaiSakujyo");
+    pressButton(m_screen.get(), "btnMesaiSakujyo");
     // The last member is still being typed when F11 comes: it is set into the list first.
     retype(m_screen->dedSyubetsuNM(), QStringLiteral("高橋次郎"));
     press(Qt::Key_Return);
@@ -531,7 +525,7 @@ void TestMemberMasterScreen::commitRefused()
     open();
     takeRow(1);
     retype(m_screen->dedSyubetsuNM(), QStringLiteral("山田太一"));
-    pressButton("btnMesaiSet");
+    pressButton(m_screen.get(), "btnMesaiSet");
     addRow(QStringLiteral("高橋次郎"), QStringLiteral("高橋"));
     // Another screen registered 高橋 meanwhile; the list does not know it.
     krb::test::fillTable(m_env->tables.cdsMainKaiin,

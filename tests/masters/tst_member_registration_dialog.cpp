@@ -17,6 +17,7 @@ using krb::MemberRegistrationScreen;
 using krb::TfrmGTN1111;
 using krb::test::focused;
 using krb::test::press;
+using krb::test::pressButton;
 using krb::test::retype;
 using krb::test::ScriptedMessages;
 using krb::test::verifyMessages;
@@ -57,7 +58,6 @@ private:
     {
         return krb::test::button(m_dialog.get(), name);
     }
-    void pressButton(const char* name);
 
     std::unique_ptr<krb::test::ScreenTestEnv> m_env;
     std::unique_ptr<TfrmGTN1111> m_dialog;
@@ -87,12 +87,6 @@ void TestMemberRegistrationDialog::run(std::function<void()> drive)
         },
         QStringLiteral("会員名登録"));
     m_env->messages.execDialog(*m_dialog);
-}
-
-void TestMemberRegistrationDialog::pressButton(const char* name)
-{
-    button(name)->setFocus();
-    press(Qt::Key_Return);
 }
 
 void TestMemberRegistrationDialog::loadsOnEveryShow()
@@ -163,9 +157,9 @@ void TestMemberRegistrationDialog::focusAfterEachStep()
     run([&] {
         if (step == QLatin1String("clear")) {
             m_env->messages.expect(Kind::YesNo, kDiscard, Answer::Yes);
-            pressButton("btnMesaiClear");
+            pressButton(m_dialog.get(), "btnMesaiClear");
         } else if (step == QLatin1String("delete")) {
-            pressButton("btnMesaiSakujyo");
+            pressButton(m_dialog.get(), "btnMesaiSakujyo");
             QCOMPARE(screen()->cdsDTL.FieldByName(QStringLiteral("_DELETEKB")).AsString(),
                      QStringLiteral("1"));
         } else if (step == QLatin1String("set")) {
@@ -176,9 +170,9 @@ void TestMemberRegistrationDialog::focusAfterEachStep()
             QCOMPARE(screen()->cdsDTL.RecordCount(), 4);
         } else if (step == QLatin1String("set nothing")) {
             m_env->messages.expect(Kind::YesNo, kDiscard, Answer::Yes);
-            pressButton("btnMesaiClear");
+            pressButton(m_dialog.get(), "btnMesaiClear");
             m_env->messages.expect(Kind::Notice, QStringLiteral("データに変更がありません。"));
-            pressButton("btnMesaiSet");
+            pressButton(m_dialog.get(), "btnMesaiSet");
         } else if (step == QLatin1String("duplicate")) {
             QStringList rows;
             retype(screen()->dedSyubetsuNM(), QStringLiteral("鈴木花子"));
@@ -192,7 +186,7 @@ void TestMemberRegistrationDialog::focusAfterEachStep()
             retype(screen()->dedSyubetsuNM(), QStringLiteral("高橋次郎"));
             screen()->dedKaiinRyakusyo()->setFocus();
             m_env->expectErrorDialog(&rows);
-            pressButton("btnMesaiSet");
+            pressButton(m_dialog.get(), "btnMesaiSet");
             QCOMPARE(rows,
                      QStringList{"E00002|会員名略称が不正です、会員名略称は必ず入力してください。"});
         } else if (step == QLatin1String("F10")) {

@@ -28,6 +28,7 @@ using krb::test::retype;
 using krb::test::typeText;
 using krb::test::openScreen;
 using krb::test::press;
+using krb::test::pressButton;
 using krb::test::verifyMessages;
 using Kind = krb::test::ScriptedMessages::Kind;
 using Answer = krb::MessageLayer::Answer;
@@ -249,8 +250,7 @@ void TestProductMasterScreen::addChangeDeleteCommit()
     QCOMPARE(listValue(1, QStringLiteral("_UPDATEKB")), QStringLiteral("1"));
 
     takeRow(3);  // りんご
-    button("btnMesaiSakujyo")->setFocus();
-    press(Qt::Key_Return);
+    pressButton(m_screen.get(), "btnMesaiSakujyo");
     QCOMPARE(listValue(3, QStringLiteral("_DELETEKB")), QStringLiteral("1"));
 
     m_env->messages.expect(Kind::YesNo, kCommitQuestion, Answer::Yes);
@@ -321,8 +321,7 @@ void TestProductMasterScreen::inputAndDuplicateChecks()
     const int before = m_screen->cdsDTL.RecordCount();
     if (deleteOther) {
         takeRow(3);  // りんご
-        button("btnMesaiSakujyo")->setFocus();
-        press(Qt::Key_Return);
+        pressButton(m_screen.get(), "btnMesaiSakujyo");
     }
     QCOMPARE(focused(), m_screen->nameEdit());
     retype(m_screen->nameEdit(), name);

@@ -16,6 +16,7 @@ using krb::FieldColour;
 using krb::TfrmGTN1200;
 using krb::test::focused;
 using krb::test::press;
+using krb::test::pressButton;
 using krb::test::retype;
 using krb::test::ScriptedMessages;
 using krb::test::openScreen;
@@ -226,8 +227,7 @@ void TestStaffMasterScreen::addChangeDeleteCommitReload()
     press(Qt::Key_Return);
 
     takeRow(3);
-    button("btnMesaiSakujyo")->setFocus();
-    press(Qt::Key_Return);
+    pressButton(m_screen.get(), "btnMesaiSakujyo");
 
     QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QStringLiteral("_UPDATEKB")),
              (QStringList{"1", "", "", ""}));
@@ -306,8 +306,7 @@ void TestStaffMasterScreen::checks()
     open();
     if (markDeleted > 0) {
         takeRow(markDeleted);
-        button("btnMesaiSakujyo")->setFocus();
-        press(Qt::Key_Return);
+        pressButton(m_screen.get(), "btnMesaiSakujyo");
         QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QStringLiteral("_DELETEKB"))
                      .value(markDeleted - 1),
                  QStringLiteral("1"));

@@ -21,6 +21,7 @@ using krb::MasterScreen;
 using krb::TfrmGTN1400;
 using krb::test::focused;
 using krb::test::press;
+using krb::test::pressButton;
 using krb::test::retype;
 using krb::test::typeText;
 using krb::test::ScriptedMessages;
@@ -312,8 +313,7 @@ void TestTaxRateMasterScreen::inputCheck()
     open();
     if (markDeleted > 0) {
         takeRow(markDeleted);
-        button("btnMesaiSakujyo")->setFocus();
-        press(Qt::Key_Return);
+        pressButton(m_screen.get(), "btnMesaiSakujyo");
         QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QStringLiteral("_DELETEKB"))
                      .value(markDeleted - 1),
                  QStringLiteral("1"));
@@ -375,8 +375,7 @@ void TestTaxRateMasterScreen::checksOfStoredDates()
     QTest::keyClick(m_screen->ckbUseFlg(), Qt::Key_Space);
     QStringList shown;
     m_env->expectErrorDialog(&shown);
-    button("btnMesaiSet")->setFocus();
-    press(Qt::Key_Return);
+    pressButton(m_screen.get(), "btnMesaiSet");
     verifyMessages(m_env->messages);
     QCOMPARE(shown, QStringList{error});
     QCOMPARE(focused()->objectName(), field);
@@ -436,8 +435,7 @@ void TestTaxRateMasterScreen::deleteAndClearFocusTheList()
 {
     open();
     takeRow(3);
-    button("btnMesaiSakujyo")->setFocus();
-    press(Qt::Key_Return);
+    pressButton(m_screen.get(), "btnMesaiSakujyo");
     QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QStringLiteral("_DELETEKB")).value(2),
              QStringLiteral("1"));
     QCOMPARE(focused(), m_screen->grid());
@@ -448,8 +446,7 @@ void TestTaxRateMasterScreen::deleteAndClearFocusTheList()
 
     m_env->messages.expect(Kind::YesNo, kDiscard, Answer::Yes);
     QTest::keyClick(m_screen->ckbUseFlg(), Qt::Key_Space);
-    button("btnMesaiClear")->setFocus();
-    press(Qt::Key_Return);
+    pressButton(m_screen.get(), "btnMesaiClear");
     verifyMessages(m_env->messages);
     QCOMPARE(focused(), m_screen->grid());
     QCOMPARE(m_screen->cdsDTLE.FieldByName(kGyoNo).AsString(), QString());
@@ -464,11 +461,9 @@ void TestTaxRateMasterScreen::addChangeDeleteCommitReload()
     takeRow(3);
     QVERIFY(!m_screen->ckbUseFlg()->isChecked());
     QTest::keyClick(m_screen->ckbUseFlg(), Qt::Key_Space);
-    button("btnMesaiSet")->setFocus();
-    press(Qt::Key_Return);
+    pressButton(m_screen.get(), "btnMesaiSet");
     takeRow(1);
-    button("btnMesaiSakujyo")->setFocus();
-    press(Qt::Key_Return);
+    pressButton(m_screen.get(), "btnMesaiSakujyo");
 
     m_env->messages.expect(Kind::YesNo, kCommitQuestion, Answer::Yes);
     m_env->messages.expect(Kind::Notice, kUpdated);

@@ -27,6 +27,7 @@ using krb::test::ScriptedMessages;
 using krb::test::focused;
 using krb::test::openScreen;
 using krb::test::press;
+using krb::test::pressButton;
 using krb::test::retype;
 using krb::test::verifyMessages;
 using Kind = ScriptedMessages::Kind;
@@ -263,8 +264,7 @@ void TestMasterScreen::pendingEditTests()
                           Answer::No);
     switch (step) {
     case 0:
-        button("btnMesaiClear")->setFocus();
-        press(Qt::Key_Return);
+        pressButton(m_screen.get(), "btnMesaiClear");
         break;
     case 1:
         m_screen->grid()->setFocus();
@@ -344,8 +344,7 @@ void TestMasterScreen::changeAndChangeBack()
 
     takeRow(2);
     retype(m_screen->name(), QStringLiteral("鈴木花子"));
-    button("btnMesaiSet")->setFocus();
-    press(Qt::Key_Return);
+    pressButton(m_screen.get(), "btnMesaiSet");
     verifyMessages(m_env->messages);
     QCOMPARE(listValue(2, kName), QStringLiteral("鈴木花子"));
     QCOMPARE(listValue(2, QStringLiteral("_UPDATEKB")), markAfterUndo);
@@ -391,8 +390,7 @@ void TestMasterScreen::deleteAddedRowRenumbers()
     QTest::keyClick(m_screen->grid(), Qt::Key_Home, Qt::ControlModifier);
     for (int i = 0; i < 3; ++i) QTest::keyClick(m_screen->grid(), Qt::Key_Down);
     QCOMPARE(m_screen->cdsDTL.FieldByName(kCode).AsString(), QStringLiteral("0004"));
-    button("btnMesaiSakujyo")->setFocus();
-    press(Qt::Key_Return);
+    pressButton(m_screen.get(), "btnMesaiSakujyo");
 
     QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, kCode),
              (QStringList{QStringLiteral("0001"), QStringLiteral("0002"), QStringLiteral("0003"),
@@ -464,8 +462,7 @@ void TestMasterScreen::inputAndDuplicateChecks()
     open();
     if (markOtherDeleted) {
         takeRow(3);
-        button("btnMesaiSakujyo")->setFocus();
-        press(Qt::Key_Return);
+        pressButton(m_screen.get(), "btnMesaiSakujyo");
         QCOMPARE(listValue(3, QStringLiteral("_DELETEKB")), QStringLiteral("1"));
     }
     retype(m_screen->name(), name);
@@ -513,8 +510,7 @@ void TestMasterScreen::commit()
     press(Qt::Key_Return);
     press(Qt::Key_Return);
     takeRow(3);
-    button("btnMesaiSakujyo")->setFocus();
-    press(Qt::Key_Return);
+    pressButton(m_screen.get(), "btnMesaiSakujyo");
     // The last row is still being typed when F11 comes: it is set into the list first.
     retype(m_screen->name(), QStringLiteral("高橋次郎"));
     press(Qt::Key_Return);

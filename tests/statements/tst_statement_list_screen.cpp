@@ -42,9 +42,9 @@ const QString kYamada = QStringLiteral("山田商店");
 const QString kSuzuki = QStringLiteral("鈴木");
 const QString kSato = QStringLiteral("佐藤");
 
-QStringList member(const QString& code, const QString& abbr)
+krb::test::Member member(const QString& code, const QString& abbr)
 {
-    return krb::test::masterRow({code, abbr + QStringLiteral("株式会社"), abbr});
+    return {code, abbr + QStringLiteral("株式会社"), abbr};
 }
 
 QString cell(QTableView* grid, int row, int column)
@@ -115,10 +115,10 @@ void TestStatementListScreen::init()
     m_env->app.CurShusaiNM = kOrg;
     m_env->app.CurTantoNM = QStringLiteral("山田太郎");
     m_env->app.CurTantoRyakusyo = QStringLiteral("山田");
-    krb::test::fillTable(m_env->tables.cdsMainKaiin,
-                         {member(QStringLiteral("00000001"), kYamada),
-                          member(QStringLiteral("00000002"), kSuzuki),
-                          member(QStringLiteral("00000003"), kSato)});
+    krb::test::fillMembers(m_env->tables.cdsMainKaiin,
+                           {member(QStringLiteral("00000001"), kYamada),
+                            member(QStringLiteral("00000002"), kSuzuki),
+                            member(QStringLiteral("00000003"), kSato)});
     m_lookup = std::make_unique<krb::TfrmGTN1110>(m_env->context());
     m_lines = 0;
 }

@@ -24,6 +24,13 @@ QPushButton* button(const QWidget* screen, const char* name)
     return b;
 }
 
+void pressButton(const QWidget* screen, const char* name)
+{
+    QPushButton* b = button(screen, name);
+    b->setFocus();
+    QTest::keyClick(b, Qt::Key_Return);
+}
+
 QWidget* focused()
 {
     return QApplication::focusWidget();

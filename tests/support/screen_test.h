@@ -19,6 +19,9 @@ bool openScreen(QWidget* screen);
 // The screen's button with this object name (it must exist).
 QPushButton* button(const QWidget* screen, const char* name);
 
+// Presses the screen's button by the keyboard: focuses it and presses Enter.
+void pressButton(const QWidget* screen, const char* name);
+
 QWidget* focused();
 // A key click on the focused widget: a function key, Enter, Tab...
 void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
