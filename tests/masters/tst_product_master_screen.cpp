@@ -8,7 +8,6 @@
 #include "test_support.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QFrame>
 #include <QPushButton>
 #include <QRadioButton>

@@ -5,7 +5,6 @@
 #include "shell/db_edit.h"
 #include "test_support.h"
 
-#include <QApplication>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>

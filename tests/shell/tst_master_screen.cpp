@@ -12,7 +12,6 @@
 #include "shell/master_screen.h"
 #include "test_support.h"
 
-#include <QApplication>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>

@@ -6,7 +6,6 @@
 #include "slips/slip_line_rows.h"
 #include "test_support.h"
 
-#include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 

@@ -7,7 +7,6 @@
 #include "slips/slip_screens_registration.h"
 #include "test_support.h"
 
-#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 

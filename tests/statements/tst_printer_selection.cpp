@@ -7,7 +7,6 @@
 #include "statements/printer_selection_screen.h"
 #include "statements/statement_screens_registration.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
