@@ -15,10 +15,10 @@ using krb::ClientTable;
 using krb::MainTables;
 using krb::TfrmGTN1900;
 using krb::test::focused;
+using krb::test::openScreen;
 using krb::test::press;
 using krb::test::pressButton;
 using krb::test::ScriptedMessages;
-using krb::test::openScreen;
 using krb::test::verifyMessages;
 using Kind = ScriptedMessages::Kind;
 

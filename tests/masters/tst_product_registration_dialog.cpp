@@ -14,10 +14,10 @@
 using krb::MasterScreen;
 using krb::TfrmGTN1320;
 using krb::test::focused;
-using krb::test::retype;
-using krb::test::typeText;
 using krb::test::openScreen;
 using krb::test::press;
+using krb::test::retype;
+using krb::test::typeText;
 using krb::test::verifyMessages;
 using Kind = krb::test::ScriptedMessages::Kind;
 using Answer = krb::MessageLayer::Answer;

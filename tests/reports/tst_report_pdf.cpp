@@ -28,8 +28,8 @@ using krb::PrinterList;
 using krb::ReportDocument;
 using krb::ReportEngine;
 using krb::ReportOutput;
-using krb::test::SampleReport;
 using krb::test::pdfText;
+using krb::test::SampleReport;
 using krb::test::ScriptedMessages;
 
 namespace {

@@ -42,8 +42,8 @@ using Answer = krb::MessageLayer::Answer;
 using FileStatus = krb::MainTableFiles::Status;
 
 using krb::test::readFile;
-using krb::test::writeFile;
 using krb::test::verifyMessages;
+using krb::test::writeFile;
 
 namespace {
 

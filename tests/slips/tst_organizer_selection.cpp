@@ -14,10 +14,10 @@
 
 using krb::FieldColour;
 using krb::TfrmGTN1010;
-using krb::test::ScriptedMessages;
 using krb::test::focused;
 using krb::test::openScreen;
 using krb::test::press;
+using krb::test::ScriptedMessages;
 using krb::test::verifyMessages;
 using Kind = ScriptedMessages::Kind;
 using Answer = krb::MessageLayer::Answer;

@@ -29,9 +29,9 @@
 #include <memory>
 
 using krb::TfrmGTN1500;
-using krb::test::ScriptedMessages;
 using krb::test::focused;
 using krb::test::press;
+using krb::test::ScriptedMessages;
 using krb::test::verifyMessages;
 using Kind = ScriptedMessages::Kind;
 using Answer = krb::MessageLayer::Answer;
