@@ -9,7 +9,13 @@
 #include "data/table_error.h"
 #include "data/table_layouts.h"
 
-#include <QtTest>
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QStringList>
+#include <QTest>
+#include <QTime>
 
 using namespace krb;
 

@@ -1,8 +1,15 @@
 #include "data/client_table.h"
 #include "test_support.h"
 
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTime>
+#include <QVariant>
 
 using namespace krb;
 

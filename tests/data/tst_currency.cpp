@@ -1,6 +1,6 @@
 #include "data/currency.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 

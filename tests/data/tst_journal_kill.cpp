@@ -2,9 +2,13 @@
 
 #include "data/client_table.h"
 
+#include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QtTest>
+#include <QSet>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
 
 using namespace krb;
 

@@ -4,7 +4,13 @@
 #include "data/work_rows.h"
 #include "test_support.h"
 
-#include <QtTest>
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QStringList>
+#include <QTest>
+#include <QTime>
 
 #include <stdexcept>
 

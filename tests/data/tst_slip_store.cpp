@@ -2,7 +2,13 @@
 #include "data/main_tables.h"
 #include "data/table_layouts.h"
 
-#include <QtTest>
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QStringList>
+#include <QTest>
+#include <QTime>
 
 using namespace krb;
 

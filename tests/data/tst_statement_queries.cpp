@@ -5,7 +5,11 @@
 #include "data/table_layouts.h"
 #include "statement_lines.h"
 
-#include <QtTest>
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QStringList>
+#include <QTest>
 
 #include <memory>
 #include <random>

@@ -4,7 +4,15 @@
 #include "platform/sjis.h"
 #include "test_support.h"
 
-#include <QtTest>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
 
 #include <zlib.h>
 

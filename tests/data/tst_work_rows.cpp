@@ -1,7 +1,12 @@
 #include "data/work_rows.h"
 #include "test_support.h"
 
-#include <QtTest>
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QStringList>
+#include <QTest>
+#include <QTime>
 
 using namespace krb;
 

@@ -15,8 +15,11 @@ using krb::ClientTable;
 using krb::MainTables;
 using krb::TfrmGTN1900;
 using krb::test::focused;
+using krb::test::openScreen;
 using krb::test::press;
+using krb::test::pressButton;
 using krb::test::ScriptedMessages;
+using krb::test::verifyMessages;
 using Kind = ScriptedMessages::Kind;
 
 namespace {
@@ -67,15 +70,14 @@ private slots:
 private:
     void open();
     QPushButton* button(const char* name) const;
-    void verifyMessages();
 
-    std::unique_ptr<krb::test::ScreenEnv> m_env;
+    std::unique_ptr<krb::test::ScreenTestEnv> m_env;
     std::unique_ptr<TfrmGTN1900> m_screen;
 };
 
 void TestDataMaintenanceScreen::init()
 {
-    m_env = std::make_unique<krb::test::ScreenEnv>();
+    m_env = std::make_unique<krb::test::ScreenTestEnv>();
     m_env->app.UserCD = QStringLiteral("ZENKEN");
     fillAll(m_env->tables);
 }
@@ -89,19 +91,12 @@ void TestDataMaintenanceScreen::cleanup()
 void TestDataMaintenanceScreen::open()
 {
     m_screen = std::make_unique<TfrmGTN1900>(m_env->context());
-    m_screen->show();
-    m_screen->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_screen.get()));
+    QVERIFY(openScreen(m_screen.get()));
 }
 
 QPushButton* TestDataMaintenanceScreen::button(const char* name) const
 {
     return m_screen->findChild<QPushButton*>(QLatin1String(name));
-}
-
-void TestDataMaintenanceScreen::verifyMessages()
-{
-    QVERIFY2(m_env->messages.verifyDone(), qPrintable(m_env->messages.failureText()));
 }
 
 void TestDataMaintenanceScreen::layout()
@@ -146,10 +141,10 @@ void TestDataMaintenanceScreen::deleteButton()
     button(kButtons[index])->setFocus();
     press(Qt::Key_Return);
     // No question, no notice: only the message line tells.
-    verifyMessages();
+    verifyMessages(m_env->messages);
     QVERIFY(m_env->messages.shown().isEmpty());
     QCOMPARE(m_screen->messageLine()->text(), done);
-    QCOMPARE(m_env->service.calls.keys(), QList<QString>{code});
+    QCOMPARE(m_env->service.codes(), QStringList{code});
     for (qsizetype t = 0; t < kTables.size(); ++t)
         QCOMPARE((m_env->tables.*kTables[t].second).RecordCount(), t == index ? 0 : 1);
     QVERIFY(m_screen->isEnabled());
@@ -159,20 +154,19 @@ void TestDataMaintenanceScreen::deleteButton()
     QCOMPARE(focused(), index + 1 < 6 ? button(kButtons[index + 1]) : button("btnModoru"));
     press(Qt::Key_F12);
     QVERIFY(!m_screen->isVisible());
-    QCOMPARE(m_env->service.calls.size(), 1);
+    QCOMPARE(m_env->service.codes().size(), 1);
 }
 
 void TestDataMaintenanceScreen::pressedTwice()
 {
     open();
     for (int i = 0; i < 2; ++i) {
-        button("btnDeleteKaiin")->setFocus();
-        press(Qt::Key_Return);
+        pressButton(m_screen.get(), "btnDeleteKaiin");
         QCOMPARE(m_screen->messageLine()->text(), QStringLiteral(" 会員マスタ削除完了。"));
         QCOMPARE(m_env->tables.cdsMainKaiin.RecordCount(), 0);
     }
-    QCOMPARE(m_env->service.calls.value(QStringLiteral("1910")), 2);
-    verifyMessages();
+    QCOMPARE(m_env->service.calls(QStringLiteral("1910")), 2);
+    verifyMessages(m_env->messages);
 }
 
 void TestDataMaintenanceScreen::onlyTheAdministratorGetsButtons_data()
@@ -226,9 +220,9 @@ void TestDataMaintenanceScreen::failure()
     QFETCH(bool, withErrorRows);
     QFETCH(QStringList, errors);
 
-    m_env->service.forced.insert(QStringLiteral("1950"), result);
+    m_env->service.force(QStringLiteral("1950"), result);
     if (withErrorRows)
-        m_env->service.errorRows = krb::test::ScreenEnv::errorPacket(
+        m_env->service.setError(
             QStringLiteral("E99999"), QStringLiteral("サーバーの拒否"));
     open();
     QStringList shown;
@@ -237,9 +231,8 @@ void TestDataMaintenanceScreen::failure()
             Kind::Error, QStringLiteral("サーバーとのセッションが切断されました。再実行して下さい。"));
     else
         m_env->expectErrorDialog(&shown);
-    button("btnDeleteKeisansyo")->setFocus();
-    press(Qt::Key_Return);
-    verifyMessages();
+    pressButton(m_screen.get(), "btnDeleteKeisansyo");
+    verifyMessages(m_env->messages);
     QCOMPARE(shown, errors);
     QCOMPARE(m_screen->messageLine()->text(), QString());
     QCOMPARE(m_env->tables.cdsMainKeisan.RecordCount(), 1);
@@ -254,10 +247,10 @@ void TestDataMaintenanceScreen::keys()
     for (Qt::Key key : {Qt::Key_Escape, Qt::Key_F8, Qt::Key_F10, Qt::Key_F11}) press(key);
     QCOMPARE(focused(), button("btnDeleteSaiban"));
     QVERIFY(m_screen->isVisible());
-    QCOMPARE(m_env->service.calls.size(), 0);
+    QCOMPARE(m_env->service.codes().size(), 0);
     press(Qt::Key_F12);
     QVERIFY(!m_screen->isVisible());
-    verifyMessages();
+    verifyMessages(m_env->messages);
     QVERIFY(m_env->messages.shown().isEmpty());
 }
 
@@ -283,7 +276,7 @@ void TestDataMaintenanceScreen::ratesInForceAreNotRefilled()
     QCOMPARE(screen->messageLine()->text(), QStringLiteral(" 消費税マスタ初期化完了。"));
     // 8 % stays in force until something refills the rates.
     QCOMPARE(form.GetZeiritsu(QStringLiteral("2015/01/01")).raw(), 800);
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 QTEST_MAIN(TestDataMaintenanceScreen)

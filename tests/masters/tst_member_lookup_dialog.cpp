@@ -3,7 +3,7 @@
 #include "masters/member_lookup_screen.h"
 #include "masters/member_registration_dialog.h"
 #include "masters/member_registration_screen.h"
-#include "member_fixture.h"
+#include "screen_test_env.h"
 #include "shell/db_edit.h"
 #include "test_support.h"
 
@@ -24,6 +24,7 @@ using krb::test::focused;
 using krb::test::press;
 using krb::test::retype;
 using krb::test::ScriptedMessages;
+using krb::test::verifyMessages;
 using Kind = ScriptedMessages::Kind;
 using Answer = krb::MessageLayer::Answer;
 
@@ -52,21 +53,24 @@ private slots:
 private:
     // Queues the lookup, driven by drive once it is up.
     void expectLookup(std::function<void(QDialog&)> drive);
-    QPushButton* button(const char* name) const;
+    QPushButton* button(const char* name) const
+    {
+        return krb::test::button(m_lookup.get(), name);
+    }
     void moveTo(int row);
-    void verifyMessages();
     QStringList selection() const;
 
-    std::unique_ptr<krb::test::MemberFixture> m_fx;
+    std::unique_ptr<krb::test::ScreenTestEnv> m_env;
     std::unique_ptr<TfrmGTN1111> m_registration;
     std::unique_ptr<TfrmGTN1110> m_lookup;
 };
 
 void TestMemberLookupDialog::init()
 {
-    m_fx = std::make_unique<krb::test::MemberFixture>();
-    m_registration = std::make_unique<TfrmGTN1111>(m_fx->context());
-    m_lookup = std::make_unique<TfrmGTN1110>(m_fx->context());
+    m_env = std::make_unique<krb::test::ScreenTestEnv>();
+    krb::test::fillMembers(m_env->tables.cdsMainKaiin);
+    m_registration = std::make_unique<TfrmGTN1111>(m_env->context());
+    m_lookup = std::make_unique<TfrmGTN1110>(m_env->context());
     m_lookup->setRegistrationDialog([this] { return m_registration.get(); });
 }
 
@@ -74,12 +78,12 @@ void TestMemberLookupDialog::cleanup()
 {
     m_lookup.reset();
     m_registration.reset();
-    m_fx.reset();
+    m_env.reset();
 }
 
 void TestMemberLookupDialog::expectLookup(std::function<void(QDialog&)> drive)
 {
-    m_fx->messages.onDialog(
+    m_env->messages.onDialog(
         [drive](QDialog& dialog) {
             dialog.activateWindow();
             if (QTest::qWaitForWindowActive(&dialog)) drive(dialog);
@@ -89,29 +93,16 @@ void TestMemberLookupDialog::expectLookup(std::function<void(QDialog&)> drive)
         kCaption);
 }
 
-QPushButton* TestMemberLookupDialog::button(const char* name) const
-{
-    auto* b = m_lookup->findChild<QPushButton*>(QLatin1String(name));
-    Q_ASSERT(b);
-    return b;
-}
-
 void TestMemberLookupDialog::moveTo(int row)
 {
     QTableView* grid = m_lookup->screen()->grid();
     QCOMPARE(focused(), grid);
-    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
-    for (int r = 1; r < row; ++r) QTest::keyClick(grid, Qt::Key_Down);
-}
-
-void TestMemberLookupDialog::verifyMessages()
-{
-    QVERIFY2(m_fx->messages.verifyDone(), qPrintable(m_fx->messages.failureText()));
+    krb::test::moveToRow(grid, row);
 }
 
 QStringList TestMemberLookupDialog::selection() const
 {
-    return {m_fx->app.SelKaiinCD, m_fx->app.SelKaiinNM, m_fx->app.SelKaiinRyakusyo};
+    return {m_env->app.SelKaiinCD, m_env->app.SelKaiinNM, m_env->app.SelKaiinRyakusyo};
 }
 
 void TestMemberLookupDialog::choose_data()
@@ -136,13 +127,13 @@ void TestMemberLookupDialog::choose()
     expectLookup([&](QDialog& dialog) {
         moveTo(row);
         // Whatever the slots hold, F12 leaves them empty.
-        m_fx->app.SelKaiinCD = QStringLiteral("99999999");
-        m_fx->app.SelKaiinNM = m_fx->app.SelKaiinRyakusyo = QStringLiteral("残り");
+        m_env->app.SelKaiinCD = QStringLiteral("99999999");
+        m_env->app.SelKaiinNM = m_env->app.SelKaiinRyakusyo = QStringLiteral("残り");
         press(Qt::Key(key));
         stillOpen = dialog.isVisible();
     });
     const bool result = m_lookup->execLookup();
-    verifyMessages();
+    verifyMessages(m_env->messages);
     QVERIFY(!stillOpen);
     QCOMPARE(result, !chosen.first().isEmpty());
     QCOMPARE(selection(), chosen);
@@ -170,7 +161,7 @@ void TestMemberLookupDialog::onlyItsKeysLeave()
         press(Qt::Key_F12);
     });
     QVERIFY(!m_lookup->execLookup());
-    verifyMessages();
+    verifyMessages(m_env->messages);
     QVERIFY(openAfterEsc);
     QVERIFY(openAfterClose);
     QVERIFY(!m_lookup->isVisible());
@@ -196,7 +187,7 @@ void TestMemberLookupDialog::heldEnterChoosesNothing()
         press(Qt::Key_Return);
     });
     QVERIFY(m_lookup->execLookup());
-    verifyMessages();
+    verifyMessages(m_env->messages);
     QVERIFY(openAfterRepeat);
     QCOMPARE(selection(), (QStringList{"00000002", "鈴木花子", "鈴木"}));
 }
@@ -227,9 +218,9 @@ void TestMemberLookupDialog::fetchResults()
     QFETCH(int, state);
     QFETCH(QString, focus);
 
-    if (result == 0) m_fx->tables->cdsMainKaiin.EmptyDataSet();
-    else m_fx->service->forced.insert(QStringLiteral("0100"), result);
-    m_fx->service->errorRows = {{QStringLiteral("E90009"), QStringLiteral("取得に失敗しました。")}};
+    if (result == 0) m_env->tables.cdsMainKaiin.EmptyDataSet();
+    else m_env->service.force(QStringLiteral("0100"), result);
+    m_env->service.setError(QStringLiteral("E90009"), QStringLiteral("取得に失敗しました。"));
 
     bool f9Enabled = false;
     bool f1Enabled = false;
@@ -246,11 +237,11 @@ void TestMemberLookupDialog::fetchResults()
         if (openAfterF9) press(Qt::Key_F12);
     });
     QStringList rows;
-    if (message.startsWith(u'E')) m_fx->expectErrorDialog(&rows);
-    else if (!message.isEmpty()) m_fx->messages.expect(Kind::Error, message);
+    if (message.startsWith(u'E')) m_env->expectErrorDialog(&rows);
+    else if (!message.isEmpty()) m_env->messages.expect(Kind::Error, message);
 
     QVERIFY(!m_lookup->execLookup());
-    verifyMessages();
+    verifyMessages(m_env->messages);
     if (message.startsWith(u'E')) QCOMPARE(rows, QStringList{message});
     QCOMPARE(int(m_lookup->screen()->state()), state);
     QCOMPARE(focusName, focus);
@@ -290,24 +281,24 @@ void TestMemberLookupDialog::registerThenChooseTheNewMember()
         QCOMPARE(focused()->objectName(), QStringLiteral("btnModoru"));
         press(Qt::Key_F12);
     };
-    m_fx->messages.onDialog(
+    m_env->messages.onDialog(
         [&](QDialog& dialog) {
             dialog.activateWindow();
             if (QTest::qWaitForWindowActive(&dialog)) registerOne();
             return dialog.result();
         },
         QStringLiteral("会員名登録"));
-    m_fx->messages.expect(Kind::YesNo, QStringLiteral("変更します。よろしいですか？"),
+    m_env->messages.expect(Kind::YesNo, QStringLiteral("変更します。よろしいですか？"),
                           Answer::Yes);
-    m_fx->messages.expect(Kind::Notice, QStringLiteral("正常に更新されました。"));
+    m_env->messages.expect(Kind::Notice, QStringLiteral("正常に更新されました。"));
 
     QVERIFY(m_lookup->execLookup());
-    verifyMessages();
+    verifyMessages(m_env->messages);
     QVERIFY(registrationFocusOk);
     QVERIFY(!m_registration->isVisible());
     QCOMPARE(selection(), (QStringList{"00000004", "高橋次郎", "高橋次郎"}));
-    QCOMPARE(m_fx->tables->cdsMainKaiin.RecordCount(), 4);
-    for (const QString& id : std::as_const(m_fx->service->programIds))
+    QCOMPARE(m_env->tables.cdsMainKaiin.RecordCount(), 4);
+    for (const QString& id : m_env->service.programIds())
         QCOMPARE(id, QStringLiteral("GTN1100"));
 }
 

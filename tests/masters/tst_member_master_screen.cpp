@@ -1,7 +1,7 @@
 #include "data/data_service.h"
 #include "masters/master_screens_registration.h"
 #include "masters/member_master_screen.h"
-#include "member_fixture.h"
+#include "screen_test_env.h"
 #include "shell/db_edit.h"
 #include "shell/field_colour.h"
 #include "shell/screen_registry.h"
@@ -20,9 +20,12 @@ using krb::FieldColour;
 using krb::MasterScreen;
 using krb::TfrmGTN1100;
 using krb::test::focused;
+using krb::test::openScreen;
 using krb::test::press;
+using krb::test::pressButton;
 using krb::test::retype;
 using krb::test::ScriptedMessages;
+using krb::test::verifyMessages;
 using Kind = ScriptedMessages::Kind;
 using Answer = krb::MessageLayer::Answer;
 
@@ -35,6 +38,16 @@ const QString kDiscard = QStringLiteral("編集を破棄します。よろしい
 const QString kCommitQuestion = QStringLiteral("変更します。よろしいですか？");
 const QString kUpdated = QStringLiteral("正常に更新されました。");
 const QString kNoChanges = QStringLiteral("データに変更がありません。");
+
+// Replaces the member table's rows: one per code, named 会員<code> / 略<n>.
+void setMemberCodes(krb::ClientTable& members, const QStringList& codes)
+{
+    members.EmptyDataSet();
+    QList<krb::test::Member> list;
+    for (qsizetype i = 0; i < codes.size(); ++i)
+        list.append({codes[i], QStringLiteral("会員") + codes[i], QStringLiteral("略%1").arg(i + 1)});
+    krb::test::fillMembers(members, list);
+}
 
 }  // namespace
 
@@ -71,32 +84,32 @@ private:
     void addRow(const QString& name, const QString& abbr);
     // Takes list row (from 1) into the edit area, answering the discard question Yes.
     void takeRow(int row);
-    void pressButton(const char* name);
     QString listValue(int row, const QString& field);
-    QPushButton* button(const char* name) const;
-    void verifyMessages();
+    QPushButton* button(const char* name) const
+    {
+        return krb::test::button(m_screen.get(), name);
+    }
 
-    std::unique_ptr<krb::test::MemberFixture> m_fx;
+    std::unique_ptr<krb::test::ScreenTestEnv> m_env;
     std::unique_ptr<TfrmGTN1100> m_screen;
 };
 
 void TestMemberMasterScreen::init()
 {
-    m_fx = std::make_unique<krb::test::MemberFixture>();
+    m_env = std::make_unique<krb::test::ScreenTestEnv>();
+    krb::test::fillMembers(m_env->tables.cdsMainKaiin);
 }
 
 void TestMemberMasterScreen::cleanup()
 {
     m_screen.reset();
-    m_fx.reset();
+    m_env.reset();
 }
 
 void TestMemberMasterScreen::open()
 {
-    m_screen = std::make_unique<TfrmGTN1100>(m_fx->context());
-    m_screen->show();
-    m_screen->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_screen.get()));
+    m_screen = std::make_unique<TfrmGTN1100>(m_env->context());
+    QVERIFY(openScreen(m_screen.get()));
 }
 
 void TestMemberMasterScreen::addRow(const QString& name, const QString& abbr)
@@ -111,36 +124,15 @@ void TestMemberMasterScreen::addRow(const QString& name, const QString& abbr)
 
 void TestMemberMasterScreen::takeRow(int row)
 {
-    QTableView* grid = m_screen->grid();
-    grid->setFocus();
-    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
-    for (int r = 1; r < row; ++r) QTest::keyClick(grid, Qt::Key_Down);
+    krb::test::moveToRow(m_screen->grid(), row);
     QCOMPARE(m_screen->cdsDTL.RecNo(), row);
-    m_fx->messages.expect(Kind::YesNo, kDiscard, Answer::Yes);
-    QTest::keyClick(grid, Qt::Key_Return);
-}
-
-void TestMemberMasterScreen::pressButton(const char* name)
-{
-    button(name)->setFocus();
-    press(Qt::Key_Return);
-}
-
-QPushButton* TestMemberMasterScreen::button(const char* name) const
-{
-    auto* b = m_screen->findChild<QPushButton*>(QLatin1String(name));
-    Q_ASSERT(b);
-    return b;
+    m_env->messages.expect(Kind::YesNo, kDiscard, Answer::Yes);
+    QTest::keyClick(m_screen->grid(), Qt::Key_Return);
 }
 
 QString TestMemberMasterScreen::listValue(int row, const QString& field)
 {
     return krb::test::columnValues(m_screen->cdsDTL, field).value(row - 1);
-}
-
-void TestMemberMasterScreen::verifyMessages()
-{
-    QVERIFY2(m_fx->messages.verifyDone(), qPrintable(m_fx->messages.failureText()));
 }
 
 void TestMemberMasterScreen::opensWithListAndNumberedCode()
@@ -156,7 +148,7 @@ void TestMemberMasterScreen::opensWithListAndNumberedCode()
              (QStringList{"1", "2", "3"}));
     QCOMPARE(krb::test::columnValues(m_screen->cdsDTL_ORG, kAbbr),
              (QStringList{"山田", "鈴木", "佐藤"}));
-    QCOMPARE(m_fx->service->programIds, QStringList{"GTN1100"});
+    QCOMPARE(m_env->service.programIds(), QStringList{"GTN1100"});
 
     QAbstractItemModel* model = m_screen->grid()->model();
     QCOMPARE(model->columnCount(), 3);
@@ -179,7 +171,7 @@ void TestMemberMasterScreen::opensWithListAndNumberedCode()
     QVERIFY(m_screen->dedKaiinRyakusyo()->testAttribute(Qt::WA_InputMethodEnabled));
     QCOMPARE(m_screen->dedSyubetsuNM()->maxBytes(), 30);
     QCOMPARE(m_screen->dedKaiinRyakusyo()->maxBytes(), 10);
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestMemberMasterScreen::numbering_data()
@@ -203,16 +195,16 @@ void TestMemberMasterScreen::numbering()
     QFETCH(QString, next);
     QFETCH(QString, then);
 
-    m_fx->setMemberCodes(codes);
+    setMemberCodes(m_env->tables.cdsMainKaiin, codes);
     open();
     QCOMPARE(m_screen->dedSyubetsuCD()->text(), next);
     retype(m_screen->dedSyubetsuNM(), QStringLiteral("新規会員"));
     press(Qt::Key_Return);
     press(Qt::Key_Return);
     QStringList shown;
-    if (next.size() != 8) m_fx->expectErrorDialog(&shown);
+    if (next.size() != 8) m_env->expectErrorDialog(&shown);
     press(Qt::Key_Return);
-    verifyMessages();
+    verifyMessages(m_env->messages);
 
     if (next.size() != 8) {
         // Nine digits do not make a member code: refused, nothing added.
@@ -262,7 +254,7 @@ void TestMemberMasterScreen::normalisation()
     press(Qt::Key_Return);
     QCOMPARE(focused()->objectName(), QStringLiteral("btnMesaiSet"));
     press(Qt::Key_Return);
-    verifyMessages();
+    verifyMessages(m_env->messages);
     QCOMPARE(listValue(4, kName), storedName);
     QCOMPARE(listValue(4, kAbbr), storedAbbr);
 }
@@ -285,9 +277,9 @@ void TestMemberMasterScreen::pendingEditTests()
     QFETCH(bool, asks);
 
     open();
-    if (asks) m_fx->messages.expect(Kind::YesNo, kDiscard, Answer::No);
+    if (asks) m_env->messages.expect(Kind::YesNo, kDiscard, Answer::No);
     switch (step) {
-    case 0: pressButton("btnMesaiClear"); break;
+    case 0: pressButton(m_screen.get(), "btnMesaiClear"); break;
     case 1:
         m_screen->grid()->setFocus();
         press(Qt::Key_Return);
@@ -295,7 +287,7 @@ void TestMemberMasterScreen::pendingEditTests()
     case 2: press(Qt::Key_F10); break;
     case 3: press(Qt::Key_F12); break;
     }
-    verifyMessages();
+    verifyMessages(m_env->messages);
     QCOMPARE(m_screen->isVisible(), step != 3);
     if (asks) QCOMPARE(m_screen->dedSyubetsuCD()->text(), QStringLiteral("00000004"));
 }
@@ -321,29 +313,29 @@ void TestMemberMasterScreen::changeAndChangeBack()
     // Put back exactly as loaded, audit columns included: no change any more.
     takeRow(2);
     retype(m_screen->dedSyubetsuNM(), QStringLiteral("鈴木花子"));
-    pressButton("btnMesaiSet");
-    verifyMessages();
+    pressButton(m_screen.get(), "btnMesaiSet");
+    verifyMessages(m_env->messages);
     QCOMPARE(listValue(2, kName), QStringLiteral("鈴木花子"));
     QCOMPARE(listValue(2, QStringLiteral("_UPDATEKB")), QString());
     QVERIFY(!m_screen->gridModel()->workRowStyle(1).bold);
     QVERIFY(!m_screen->dedSyubetsuCD()->isReadOnly());
     QCOMPARE(krb::fieldColour(m_screen->dedSyubetsuCD()), FieldColour::Key);
 
-    m_fx->messages.expect(Kind::Notice, kNoChanges);
+    m_env->messages.expect(Kind::Notice, kNoChanges);
     press(Qt::Key_F11);
-    verifyMessages();
-    QCOMPARE(m_fx->service->calls.value(QStringLiteral("0200")), 0);
+    verifyMessages(m_env->messages);
+    QCOMPARE(m_env->service.calls(QStringLiteral("0200")), 0);
 }
 
 void TestMemberMasterScreen::deleteLoadedAndAddedRows()
 {
     open();
     takeRow(3);
-    pressButton("btnMesaiSakujyo");
+    pressButton(m_screen.get(), "btnMesaiSakujyo");
     QCOMPARE(listValue(3, QStringLiteral("_DELETEKB")), QStringLiteral("1"));
     QVERIFY(m_screen->gridModel()->workRowStyle(2).deleted);
     QCOMPARE(focused(), m_screen->dedSyubetsuNM());
-    pressButton("btnMesaiSakujyo");
+    pressButton(m_screen.get(), "btnMesaiSakujyo");
     QCOMPARE(listValue(3, QStringLiteral("_DELETEKB")), QString());
 
     addRow(QStringLiteral("高橋次郎"), QStringLiteral("高橋"));
@@ -354,17 +346,17 @@ void TestMemberMasterScreen::deleteLoadedAndAddedRows()
     QTest::keyClick(m_screen->grid(), Qt::Key_Home, Qt::ControlModifier);
     for (int i = 0; i < 3; ++i) QTest::keyClick(m_screen->grid(), Qt::Key_Down);
     QCOMPARE(m_screen->cdsDTL.FieldByName(kCode).AsString(), QStringLiteral("00000004"));
-    pressButton("btnMesaiSakujyo");
+    pressButton(m_screen.get(), "btnMesaiSakujyo");
     QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, kCode),
              (QStringList{"00000001", "00000002", "00000003", "00000005"}));
     QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QStringLiteral("_GYONO")),
              (QStringList{"1", "2", "3", "4"}));
 
-    m_fx->messages.expect(Kind::YesNo, kCommitQuestion, Answer::Yes);
-    m_fx->messages.expect(Kind::Notice, kUpdated);
+    m_env->messages.expect(Kind::YesNo, kCommitQuestion, Answer::Yes);
+    m_env->messages.expect(Kind::Notice, kUpdated);
     press(Qt::Key_F11);
-    verifyMessages();
-    QCOMPARE(krb::test::columnValues(m_fx->tables->cdsMainKaiin, kName),
+    verifyMessages(m_env->messages);
+    QCOMPARE(krb::test::columnValues(m_env->tables.cdsMainKaiin, kName),
              (QStringList{"山田太郎", "鈴木花子", "佐藤一郎", "田中三郎"}));
 }
 
@@ -415,7 +407,7 @@ void TestMemberMasterScreen::inputAndDuplicateChecks()
     open();
     if (markOtherDeleted) {
         takeRow(3);
-        pressButton("btnMesaiSakujyo");
+        pressButton(m_screen.get(), "btnMesaiSakujyo");
         QCOMPARE(listValue(3, QStringLiteral("_DELETEKB")), QStringLiteral("1"));
     }
     retype(m_screen->dedSyubetsuNM(), name);
@@ -423,9 +415,9 @@ void TestMemberMasterScreen::inputAndDuplicateChecks()
     m_screen->dedKaiinRyakusyo()->setFocus();
     retype(m_screen->dedKaiinRyakusyo(), abbr);
     QStringList shown;
-    m_fx->expectErrorDialog(&shown);
-    pressButton("btnMesaiSet");
-    verifyMessages();
+    m_env->expectErrorDialog(&shown);
+    pressButton(m_screen.get(), "btnMesaiSet");
+    verifyMessages(m_env->messages);
     QCOMPARE(shown, errors);
     for (DbEdit* edit : {m_screen->dedSyubetsuCD(), m_screen->dedSyubetsuNM(),
                          m_screen->dedKaiinRyakusyo()})
@@ -453,26 +445,26 @@ void TestMemberMasterScreen::commit()
     press(Qt::Key_Return);
     press(Qt::Key_Return);
     takeRow(3);
-    pressButton("btnMesaiSakujyo");
+    pressButton(m_screen.get(), "btnMesaiSakujyo");
     // The last member is still being typed when F11 comes: it is set into the list first.
     retype(m_screen->dedSyubetsuNM(), QStringLiteral("高橋次郎"));
     press(Qt::Key_Return);
 
-    m_fx->messages.expect(Kind::YesNo, kCommitQuestion, yes ? Answer::Yes : Answer::No);
-    if (yes) m_fx->messages.expect(Kind::Notice, kUpdated);
+    m_env->messages.expect(Kind::YesNo, kCommitQuestion, yes ? Answer::Yes : Answer::No);
+    if (yes) m_env->messages.expect(Kind::Notice, kUpdated);
     press(Qt::Key_F11);
-    verifyMessages();
+    verifyMessages(m_env->messages);
     QVERIFY(m_screen->isEnabled());
 
     if (!yes) {
-        QCOMPARE(m_fx->tables->cdsMainKaiin.RecordCount(), 3);
+        QCOMPARE(m_env->tables.cdsMainKaiin.RecordCount(), 3);
         QCOMPARE(listValue(1, QStringLiteral("_UPDATEKB")), QStringLiteral("1"));
         QCOMPARE(listValue(3, QStringLiteral("_DELETEKB")), QStringLiteral("1"));
         QCOMPARE(listValue(4, QStringLiteral("_INSERTKB")), QStringLiteral("1"));
         QCOMPARE(listValue(4, kAbbr), QStringLiteral("高橋次郎"));
         return;
     }
-    krb::ClientTable& members = m_fx->tables->cdsMainKaiin;
+    krb::ClientTable& members = m_env->tables.cdsMainKaiin;
     QCOMPARE(krb::test::columnValues(members, kCode),
              (QStringList{"00000001", "00000002", "00000004"}));
     QCOMPARE(krb::test::columnValues(members, kName),
@@ -496,11 +488,11 @@ void TestMemberMasterScreen::commitWithFailingEditRowSendsNothing()
     // Typed but never entered, so the abbreviation stays empty.
     retype(m_screen->dedSyubetsuNM(), QStringLiteral("田中三郎"));
     QStringList shown;
-    m_fx->expectErrorDialog(&shown);
+    m_env->expectErrorDialog(&shown);
     press(Qt::Key_F11);
-    verifyMessages();
+    verifyMessages(m_env->messages);
     QCOMPARE(shown, QStringList{"E00002|会員名略称が不正です、会員名略称は必ず入力してください。"});
-    QCOMPARE(m_fx->service->calls.value(QStringLiteral("0200")), 0);
+    QCOMPARE(m_env->service.calls(QStringLiteral("0200")), 0);
     QCOMPARE(focused(), m_screen->dedKaiinRyakusyo());
     QCOMPARE(m_screen->cdsDTLE.FieldByName(kName).AsString(), QStringLiteral("田中三郎"));
     QCOMPARE(m_screen->cdsDTL.RecordCount(), 4);
@@ -528,28 +520,28 @@ void TestMemberMasterScreen::commitRefused()
     QFETCH(QStringList, errorRows);
     QFETCH(QString, shown);
 
-    if (forced != 0) m_fx->service->forced.insert(QStringLiteral("0200"), forced);
-    if (!errorRows.isEmpty()) m_fx->service->errorRows = {errorRows};
+    if (forced != 0) m_env->service.force(QStringLiteral("0200"), forced);
+    if (!errorRows.isEmpty()) m_env->service.setErrors({errorRows});
     open();
     takeRow(1);
     retype(m_screen->dedSyubetsuNM(), QStringLiteral("山田太一"));
-    pressButton("btnMesaiSet");
+    pressButton(m_screen.get(), "btnMesaiSet");
     addRow(QStringLiteral("高橋次郎"), QStringLiteral("高橋"));
     // Another screen registered 高橋 meanwhile; the list does not know it.
-    krb::test::fillTable(m_fx->tables->cdsMainKaiin,
+    krb::test::fillTable(m_env->tables.cdsMainKaiin,
                          {krb::test::memberRow(QStringLiteral("00000009"),
                                                QStringLiteral("高橋"), QStringLiteral("高橋"))});
 
-    m_fx->messages.expect(Kind::YesNo, kCommitQuestion, Answer::Yes);
+    m_env->messages.expect(Kind::YesNo, kCommitQuestion, Answer::Yes);
     QStringList rows;
-    if (forced == krb::service::kConnectionLost) m_fx->messages.expect(Kind::Error, shown);
-    else m_fx->expectErrorDialog(&rows);
+    if (forced == krb::service::kConnectionLost) m_env->messages.expect(Kind::Error, shown);
+    else m_env->expectErrorDialog(&rows);
     press(Qt::Key_F11);
-    verifyMessages();
+    verifyMessages(m_env->messages);
     if (forced != krb::service::kConnectionLost) QCOMPARE(rows, QStringList{shown});
 
     // Reloaded from the table as the service left it; the unsaved rows are gone.
-    const QStringList names = krb::test::columnValues(m_fx->tables->cdsMainKaiin, kName);
+    const QStringList names = krb::test::columnValues(m_env->tables.cdsMainKaiin, kName);
     QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, kName), names);
     QVERIFY(!names.contains(QStringLiteral("高橋次郎")));
     QCOMPARE(m_screen->state(), MasterScreen::State::Editing);
@@ -580,16 +572,16 @@ void TestMemberMasterScreen::cancelAndLeave()
 
     open();
     addRow(QStringLiteral("高橋次郎"), QStringLiteral("高橋"));
-    m_fx->messages.expect(Kind::YesNo, question, yes ? Answer::Yes : Answer::No);
+    m_env->messages.expect(Kind::YesNo, question, yes ? Answer::Yes : Answer::No);
     press(Qt::Key(key));
-    verifyMessages();
+    verifyMessages(m_env->messages);
     const bool closes = yes && key != Qt::Key_F10;
     QCOMPARE(m_screen->isVisible(), !closes);
     if (closes) return;
     // F10 answered Yes reloads without the added row; No keeps everything.
     QCOMPARE(m_screen->cdsDTL.RecordCount(), yes ? 3 : 4);
-    QCOMPARE(m_fx->service->calls.value(QStringLiteral("0100")), yes ? 2 : 1);
-    QCOMPARE(m_fx->tables->cdsMainKaiin.RecordCount(), 3);
+    QCOMPARE(m_env->service.calls(QStringLiteral("0100")), yes ? 2 : 1);
+    QCOMPARE(m_env->tables.cdsMainKaiin.RecordCount(), 3);
 }
 
 void TestMemberMasterScreen::registeredWithTheMainWindow()

@@ -1,7 +1,7 @@
 #include "masters/member_master_screen.h"
 #include "masters/member_registration_dialog.h"
 #include "masters/member_registration_screen.h"
-#include "member_fixture.h"
+#include "screen_test_env.h"
 #include "shell/db_edit.h"
 #include "test_support.h"
 
@@ -17,8 +17,10 @@ using krb::MemberRegistrationScreen;
 using krb::TfrmGTN1111;
 using krb::test::focused;
 using krb::test::press;
+using krb::test::pressButton;
 using krb::test::retype;
 using krb::test::ScriptedMessages;
+using krb::test::verifyMessages;
 using Kind = ScriptedMessages::Kind;
 using Answer = krb::MessageLayer::Answer;
 
@@ -52,29 +54,31 @@ private:
     // Runs the dialog through the message layer, driven by drive once it is up.
     void run(std::function<void()> drive);
     MemberRegistrationScreen* screen() const { return m_dialog->screen(); }
-    QPushButton* button(const char* name) const;
-    void pressButton(const char* name);
-    void verifyMessages();
+    QPushButton* button(const char* name) const
+    {
+        return krb::test::button(m_dialog.get(), name);
+    }
 
-    std::unique_ptr<krb::test::MemberFixture> m_fx;
+    std::unique_ptr<krb::test::ScreenTestEnv> m_env;
     std::unique_ptr<TfrmGTN1111> m_dialog;
 };
 
 void TestMemberRegistrationDialog::init()
 {
-    m_fx = std::make_unique<krb::test::MemberFixture>();
-    m_dialog = std::make_unique<TfrmGTN1111>(m_fx->context());
+    m_env = std::make_unique<krb::test::ScreenTestEnv>();
+    krb::test::fillMembers(m_env->tables.cdsMainKaiin);
+    m_dialog = std::make_unique<TfrmGTN1111>(m_env->context());
 }
 
 void TestMemberRegistrationDialog::cleanup()
 {
     m_dialog.reset();
-    m_fx.reset();
+    m_env.reset();
 }
 
 void TestMemberRegistrationDialog::run(std::function<void()> drive)
 {
-    m_fx->messages.onDialog(
+    m_env->messages.onDialog(
         [drive](QDialog& dialog) {
             dialog.activateWindow();
             if (QTest::qWaitForWindowActive(&dialog)) drive();
@@ -82,25 +86,7 @@ void TestMemberRegistrationDialog::run(std::function<void()> drive)
             return dialog.result();
         },
         QStringLiteral("会員名登録"));
-    m_fx->messages.execDialog(*m_dialog);
-}
-
-QPushButton* TestMemberRegistrationDialog::button(const char* name) const
-{
-    auto* b = m_dialog->findChild<QPushButton*>(QLatin1String(name));
-    Q_ASSERT(b);
-    return b;
-}
-
-void TestMemberRegistrationDialog::pressButton(const char* name)
-{
-    button(name)->setFocus();
-    press(Qt::Key_Return);
-}
-
-void TestMemberRegistrationDialog::verifyMessages()
-{
-    QVERIFY2(m_fx->messages.verifyDone(), qPrintable(m_fx->messages.failureText()));
+    m_env->messages.execDialog(*m_dialog);
 }
 
 void TestMemberRegistrationDialog::loadsOnEveryShow()
@@ -120,14 +106,14 @@ void TestMemberRegistrationDialog::loadsOnEveryShow()
         retype(screen()->dedKaiinRyakusyo(), QStringLiteral("ながい"));
         press(Qt::Key_Return);
         press(Qt::Key_Return);
-        m_fx->messages.expect(Kind::YesNo, kCommitQuestion, Answer::Yes);
-        m_fx->messages.expect(Kind::Notice, kUpdated);
+        m_env->messages.expect(Kind::YesNo, kCommitQuestion, Answer::Yes);
+        m_env->messages.expect(Kind::Notice, kUpdated);
         press(Qt::Key_F11);
         press(Qt::Key_F12);
     });
-    verifyMessages();
+    verifyMessages(m_env->messages);
     QVERIFY(!m_dialog->isVisible());
-    QCOMPARE(krb::test::columnValues(m_fx->tables->cdsMainKaiin, kName).last(),
+    QCOMPARE(krb::test::columnValues(m_env->tables.cdsMainKaiin, kName).last(),
              QStringLiteral("とてもながいなまえのかいいんさんです"));
 
     // Shown again: fetched anew and the next code numbered at once.
@@ -137,11 +123,11 @@ void TestMemberRegistrationDialog::loadsOnEveryShow()
         QCOMPARE(focused(), screen()->dedSyubetsuNM());
         press(Qt::Key_F12);
     });
-    verifyMessages();
-    QCOMPARE(m_fx->service->calls.value(QStringLiteral("0100")), 3);
-    QCOMPARE(m_fx->service->programIds.first(), QStringLiteral("GTN1100"));
-    QCOMPARE(m_fx->service->programIds.count(QStringLiteral("GTN1100")),
-             m_fx->service->programIds.size());
+    verifyMessages(m_env->messages);
+    QCOMPARE(m_env->service.calls(QStringLiteral("0100")), 3);
+    QCOMPARE(m_env->service.programIds().first(), QStringLiteral("GTN1100"));
+    QCOMPARE(m_env->service.programIds().count(QStringLiteral("GTN1100")),
+             m_env->service.programIds().size());
 }
 
 void TestMemberRegistrationDialog::focusAfterEachStep_data()
@@ -170,10 +156,10 @@ void TestMemberRegistrationDialog::focusAfterEachStep()
     QString codeText;
     run([&] {
         if (step == QLatin1String("clear")) {
-            m_fx->messages.expect(Kind::YesNo, kDiscard, Answer::Yes);
-            pressButton("btnMesaiClear");
+            m_env->messages.expect(Kind::YesNo, kDiscard, Answer::Yes);
+            pressButton(m_dialog.get(), "btnMesaiClear");
         } else if (step == QLatin1String("delete")) {
-            pressButton("btnMesaiSakujyo");
+            pressButton(m_dialog.get(), "btnMesaiSakujyo");
             QCOMPARE(screen()->cdsDTL.FieldByName(QStringLiteral("_DELETEKB")).AsString(),
                      QStringLiteral("1"));
         } else if (step == QLatin1String("set")) {
@@ -183,46 +169,46 @@ void TestMemberRegistrationDialog::focusAfterEachStep()
             press(Qt::Key_Return);
             QCOMPARE(screen()->cdsDTL.RecordCount(), 4);
         } else if (step == QLatin1String("set nothing")) {
-            m_fx->messages.expect(Kind::YesNo, kDiscard, Answer::Yes);
-            pressButton("btnMesaiClear");
-            m_fx->messages.expect(Kind::Notice, QStringLiteral("データに変更がありません。"));
-            pressButton("btnMesaiSet");
+            m_env->messages.expect(Kind::YesNo, kDiscard, Answer::Yes);
+            pressButton(m_dialog.get(), "btnMesaiClear");
+            m_env->messages.expect(Kind::Notice, QStringLiteral("データに変更がありません。"));
+            pressButton(m_dialog.get(), "btnMesaiSet");
         } else if (step == QLatin1String("duplicate")) {
             QStringList rows;
             retype(screen()->dedSyubetsuNM(), QStringLiteral("鈴木花子"));
             press(Qt::Key_Return);
             press(Qt::Key_Return);
-            m_fx->expectErrorDialog(&rows);
+            m_env->expectErrorDialog(&rows);
             press(Qt::Key_Return);
             QCOMPARE(rows, (QStringList{"E00001|会員名が重複しています。"}));
         } else if (step == QLatin1String("blank")) {
             QStringList rows;
             retype(screen()->dedSyubetsuNM(), QStringLiteral("高橋次郎"));
             screen()->dedKaiinRyakusyo()->setFocus();
-            m_fx->expectErrorDialog(&rows);
-            pressButton("btnMesaiSet");
+            m_env->expectErrorDialog(&rows);
+            pressButton(m_dialog.get(), "btnMesaiSet");
             QCOMPARE(rows,
                      QStringList{"E00002|会員名略称が不正です、会員名略称は必ず入力してください。"});
         } else if (step == QLatin1String("F10")) {
             retype(screen()->dedSyubetsuNM(), QStringLiteral("高橋次郎"));
-            m_fx->messages.expect(Kind::YesNo, kDiscard, Answer::Yes);
+            m_env->messages.expect(Kind::YesNo, kDiscard, Answer::Yes);
             press(Qt::Key_F10);
         } else if (step == QLatin1String("commit")) {
             retype(screen()->dedSyubetsuNM(), QStringLiteral("高橋次郎"));
             press(Qt::Key_Return);
             press(Qt::Key_Return);
             press(Qt::Key_Return);
-            m_fx->messages.expect(Kind::YesNo, kCommitQuestion, Answer::Yes);
-            m_fx->messages.expect(Kind::Notice, kUpdated);
+            m_env->messages.expect(Kind::YesNo, kCommitQuestion, Answer::Yes);
+            m_env->messages.expect(Kind::Notice, kUpdated);
             press(Qt::Key_F11);
             QCOMPARE(screen()->cdsDTL.RecordCount(), 4);
-            QCOMPARE(m_fx->tables->cdsMainKaiin.RecordCount(), 4);
+            QCOMPARE(m_env->tables.cdsMainKaiin.RecordCount(), 4);
         }
         focusName = focused() ? focused()->objectName() : QString();
         codeText = screen()->dedSyubetsuCD()->text();
         m_dialog->done(0);
     });
-    verifyMessages();
+    verifyMessages(m_env->messages);
     QCOMPARE(focusName, focus);
     QCOMPARE(codeText, code);
 }
@@ -244,7 +230,7 @@ void TestMemberRegistrationDialog::f11WithOnlyTheNumberedCode()
     if (registration) {
         run([&] {
             QCOMPARE(screen()->dedSyubetsuCD()->text(), QStringLiteral("00000004"));
-            m_fx->expectErrorDialog(&rows);
+            m_env->expectErrorDialog(&rows);
             press(Qt::Key_F11);
             QCOMPARE(focused(), screen()->dedSyubetsuNM());
             m_dialog->done(0);
@@ -253,16 +239,16 @@ void TestMemberRegistrationDialog::f11WithOnlyTheNumberedCode()
                  (QStringList{"E00002|会員名が不正です、会員名は必ず入力してください。",
                               "E00002|会員名略称が不正です、会員名略称は必ず入力してください。"}));
     } else {
-        krb::TfrmGTN1100 master(m_fx->context());
+        krb::TfrmGTN1100 master(m_env->context());
         master.show();
         master.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&master));
         QCOMPARE(master.dedSyubetsuCD()->text(), QStringLiteral("00000004"));
-        m_fx->messages.expect(Kind::Notice, QStringLiteral("データに変更がありません。"));
+        m_env->messages.expect(Kind::Notice, QStringLiteral("データに変更がありません。"));
         press(Qt::Key_F11);
     }
-    verifyMessages();
-    QCOMPARE(m_fx->service->calls.value(QStringLiteral("0200")), 0);
+    verifyMessages(m_env->messages);
+    QCOMPARE(m_env->service.calls(QStringLiteral("0200")), 0);
 }
 
 void TestMemberRegistrationDialog::leavingHides_data()
@@ -288,7 +274,7 @@ void TestMemberRegistrationDialog::leavingHides()
     bool visibleAfter = true;
     run([&] {
         retype(screen()->dedSyubetsuNM(), QStringLiteral("高橋次郎"));
-        m_fx->messages.expect(Kind::YesNo, question, yes ? Answer::Yes : Answer::No);
+        m_env->messages.expect(Kind::YesNo, question, yes ? Answer::Yes : Answer::No);
         if (how == QLatin1String("F12")) press(Qt::Key_F12);
         else if (how == QLatin1String("Esc")) press(Qt::Key_Escape);
         else m_dialog->close();
@@ -299,7 +285,7 @@ void TestMemberRegistrationDialog::leavingHides()
             m_dialog->done(0);
         }
     });
-    verifyMessages();
+    verifyMessages(m_env->messages);
     QCOMPARE(visibleAfter, !yes);
     // Hidden, not closed: the contents stay for the next show.
     QVERIFY(!screen()->isHidden());
@@ -315,19 +301,19 @@ void TestMemberRegistrationDialog::commitRefused()
         press(Qt::Key_Return);
         press(Qt::Key_Return);
         // Registered elsewhere meanwhile under the same abbreviation.
-        krb::test::fillTable(m_fx->tables->cdsMainKaiin,
+        krb::test::fillTable(m_env->tables.cdsMainKaiin,
                              {krb::test::memberRow(QStringLiteral("00000009"),
                                                    QStringLiteral("高橋"),
                                                    QStringLiteral("高橋次郎"))});
-        m_fx->messages.expect(Kind::YesNo, kCommitQuestion, Answer::Yes);
-        m_fx->expectErrorDialog(&rows);
+        m_env->messages.expect(Kind::YesNo, kCommitQuestion, Answer::Yes);
+        m_env->expectErrorDialog(&rows);
         press(Qt::Key_F11);
         focusName = focused()->objectName();
         QCOMPARE(krb::test::columnValues(screen()->cdsDTL, QStringLiteral("会員コード")),
                  (QStringList{"00000001", "00000002", "00000003", "00000009"}));
         m_dialog->done(0);
     });
-    verifyMessages();
+    verifyMessages(m_env->messages);
     QCOMPARE(rows, QStringList{"E00003|更新処理に失敗しました。"});
     QCOMPARE(focusName, QStringLiteral("btnModoru"));
 }

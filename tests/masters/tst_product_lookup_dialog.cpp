@@ -1,7 +1,8 @@
 #include "masters/product_lookup_dialog.h"
 #include "masters/product_registration_dialog.h"
 #include "masters/product_registration_screen.h"
-#include "product_fixture.h"
+#include "product_rows.h"
+#include "screen_test_env.h"
 #include "shell/db_edit.h"
 #include "test_support.h"
 
@@ -18,6 +19,7 @@
 
 using krb::TfrmGTN1310;
 using krb::test::typeText;
+using krb::test::verifyMessages;
 using Kind = krb::test::ScriptedMessages::Kind;
 using Answer = krb::MessageLayer::Answer;
 
@@ -64,20 +66,19 @@ private slots:
 private:
     // Opens the lookup for seller and runs script while it is shown; gives lookUp's answer.
     bool runLookup(const QString& seller, const std::function<void(TfrmGTN1310&)>& script);
-    void verifyMessages();
 
-    std::unique_ptr<krb::test::ProductFixture> m_fx;
+    std::unique_ptr<krb::test::ScreenTestEnv> m_env;
     std::unique_ptr<krb::TfrmGTN1320> m_registration;
     std::unique_ptr<TfrmGTN1310> m_lookup;
 };
 
 void TestProductLookupDialog::init()
 {
-    m_fx = std::make_unique<krb::test::ProductFixture>();
-    krb::test::fillTable(m_fx->tables.cdsMainSyohn, krb::test::sampleProducts());
+    m_env = std::make_unique<krb::test::ScreenTestEnv>();
+    krb::test::fillTable(m_env->tables.cdsMainSyohn, krb::test::sampleProducts());
     m_registration = std::make_unique<krb::TfrmGTN1320>(
-        m_fx->context(), [this] { return &m_fx->memberLookup; });
-    m_lookup = std::make_unique<TfrmGTN1310>(m_fx->context(),
+        m_env->context(), [this] { return m_env->memberLookup(); });
+    m_lookup = std::make_unique<TfrmGTN1310>(m_env->context(),
                                              [this] { return m_registration.get(); });
 }
 
@@ -85,13 +86,13 @@ void TestProductLookupDialog::cleanup()
 {
     m_lookup.reset();
     m_registration.reset();
-    m_fx.reset();
+    m_env.reset();
 }
 
 bool TestProductLookupDialog::runLookup(const QString& seller,
                                         const std::function<void(TfrmGTN1310&)>& script)
 {
-    m_fx->messages.onDialog(
+    m_env->messages.onDialog(
         [this, script](QDialog& dialog) {
             Q_ASSERT(&dialog == m_lookup.get());
             dialog.activateWindow();
@@ -101,12 +102,6 @@ bool TestProductLookupDialog::runLookup(const QString& seller,
         },
         kTitle);
     return m_lookup->lookUp(seller);
-}
-
-void TestProductLookupDialog::verifyMessages()
-{
-    QString failures;
-    QVERIFY2(m_fx->verify(&failures), qPrintable(failures));
 }
 
 void TestProductLookupDialog::listsTheSellersAndCommonProducts_data()
@@ -125,7 +120,7 @@ void TestProductLookupDialog::listsTheSellersAndCommonProducts()
     QFETCH(QString, seller);
     QFETCH(QStringList, codes);
 
-    m_fx->app.HyojiSettei[TfrmGTN1310::kSortSetting] = QStringLiteral("00");
+    m_env->app.HyojiSettei[TfrmGTN1310::kSortSetting] = QStringLiteral("00");
     QStringList shown;
     QWidget* focus = nullptr;
     const bool chosen = runLookup(seller, [&](TfrmGTN1310& lookup) {
@@ -133,11 +128,11 @@ void TestProductLookupDialog::listsTheSellersAndCommonProducts()
         focus = QApplication::focusWidget();
         QTest::keyClick(lookup.grid(), Qt::Key_F12);
     });
-    verifyMessages();
+    verifyMessages(m_env->messages);
     QVERIFY(!chosen);
     QCOMPARE(shown, codes);
     QCOMPARE(focus, m_lookup->grid());
-    QCOMPARE(m_fx->service->requests, QStringList{QStringLiteral("GTN1300/0110")});
+    QCOMPARE(m_env->service.requests, QStringList{QStringLiteral("GTN1300/0110")});
 }
 
 void TestProductLookupDialog::narrowing_data()
@@ -159,7 +154,7 @@ void TestProductLookupDialog::narrowing()
     QFETCH(QString, typed);
     QFETCH(QStringList, codes);
 
-    m_fx->app.HyojiSettei[TfrmGTN1310::kSortSetting] = QStringLiteral("01");
+    m_env->app.HyojiSettei[TfrmGTN1310::kSortSetting] = QStringLiteral("01");
     QStringList narrowed, cleared;
     QWidget* afterEnter = nullptr;
     runLookup({}, [&](TfrmGTN1310& lookup) {
@@ -174,7 +169,7 @@ void TestProductLookupDialog::narrowing()
         cleared = shownCodes(lookup);
         QTest::keyClick(lookup.searchBox(), Qt::Key_F12);
     });
-    verifyMessages();
+    verifyMessages(m_env->messages);
     QCOMPARE(narrowed, codes);
     // Enter goes on to the list only when it shows rows.
     QCOMPARE(afterEnter == m_lookup->grid(), !codes.isEmpty());
@@ -215,9 +210,9 @@ void TestProductLookupDialog::choosing()
         openAfterKey = lookup.isVisible();
         if (openAfterKey) QTest::keyClick(lookup.grid(), Qt::Key_F12);
     });
-    verifyMessages();
+    verifyMessages(m_env->messages);
     QCOMPARE(result, chosen);
-    QCOMPARE(productSlots(m_fx->app), slotValues);
+    QCOMPARE(productSlots(m_env->app), slotValues);
     QCOMPARE(openAfterKey, stillOpen);
 }
 
@@ -234,10 +229,10 @@ void TestProductLookupDialog::heldEnterChoosesNothing()
         }
         QTest::keyClick(lookup.grid(), Qt::Key_Return);
     });
-    verifyMessages();
+    verifyMessages(m_env->messages);
     QVERIFY(openAfterRepeat);
     QVERIFY(chosen);
-    QCOMPARE(m_fx->app.SelSyohinCD, QStringLiteral("000001"));
+    QCOMPARE(m_env->app.SelSyohinCD, QStringLiteral("000001"));
 }
 
 void TestProductLookupDialog::sortSetting_data()
@@ -262,7 +257,7 @@ void TestProductLookupDialog::sortSetting()
     QFETCH(QString, checked);
     QFETCH(QStringList, codes);
 
-    m_fx->app.HyojiSettei[TfrmGTN1310::kSortSetting] = setting;
+    m_env->app.HyojiSettei[TfrmGTN1310::kSortSetting] = setting;
     QStringList shown, afterClick;
     bool buttonChecked = false;
     QWidget* focus = nullptr;
@@ -274,22 +269,22 @@ void TestProductLookupDialog::sortSetting()
         focus = QApplication::focusWidget();
         QTest::keyClick(lookup.grid(), Qt::Key_F12);
     });
-    verifyMessages();
+    verifyMessages(m_env->messages);
     QVERIFY(buttonChecked);
     QCOMPARE(shown, codes);
     QCOMPARE(afterClick, (QStringList{"000004", "000002", "000001", "000003"}));
     QCOMPARE(focus, m_lookup->grid());
-    QCOMPARE(m_fx->app.HyojiSettei[TfrmGTN1310::kSortSetting], QStringLiteral("02"));
-    QCOMPARE(m_fx->app.HyojiSettei[2], QStringLiteral("02"));  // the product master's own
+    QCOMPARE(m_env->app.HyojiSettei[TfrmGTN1310::kSortSetting], QStringLiteral("02"));
+    QCOMPARE(m_env->app.HyojiSettei[2], QStringLiteral("02"));  // the product master's own
 }
 
 void TestProductLookupDialog::registrationThenRefetch()
 {
-    m_fx->app.HyojiSettei[TfrmGTN1310::kSortSetting] = QStringLiteral("01");
+    m_env->app.HyojiSettei[TfrmGTN1310::kSortSetting] = QStringLiteral("01");
     QStringList before, after;
     runLookup(QStringLiteral("山田"), [&](TfrmGTN1310& lookup) {
         before = shownCodes(lookup);
-        m_fx->messages.onDialog(
+        m_env->messages.onDialog(
             [this](QDialog& dialog) {
                 auto* screen = m_registration->screen();
                 Q_ASSERT(&dialog == m_registration.get());
@@ -300,9 +295,9 @@ void TestProductLookupDialog::registrationThenRefetch()
                 typeText(name, QStringLiteral("メロン"));
                 screen->sellerEdit()->setFocus();
                 typeText(screen->sellerEdit(), QStringLiteral("山田"));
-                m_fx->messages.expect(Kind::YesNo, QStringLiteral("更新します、宜しいですか？"),
+                m_env->messages.expect(Kind::YesNo, QStringLiteral("更新します、宜しいですか？"),
                                       Answer::Yes);
-                m_fx->messages.expect(Kind::Notice, QStringLiteral("正常に更新されました。"));
+                m_env->messages.expect(Kind::Notice, QStringLiteral("正常に更新されました。"));
                 QTest::keyClick(screen->sellerEdit(), Qt::Key_F11);
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
                 return dialog.result();
@@ -312,11 +307,11 @@ void TestProductLookupDialog::registrationThenRefetch()
         after = shownCodes(lookup);
         QTest::keyClick(lookup.grid(), Qt::Key_F12);
     });
-    verifyMessages();
+    verifyMessages(m_env->messages);
     QVERIFY(!m_registration->isVisible());
     QCOMPARE(before, (QStringList{"000001", "000002", "000004"}));
     QCOMPARE(after, (QStringList{"000001", "000002", "000004", "000005"}));
-    QCOMPARE(krb::test::columnValues(m_fx->tables.cdsMainSyohn, QStringLiteral("会員名略称")).last(),
+    QCOMPARE(krb::test::columnValues(m_env->tables.cdsMainSyohn, QStringLiteral("会員名略称")).last(),
              QStringLiteral("山田"));
 }
 

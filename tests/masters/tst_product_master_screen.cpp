@@ -1,13 +1,13 @@
 #include "data/table_layouts.h"
 #include "masters/product_master_screen.h"
-#include "product_fixture.h"
+#include "product_rows.h"
+#include "screen_test_env.h"
 #include "shell/db_edit.h"
 #include "shell/field_colour.h"
 #include "app_core/param_file.h"
 #include "test_support.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QFrame>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,8 +23,12 @@ using krb::FieldColour;
 using krb::MasterScreen;
 using krb::TfrmGTN1300;
 using krb::test::focused;
+using krb::test::openScreen;
+using krb::test::press;
+using krb::test::pressButton;
 using krb::test::retype;
 using krb::test::typeText;
+using krb::test::verifyMessages;
 using Kind = krb::test::ScriptedMessages::Kind;
 using Answer = krb::MessageLayer::Answer;
 
@@ -34,11 +38,6 @@ const QString kCode = QStringLiteral("商品コード");
 const QString kName = QStringLiteral("商品名");
 const QString kDiscard = QStringLiteral("編集を破棄します。よろしいですか？");
 const QString kCommitQuestion = QStringLiteral("更新します、宜しいですか？");
-
-void press(Qt::Key key)
-{
-    QTest::keyClick(focused(), key);
-}
 
 // The product master with its states open to the test, which enters them as loading and
 // committing do.
@@ -87,32 +86,32 @@ private:
     void addProduct(const QString& name, const QString& reading, const QString& price);
     void takeRow(int row);
     QString listValue(int row, const QString& field);
-    QPushButton* button(const char* name) const;
-    void verifyMessages();
+    QPushButton* button(const char* name) const
+    {
+        return krb::test::button(m_screen.get(), name);
+    }
 
-    std::unique_ptr<krb::test::ProductFixture> m_fx;
+    std::unique_ptr<krb::test::ScreenTestEnv> m_env;
     std::unique_ptr<ProductMaster> m_screen;
 };
 
 void TestProductMasterScreen::init()
 {
-    m_fx = std::make_unique<krb::test::ProductFixture>();
-    krb::test::fillTable(m_fx->tables.cdsMainSyohn, krb::test::sampleProducts());
+    m_env = std::make_unique<krb::test::ScreenTestEnv>();
+    krb::test::fillTable(m_env->tables.cdsMainSyohn, krb::test::sampleProducts());
 }
 
 void TestProductMasterScreen::cleanup()
 {
     m_screen.reset();
-    m_fx.reset();
+    m_env.reset();
 }
 
 void TestProductMasterScreen::open()
 {
-    m_screen = std::make_unique<ProductMaster>(m_fx->context(),
-                                               [this] { return &m_fx->memberLookup; });
-    m_screen->show();
-    m_screen->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_screen.get()));
+    m_screen = std::make_unique<ProductMaster>(m_env->context(),
+                                               [this] { return m_env->memberLookup(); });
+    QVERIFY(openScreen(m_screen.get()));
 }
 
 void TestProductMasterScreen::addProduct(const QString& name, const QString& reading,
@@ -133,13 +132,10 @@ void TestProductMasterScreen::addProduct(const QString& name, const QString& rea
 
 void TestProductMasterScreen::takeRow(int row)
 {
-    QTableView* grid = m_screen->grid();
-    grid->setFocus();
-    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
-    for (int r = 1; r < row; ++r) QTest::keyClick(grid, Qt::Key_Down);
+    krb::test::moveToRow(m_screen->grid(), row);
     QCOMPARE(m_screen->cdsDTL.RecNo(), row);
-    m_fx->messages.expect(Kind::YesNo, kDiscard, Answer::Yes);
-    QTest::keyClick(grid, Qt::Key_Return);
+    m_env->messages.expect(Kind::YesNo, kDiscard, Answer::Yes);
+    QTest::keyClick(m_screen->grid(), Qt::Key_Return);
 }
 
 QString TestProductMasterScreen::listValue(int row, const QString& field)
@@ -147,24 +143,11 @@ QString TestProductMasterScreen::listValue(int row, const QString& field)
     return krb::test::columnValues(m_screen->cdsDTL, field).value(row - 1);
 }
 
-QPushButton* TestProductMasterScreen::button(const char* name) const
-{
-    auto* b = m_screen->findChild<QPushButton*>(QLatin1String(name));
-    Q_ASSERT(b);
-    return b;
-}
-
-void TestProductMasterScreen::verifyMessages()
-{
-    QString failures;
-    QVERIFY2(m_fx->verify(&failures), qPrintable(failures));
-}
-
 void TestProductMasterScreen::loadShowsEveryProduct()
 {
     open();
     QCOMPARE(m_screen->windowTitle(), QStringLiteral("商品マスタメンテナンス"));
-    QCOMPARE(m_fx->service->requests.value(0), QStringLiteral("GTN1300/0110"));
+    QCOMPARE(m_env->service.requests.value(0), QStringLiteral("GTN1300/0110"));
     QCOMPARE(m_screen->state(), MasterScreen::State::Editing);
     // Name order by default: ぶどう, みかん, りんご, バナナ.
     QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, kCode),
@@ -183,7 +166,7 @@ void TestProductMasterScreen::loadShowsEveryProduct()
     QVERIFY(m_screen->sellerEdit()->testAttribute(Qt::WA_InputMethodEnabled));
     QCOMPARE(m_screen->stockInEdit()->maxLength(), 8);
     QCOMPARE(focused(), m_screen->nameEdit());
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestProductMasterScreen::numbering_data()
@@ -203,15 +186,15 @@ void TestProductMasterScreen::numbering()
     QFETCH(QStringList, codes);
     QFETCH(QString, next);
 
-    m_fx->tables.cdsMainSyohn.EmptyDataSet();
+    m_env->tables.cdsMainSyohn.EmptyDataSet();
     QList<QStringList> rows;
     for (const QString& code : codes)
         rows << krb::test::productRow(code, QStringLiteral("品") + code, {}, {});
-    krb::test::fillTable(m_fx->tables.cdsMainSyohn, rows);
+    krb::test::fillTable(m_env->tables.cdsMainSyohn, rows);
     open();
     QCOMPARE(m_screen->codeEdit()->text(), next);
     QCOMPARE(focused(), m_screen->nameEdit());
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestProductMasterScreen::enterOrder()
@@ -233,7 +216,7 @@ void TestProductMasterScreen::enterOrder()
     QCOMPARE(focused(), button("btnMesaiSet"));
     QCOMPARE(m_screen->cdsDTLE.FieldByName(QStringLiteral("会員名略称")).AsString(),
              QStringLiteral("山田"));
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestProductMasterScreen::addChangeDeleteCommit()
@@ -266,16 +249,15 @@ void TestProductMasterScreen::addChangeDeleteCommit()
     QCOMPARE(listValue(1, QStringLiteral("_UPDATEKB")), QStringLiteral("1"));
 
     takeRow(3);  // りんご
-    button("btnMesaiSakujyo")->setFocus();
-    press(Qt::Key_Return);
+    pressButton(m_screen.get(), "btnMesaiSakujyo");
     QCOMPARE(listValue(3, QStringLiteral("_DELETEKB")), QStringLiteral("1"));
 
-    m_fx->messages.expect(Kind::YesNo, kCommitQuestion, Answer::Yes);
-    m_fx->messages.expect(Kind::Notice, QStringLiteral("正常に更新されました。"));
+    m_env->messages.expect(Kind::YesNo, kCommitQuestion, Answer::Yes);
+    m_env->messages.expect(Kind::Notice, QStringLiteral("正常に更新されました。"));
     press(Qt::Key_F11);
-    verifyMessages();
+    verifyMessages(m_env->messages);
 
-    krb::ClientTable& stored = m_fx->tables.cdsMainSyohn;
+    krb::ClientTable& stored = m_env->tables.cdsMainSyohn;
     QCOMPARE(krb::test::columnValues(stored, kCode),
              (QStringList{"000002", "000003", "000004", "000005"}));
     QCOMPARE(krb::test::columnValues(stored, QStringLiteral("単価")),
@@ -332,14 +314,13 @@ void TestProductMasterScreen::inputAndDuplicateChecks()
     QFETCH(QString, red);
 
     if (!highestCode.isEmpty())
-        krb::test::fillTable(m_fx->tables.cdsMainSyohn,
+        krb::test::fillTable(m_env->tables.cdsMainSyohn,
                              {krb::test::productRow(highestCode, QStringLiteral("最後"), {}, {})});
     open();
     const int before = m_screen->cdsDTL.RecordCount();
     if (deleteOther) {
         takeRow(3);  // りんご
-        button("btnMesaiSakujyo")->setFocus();
-        press(Qt::Key_Return);
+        pressButton(m_screen.get(), "btnMesaiSakujyo");
     }
     QCOMPARE(focused(), m_screen->nameEdit());
     retype(m_screen->nameEdit(), name);
@@ -347,9 +328,9 @@ void TestProductMasterScreen::inputAndDuplicateChecks()
     retype(m_screen->readingEdit(), reading);
     button("btnMesaiSet")->setFocus();
     QStringList shown;
-    if (!errors.isEmpty()) m_fx->expectErrorDialog(&shown);
+    if (!errors.isEmpty()) m_env->expectErrorDialog(&shown);
     press(Qt::Key_Return);
-    verifyMessages();
+    verifyMessages(m_env->messages);
     QCOMPARE(shown, errors);
     const QStringList redFields = red.split(u',', Qt::SkipEmptyParts);
     for (DbEdit* edit : {m_screen->codeEdit(), m_screen->nameEdit(), m_screen->readingEdit()})
@@ -384,9 +365,9 @@ void TestProductMasterScreen::fieldRanges()
     auto* edit = m_screen->findChild<DbEdit*>(field);
     edit->setFocus();
     retype(edit, typed);
-    if (refused) m_fx->messages.expect(Kind::Error, QStringLiteral("範囲"));
+    if (refused) m_env->messages.expect(Kind::Error, QStringLiteral("範囲"));
     press(Qt::Key_Return);
-    verifyMessages();
+    verifyMessages(m_env->messages);
     QCOMPARE(focused() == edit, refused);
     const QString stored = m_screen->cdsDTLE.FieldByName(edit->fieldName()).AsString();
     QCOMPARE(stored, refused ? QString() : typed);
@@ -413,9 +394,9 @@ void TestProductMasterScreen::pendingEditTests()
     QFETCH(bool, errorDialog);
 
     open();
-    if (!question.isEmpty()) m_fx->messages.expect(Kind::YesNo, question, Answer::No);
+    if (!question.isEmpty()) m_env->messages.expect(Kind::YesNo, question, Answer::No);
     QStringList shown;
-    if (errorDialog) m_fx->expectErrorDialog(&shown);
+    if (errorDialog) m_env->expectErrorDialog(&shown);
     switch (step) {
     case 0: button("btnMesaiSet")->setFocus(); press(Qt::Key_Return); break;
     case 1: button("btnMesaiClear")->setFocus(); press(Qt::Key_Return); break;
@@ -427,7 +408,7 @@ void TestProductMasterScreen::pendingEditTests()
     case 3: press(Qt::Key_F10); break;
     case 4: press(Qt::Key_F12); break;
     }
-    verifyMessages();
+    verifyMessages(m_env->messages);
     if (errorDialog) QCOMPARE(shown, QStringList{QStringLiteral("E00002|商品名をいれて下さい。")});
     QCOMPARE(m_screen->isVisible(), step != 4);
 }
@@ -455,10 +436,10 @@ void TestProductMasterScreen::sellerFromMemberLookup()
     QFETCH(QString, sellerCode);
 
     open();
-    m_fx->app.SelKaiinCD = staleSlot;
-    m_fx->app.SelKaiinNM = staleSlot.isEmpty() ? QString() : QStringLiteral("前の会員");
-    m_fx->app.SelKaiinRyakusyo = staleSlot.isEmpty() ? QString() : QStringLiteral("前");
-    m_fx->expectMemberLookup(chosen, QStringLiteral("高橋物産株式会社"), QStringLiteral("高橋"));
+    m_env->app.SelKaiinCD = staleSlot;
+    m_env->app.SelKaiinNM = staleSlot.isEmpty() ? QString() : QStringLiteral("前の会員");
+    m_env->app.SelKaiinRyakusyo = staleSlot.isEmpty() ? QString() : QStringLiteral("前");
+    m_env->expectMemberLookup({chosen, QStringLiteral("高橋物産株式会社"), QStringLiteral("高橋")});
     if (how == "click") {
         QTest::mouseClick(m_screen->sellerLookupButton(), Qt::LeftButton);
     } else if (how == "keys") {
@@ -471,7 +452,7 @@ void TestProductMasterScreen::sellerFromMemberLookup()
         press(Qt::Key_Return);
         QCOMPARE(focused(), button("btnMesaiSet"));
     }
-    verifyMessages();
+    verifyMessages(m_env->messages);
     QCOMPARE(m_screen->sellerCodeEdit()->text(), sellerCode);
     const QString abbr = m_screen->cdsDTLE.FieldByName(QStringLiteral("会員名略称")).AsString();
     QCOMPARE(abbr, chosen.isEmpty() ? (staleSlot.isEmpty() ? QString() : QStringLiteral("前"))
@@ -482,14 +463,14 @@ void TestProductMasterScreen::sellerFromMemberLookup()
 void TestProductMasterScreen::typingIntoSellerDropsIt()
 {
     open();
-    m_fx->expectMemberLookup(QStringLiteral("00000007"), QStringLiteral("高橋物産"),
-                             QStringLiteral("高橋"));
+    m_env->expectMemberLookup({QStringLiteral("00000007"), QStringLiteral("高橋物産"),
+                             QStringLiteral("高橋")});
     m_screen->sellerLookupButton()->click();
     QCOMPARE(m_screen->sellerEdit()->text(), QStringLiteral("高橋"));
     m_screen->sellerEdit()->setFocus();
     QTest::keyClick(m_screen->sellerEdit(), Qt::Key_End);
     typeText(m_screen->sellerEdit(), QStringLiteral("田"));
-    verifyMessages();
+    verifyMessages(m_env->messages);
     krb::ClientTable& row = m_screen->cdsDTLE;
     QCOMPARE(row.FieldByName(QStringLiteral("会員コード")).AsString(), QString());
     QCOMPARE(row.FieldByName(QStringLiteral("会員名")).AsString(), QString());
@@ -525,21 +506,21 @@ void TestProductMasterScreen::sortButtons()
     QFETCH(QStringList, order);
     QFETCH(QString, storedAfter);
 
-    m_fx->app.HyojiSettei[TfrmGTN1300::kSortSetting] = setting;
+    m_env->app.HyojiSettei[TfrmGTN1300::kSortSetting] = setting;
     open();
     QVERIFY(m_screen->findChild<QRadioButton*>(checked)->isChecked());
     QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, kCode), order);
-    QCOMPARE(m_fx->app.HyojiSettei[TfrmGTN1300::kSortSetting], storedAfter);
+    QCOMPARE(m_env->app.HyojiSettei[TfrmGTN1300::kSortSetting], storedAfter);
     // An unchanged list in any order is no edit.
     press(Qt::Key_F10);
-    verifyMessages();
+    verifyMessages(m_env->messages);
 
     QTest::mouseClick(m_screen->codeButton(), Qt::LeftButton);
     QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, kCode),
              (QStringList{"000001", "000002", "000003", "000004"}));
-    QCOMPARE(m_fx->app.HyojiSettei[TfrmGTN1300::kSortSetting], QStringLiteral("01"));
+    QCOMPARE(m_env->app.HyojiSettei[TfrmGTN1300::kSortSetting], QStringLiteral("01"));
     QCOMPARE(focused(), m_screen->grid());
-    QCOMPARE(m_fx->app.HyojiSettei[1], QStringLiteral("01"));  // the lookup's own setting
+    QCOMPARE(m_env->app.HyojiSettei[1], QStringLiteral("01"));  // the lookup's own setting
 }
 
 void TestProductMasterScreen::sortOrderSurvivesRestart()
@@ -550,17 +531,17 @@ void TestProductMasterScreen::sortOrderSurvivesRestart()
     QTest::mouseClick(m_screen->kanaButton(), Qt::LeftButton);
     press(Qt::Key_F12);
     QVERIFY(!m_screen->isVisible());
-    QVERIFY(krb::paramfile::write(m_fx->app, path));
+    QVERIFY(krb::paramfile::write(m_env->app, path));
 
     m_screen.reset();
-    m_fx->app = krb::AppState();
-    QCOMPARE(m_fx->app.HyojiSettei[TfrmGTN1300::kSortSetting], QStringLiteral("02"));
-    QVERIFY(krb::paramfile::read(path, m_fx->app));
+    m_env->app = krb::AppState();
+    QCOMPARE(m_env->app.HyojiSettei[TfrmGTN1300::kSortSetting], QStringLiteral("02"));
+    QVERIFY(krb::paramfile::read(path, m_env->app));
     open();
     QVERIFY(m_screen->kanaButton()->isChecked());
     QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, kCode),
              (QStringList{"000003", "000004", "000002", "000001"}));
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestProductMasterScreen::commitFailures_data()
@@ -580,29 +561,29 @@ void TestProductMasterScreen::commitFailures()
     QFETCH(bool, reloaded);
     QFETCH(bool, errorDialog);
 
-    m_fx->service->failCommitsWith = result;
+    m_env->service.force(QStringLiteral("0200"), result);
     open();
     addProduct(QStringLiteral("メロン"), QStringLiteral("ﾒﾛﾝ"), QStringLiteral("1500"));
-    m_fx->messages.expect(Kind::YesNo, kCommitQuestion, Answer::Yes);
+    m_env->messages.expect(Kind::YesNo, kCommitQuestion, Answer::Yes);
     QStringList shown;
-    if (errorDialog) m_fx->expectErrorDialog(&shown);
-    else m_fx->messages.expect(Kind::Error, QStringLiteral("サーバーとのセッションが切断されました。"));
+    if (errorDialog) m_env->expectErrorDialog(&shown);
+    else m_env->messages.expect(Kind::Error, QStringLiteral("サーバーとのセッションが切断されました。"));
     press(Qt::Key_F11);
-    verifyMessages();
+    verifyMessages(m_env->messages);
     if (errorDialog) QCOMPARE(shown, QStringList{QStringLiteral("E00003|更新処理に失敗しました。")});
-    QCOMPARE(m_fx->service->commits, 1);
-    QCOMPARE(m_fx->tables.cdsMainSyohn.RecordCount(), 4);
+    QCOMPARE(m_env->service.calls(QStringLiteral("0200")), 1);
+    QCOMPARE(m_env->tables.cdsMainSyohn.RecordCount(), 4);
     QCOMPARE(m_screen->cdsDTL.RecordCount(), reloaded ? 4 : 5);
     QVERIFY(m_screen->isEnabled());
 }
 
 void TestProductMasterScreen::fetchFailure()
 {
-    m_fx->service->failFetchesWith = krb::service::kErrors;
+    m_env->service.forceAll(krb::service::kErrors);
     QStringList shown;
-    m_fx->expectErrorDialog(&shown);
+    m_env->expectErrorDialog(&shown);
     open();
-    verifyMessages();
+    verifyMessages(m_env->messages);
     QCOMPARE(shown, QStringList{QStringLiteral("E00003|抽出処理に失敗しました。")});
     QCOMPARE(m_screen->state(), MasterScreen::State::Editing);
     QCOMPARE(m_screen->cdsDTL.RecordCount(), 0);

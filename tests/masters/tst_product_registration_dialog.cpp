@@ -1,10 +1,10 @@
 #include "masters/product_registration_dialog.h"
 #include "masters/product_registration_screen.h"
-#include "product_fixture.h"
+#include "product_rows.h"
+#include "screen_test_env.h"
 #include "shell/db_edit.h"
 #include "test_support.h"
 
-#include <QApplication>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -14,19 +14,17 @@
 using krb::MasterScreen;
 using krb::TfrmGTN1320;
 using krb::test::focused;
+using krb::test::openScreen;
+using krb::test::press;
 using krb::test::retype;
 using krb::test::typeText;
+using krb::test::verifyMessages;
 using Kind = krb::test::ScriptedMessages::Kind;
 using Answer = krb::MessageLayer::Answer;
 
 namespace {
 
 const QString kCode = QStringLiteral("商品コード");
-
-void press(Qt::Key key)
-{
-    QTest::keyClick(focused(), key);
-}
 
 }  // namespace
 
@@ -50,45 +48,32 @@ private slots:
 
 private:
     void open();
-    QPushButton* button(const char* name) const;
+    QPushButton* button(const char* name) const
+    {
+        return krb::test::button(m_dialog.get(), name);
+    }
     krb::ProductRegistrationScreen* screen() const { return m_dialog->screen(); }
-    void verifyMessages();
 
-    std::unique_ptr<krb::test::ProductFixture> m_fx;
+    std::unique_ptr<krb::test::ScreenTestEnv> m_env;
     std::unique_ptr<TfrmGTN1320> m_dialog;
 };
 
 void TestProductRegistrationDialog::init()
 {
-    m_fx = std::make_unique<krb::test::ProductFixture>();
-    m_dialog = std::make_unique<TfrmGTN1320>(m_fx->context(),
-                                             [this] { return &m_fx->memberLookup; });
+    m_env = std::make_unique<krb::test::ScreenTestEnv>();
+    m_dialog = std::make_unique<TfrmGTN1320>(m_env->context(),
+                                             [this] { return m_env->memberLookup(); });
 }
 
 void TestProductRegistrationDialog::cleanup()
 {
     m_dialog.reset();
-    m_fx.reset();
+    m_env.reset();
 }
 
 void TestProductRegistrationDialog::open()
 {
-    m_dialog->show();
-    m_dialog->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
-}
-
-QPushButton* TestProductRegistrationDialog::button(const char* name) const
-{
-    auto* b = m_dialog->findChild<QPushButton*>(QLatin1String(name));
-    Q_ASSERT(b);
-    return b;
-}
-
-void TestProductRegistrationDialog::verifyMessages()
-{
-    QString failures;
-    QVERIFY2(m_fx->verify(&failures), qPrintable(failures));
+    QVERIFY(openScreen(m_dialog.get()));
 }
 
 void TestProductRegistrationDialog::opensLockedWithoutProducts()
@@ -104,14 +89,14 @@ void TestProductRegistrationDialog::opensLockedWithoutProducts()
     QVERIFY(button("btnModoru")->isEnabled());
     button("btnModoru")->setFocus();
     press(Qt::Key_F11);
-    verifyMessages();
+    verifyMessages(m_env->messages);
 
     // F10 loads again: with a product there, the screen opens for editing.
-    krb::test::fillTable(m_fx->tables.cdsMainSyohn,
+    krb::test::fillTable(m_env->tables.cdsMainSyohn,
                          {krb::test::productRow(QStringLiteral("000001"), QStringLiteral("りんご"),
                                                 {}, QStringLiteral("100"))});
     press(Qt::Key_F10);
-    verifyMessages();
+    verifyMessages(m_env->messages);
     QCOMPARE(screen()->state(), MasterScreen::State::Editing);
     QCOMPARE(screen()->codeEdit()->text(), QStringLiteral("000002"));
     QCOMPARE(focused(), screen()->nameEdit());
@@ -134,13 +119,13 @@ void TestProductRegistrationDialog::numberingFromTheLastRow()
     QList<QStringList> rows;
     for (const QString& code : codes)
         rows << krb::test::productRow(code, QStringLiteral("品") + code, {}, {});
-    krb::test::fillTable(m_fx->tables.cdsMainSyohn, rows);
+    krb::test::fillTable(m_env->tables.cdsMainSyohn, rows);
     open();
     QCOMPARE(screen()->state(), MasterScreen::State::Editing);
     QCOMPARE(screen()->codeEdit()->text(), next);
     QCOMPARE(screen()->gridModel()->headerData(2, Qt::Horizontal).toString(),
              QStringLiteral("商品名カタカナ"));
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestProductRegistrationDialog::pendingEditTests_data()
@@ -163,32 +148,32 @@ void TestProductRegistrationDialog::pendingEditTests()
     QFETCH(int, kind);
     QFETCH(QString, message);
 
-    krb::test::fillTable(m_fx->tables.cdsMainSyohn, krb::test::sampleProducts());
+    krb::test::fillTable(m_env->tables.cdsMainSyohn, krb::test::sampleProducts());
     open();
     if (kind >= 0)
-        m_fx->messages.expect(Kind(kind), message,
+        m_env->messages.expect(Kind(kind), message,
                               Kind(kind) == Kind::YesNo ? Answer::No : Answer::Ok);
     switch (step) {
     case 0: button("btnMesaiSet")->setFocus(); press(Qt::Key_Return); break;
     case 1: button("btnMesaiClear")->setFocus(); press(Qt::Key_Return); break;
     case 2: press(Qt::Key_F12); break;
     }
-    verifyMessages();
+    verifyMessages(m_env->messages);
     QCOMPARE(m_dialog->isVisible(), step != 2);
 }
 
 void TestProductRegistrationDialog::nameCheckCode()
 {
-    krb::test::fillTable(m_fx->tables.cdsMainSyohn, krb::test::sampleProducts());
+    krb::test::fillTable(m_env->tables.cdsMainSyohn, krb::test::sampleProducts());
     open();
     press(Qt::Key_Return);
     QCOMPARE(focused(), screen()->readingEdit());
     typeText(screen()->readingEdit(), QStringLiteral("ﾒﾛﾝ"));
     button("btnMesaiSet")->setFocus();
     QStringList shown;
-    m_fx->expectErrorDialog(&shown);
+    m_env->expectErrorDialog(&shown);
     press(Qt::Key_Return);
-    verifyMessages();
+    verifyMessages(m_env->messages);
     QCOMPARE(shown, QStringList{QStringLiteral("E00003|商品名をいれて下さい。")});
 }
 
@@ -208,19 +193,19 @@ void TestProductRegistrationDialog::sellerLookup()
     QFETCH(QString, chosenName);
     QFETCH(QString, storedName);
 
-    krb::test::fillTable(m_fx->tables.cdsMainSyohn, krb::test::sampleProducts());
+    krb::test::fillTable(m_env->tables.cdsMainSyohn, krb::test::sampleProducts());
     open();
     QVERIFY(!screen()->sellerEdit()->testAttribute(Qt::WA_InputMethodEnabled));
-    m_fx->app.SelKaiinCD = QStringLiteral("00000099");
-    m_fx->app.SelKaiinNM = QStringLiteral("前の会員");
-    m_fx->app.SelKaiinRyakusyo = QStringLiteral("前");
+    m_env->app.SelKaiinCD = QStringLiteral("00000099");
+    m_env->app.SelKaiinNM = QStringLiteral("前の会員");
+    m_env->app.SelKaiinRyakusyo = QStringLiteral("前");
     if (chosenName.isEmpty())
-        m_fx->expectMemberLookup({}, {}, {});
+        m_env->expectMemberLookup({});
     else
-        m_fx->expectMemberLookup(QStringLiteral("00000007"), chosenName, QStringLiteral("高橋"));
+        m_env->expectMemberLookup({QStringLiteral("00000007"), chosenName, QStringLiteral("高橋")});
     screen()->sellerEdit()->setFocus();
     press(Qt::Key_Return);
-    verifyMessages();
+    verifyMessages(m_env->messages);
     QCOMPARE(focused(), button("btnMesaiSet"));
     QCOMPARE(screen()->cdsDTLE.FieldByName(QStringLiteral("会員名")).AsString(), storedName);
     QCOMPARE(screen()->sellerCodeEdit()->text(),
@@ -229,17 +214,17 @@ void TestProductRegistrationDialog::sellerLookup()
 
 void TestProductRegistrationDialog::leavingHidesAndShowingReloads()
 {
-    krb::test::fillTable(m_fx->tables.cdsMainSyohn, krb::test::sampleProducts());
+    krb::test::fillTable(m_env->tables.cdsMainSyohn, krb::test::sampleProducts());
     open();
     QCOMPARE(screen()->cdsDTL.RecordCount(), 4);
-    m_fx->messages.expect(Kind::YesNo, QStringLiteral("強制終了します。よろしいですか？"),
+    m_env->messages.expect(Kind::YesNo, QStringLiteral("強制終了します。よろしいですか？"),
                           Answer::Yes);
     press(Qt::Key_Escape);
-    verifyMessages();
+    verifyMessages(m_env->messages);
     QVERIFY(!m_dialog->isVisible());
     QCOMPARE(m_dialog->result(), int(QDialog::Rejected));
 
-    krb::test::fillTable(m_fx->tables.cdsMainSyohn,
+    krb::test::fillTable(m_env->tables.cdsMainSyohn,
                          {krb::test::productRow(QStringLiteral("000009"), QStringLiteral("桃"),
                                                 {}, {})});
     open();
@@ -247,7 +232,7 @@ void TestProductRegistrationDialog::leavingHidesAndShowingReloads()
              (QStringList{"000001", "000002", "000003", "000004", "000009"}));
     QCOMPARE(screen()->codeEdit()->text(), QStringLiteral("000010"));
     QCOMPARE(focused(), screen()->nameEdit());
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 QTEST_MAIN(TestProductRegistrationDialog)

@@ -15,8 +15,12 @@ using krb::DbEdit;
 using krb::FieldColour;
 using krb::TfrmGTN1200;
 using krb::test::focused;
+using krb::test::openScreen;
 using krb::test::press;
+using krb::test::pressButton;
+using krb::test::retype;
 using krb::test::ScriptedMessages;
+using krb::test::verifyMessages;
 using Kind = ScriptedMessages::Kind;
 using Answer = krb::MessageLayer::Answer;
 
@@ -56,20 +60,21 @@ private slots:
 
 private:
     void open();
-    void retype(DbEdit* edit, const QString& text);
     // Keys name and abbreviation into the edit area and presses "明細ｾｯﾄ" by Enter.
     void keyRow(const QString& name, const QString& abbr);
     void takeRow(int row);
-    QPushButton* button(const char* name) const;
-    void verifyMessages();
+    QPushButton* button(const char* name) const
+    {
+        return krb::test::button(m_screen.get(), name);
+    }
 
-    std::unique_ptr<krb::test::ScreenEnv> m_env;
+    std::unique_ptr<krb::test::ScreenTestEnv> m_env;
     std::unique_ptr<TfrmGTN1200> m_screen;
 };
 
 void TestStaffMasterScreen::init()
 {
-    m_env = std::make_unique<krb::test::ScreenEnv>();
+    m_env = std::make_unique<krb::test::ScreenTestEnv>();
     krb::test::fillTable(m_env->tables.cdsMainTanto,
                          {staff(QStringLiteral("0001"), QStringLiteral("山田太郎"),
                                 QStringLiteral("山田")),
@@ -88,17 +93,7 @@ void TestStaffMasterScreen::cleanup()
 void TestStaffMasterScreen::open()
 {
     m_screen = std::make_unique<TfrmGTN1200>(m_env->context());
-    m_screen->show();
-    m_screen->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_screen.get()));
-}
-
-void TestStaffMasterScreen::retype(DbEdit* edit, const QString& text)
-{
-    QCOMPARE(focused(), edit);
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    krb::test::typeText(edit, text);
+    QVERIFY(openScreen(m_screen.get()));
 }
 
 void TestStaffMasterScreen::keyRow(const QString& name, const QString& abbr)
@@ -113,26 +108,10 @@ void TestStaffMasterScreen::keyRow(const QString& name, const QString& abbr)
 
 void TestStaffMasterScreen::takeRow(int row)
 {
-    QTableView* grid = m_screen->grid();
-    grid->setFocus();
-    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
-    for (int r = 1; r < row; ++r) QTest::keyClick(grid, Qt::Key_Down);
     // The numbered code of the empty edit area counts as an edit for this test.
     m_env->messages.expect(Kind::YesNo, QStringLiteral("編集を破棄します。よろしいですか？"),
                            Answer::Yes);
-    QTest::keyClick(grid, Qt::Key_Return);
-}
-
-QPushButton* TestStaffMasterScreen::button(const char* name) const
-{
-    auto* b = m_screen->findChild<QPushButton*>(QLatin1String(name));
-    Q_ASSERT(b);
-    return b;
-}
-
-void TestStaffMasterScreen::verifyMessages()
-{
-    QVERIFY2(m_env->messages.verifyDone(), qPrintable(m_env->messages.failureText()));
+    krb::test::takeRow(m_screen->grid(), row);
 }
 
 void TestStaffMasterScreen::opensWithListAndNumberedCode()
@@ -153,7 +132,7 @@ void TestStaffMasterScreen::opensWithListAndNumberedCode()
     QCOMPARE(m_screen->dedTantoRyaksyo()->maxBytes(), 10);
     QVERIFY(!m_screen->dedSyubetsuCD()->testAttribute(Qt::WA_InputMethodEnabled));
     QVERIFY(m_screen->dedSyubetsuNM()->testAttribute(Qt::WA_InputMethodEnabled));
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestStaffMasterScreen::numbering_data()
@@ -185,7 +164,7 @@ void TestStaffMasterScreen::numbering()
     QStringList shown;
     if (refused) m_env->expectErrorDialog(&shown);
     keyRow(QStringLiteral("高橋次郎"), QStringLiteral("高橋"));
-    verifyMessages();
+    verifyMessages(m_env->messages);
     if (refused) {
         QCOMPARE(shown, QStringList{QStringLiteral("E00001|担当者コードを４文字で入力してください。")});
         QCOMPARE(krb::fieldColour(m_screen->dedSyubetsuCD()), FieldColour::Error);
@@ -231,7 +210,7 @@ void TestStaffMasterScreen::enterInName()
     press(Qt::Key_Return);
     QCOMPARE(m_screen->cdsDTLE.FieldByName(kAbbr).AsString(), abbrAfter);
     QCOMPARE(focused(), button("btnMesaiSet"));
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestStaffMasterScreen::addChangeDeleteCommitReload()
@@ -248,8 +227,7 @@ void TestStaffMasterScreen::addChangeDeleteCommitReload()
     press(Qt::Key_Return);
 
     takeRow(3);
-    button("btnMesaiSakujyo")->setFocus();
-    press(Qt::Key_Return);
+    pressButton(m_screen.get(), "btnMesaiSakujyo");
 
     QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QStringLiteral("_UPDATEKB")),
              (QStringList{"1", "", "", ""}));
@@ -262,7 +240,7 @@ void TestStaffMasterScreen::addChangeDeleteCommitReload()
     m_env->messages.expect(Kind::YesNo, kCommitQuestion, Answer::Yes);
     m_env->messages.expect(Kind::Notice, kUpdated);
     press(Qt::Key_F11);
-    verifyMessages();
+    verifyMessages(m_env->messages);
 
     krb::ClientTable& table = m_env->tables.cdsMainTanto;
     QCOMPARE(krb::test::columnValues(table, kCode),
@@ -328,8 +306,7 @@ void TestStaffMasterScreen::checks()
     open();
     if (markDeleted > 0) {
         takeRow(markDeleted);
-        button("btnMesaiSakujyo")->setFocus();
-        press(Qt::Key_Return);
+        pressButton(m_screen.get(), "btnMesaiSakujyo");
         QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QStringLiteral("_DELETEKB"))
                      .value(markDeleted - 1),
                  QStringLiteral("1"));
@@ -337,7 +314,7 @@ void TestStaffMasterScreen::checks()
     QStringList shown;
     m_env->expectErrorDialog(&shown);
     keyRow(name, abbr);
-    verifyMessages();
+    verifyMessages(m_env->messages);
     QCOMPARE(shown, errors);
     for (DbEdit* edit : {m_screen->dedSyubetsuCD(), m_screen->dedSyubetsuNM(),
                          m_screen->dedTantoRyaksyo()})
@@ -372,9 +349,9 @@ void TestStaffMasterScreen::commitResult()
     QFETCH(QStringList, errors);
     QFETCH(bool, reloaded);
 
-    m_env->service.forced.insert(QStringLiteral("0200"), result);
+    m_env->service.force(QStringLiteral("0200"), result);
     if (withErrorRows)
-        m_env->service.errorRows = krb::test::ScreenEnv::errorPacket(
+        m_env->service.setError(
             QStringLiteral("E99999"), QStringLiteral("サーバーの拒否"));
     open();
     keyRow(QStringLiteral("高橋次郎"), QStringLiteral("高橋"));
@@ -387,9 +364,9 @@ void TestStaffMasterScreen::commitResult()
     else
         m_env->expectErrorDialog(&shown);
     press(Qt::Key_F11);
-    verifyMessages();
+    verifyMessages(m_env->messages);
     QCOMPARE(shown, errors);
-    QCOMPARE(m_env->service.calls.value(QStringLiteral("0100")), reloaded ? 2 : 1);
+    QCOMPARE(m_env->service.calls(QStringLiteral("0100")), reloaded ? 2 : 1);
     QCOMPARE(m_screen->cdsDTL.RecordCount(), reloaded ? 3 : 4);
     QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QStringLiteral("_INSERTKB")).last(),
              reloaded ? QString() : QStringLiteral("1"));

@@ -20,8 +20,13 @@ using krb::FieldColour;
 using krb::MasterScreen;
 using krb::TfrmGTN1400;
 using krb::test::focused;
+using krb::test::openScreen;
 using krb::test::press;
+using krb::test::pressButton;
+using krb::test::retype;
 using krb::test::ScriptedMessages;
+using krb::test::typeText;
+using krb::test::verifyMessages;
 using Kind = ScriptedMessages::Kind;
 using Answer = krb::MessageLayer::Answer;
 
@@ -61,8 +66,7 @@ private slots:
     void opensWithList();
     void numbering_data();
     void numbering();
-    void dateEntry_data();
-    void dateEntry();
+    void datesTakeTheStrictRule();
     void storedDateIsEditedAsDigits();
     void inputCheck_data();
     void inputCheck();
@@ -82,7 +86,6 @@ private slots:
 
 private:
     void open(const QList<QStringList>& rows = standardRates());
-    void retype(DbEdit* edit, const QString& text);
     // From the check box: ticks it when inUse, keys the period and the rate, leaves the
     // focus on "明細ｾｯﾄ".
     void keyRow(bool inUse, const QString& start, const QString& end, const QString& percent);
@@ -90,17 +93,19 @@ private:
     // area counts as an edit, so the question whether to discard it comes first and is
     // answered Yes; an emptied one asks nothing.
     void takeRow(int row, bool asks = true);
-    QPushButton* button(const char* name) const;
-    void verifyMessages();
+    QPushButton* button(const char* name) const
+    {
+        return krb::test::button(m_screen.get(), name);
+    }
 
-    std::unique_ptr<krb::test::ScreenEnv> m_env;
+    std::unique_ptr<krb::test::ScreenTestEnv> m_env;
     std::unique_ptr<TfrmGTN1400> m_screen;
     int m_refills = 0;
 };
 
 void TestTaxRateMasterScreen::init()
 {
-    m_env = std::make_unique<krb::test::ScreenEnv>();
+    m_env = std::make_unique<krb::test::ScreenTestEnv>();
     m_refills = 0;
 }
 
@@ -114,17 +119,7 @@ void TestTaxRateMasterScreen::open(const QList<QStringList>& rows)
 {
     krb::test::fillTable(m_env->tables.cdsMainZeikn, rows);
     m_screen = std::make_unique<TfrmGTN1400>(m_env->context(), [this] { ++m_refills; });
-    m_screen->show();
-    m_screen->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_screen.get()));
-}
-
-void TestTaxRateMasterScreen::retype(DbEdit* edit, const QString& text)
-{
-    QCOMPARE(focused(), edit);
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
+    QVERIFY(openScreen(m_screen.get()));
 }
 
 void TestTaxRateMasterScreen::keyRow(bool inUse, const QString& start, const QString& end,
@@ -145,24 +140,8 @@ void TestTaxRateMasterScreen::keyRow(bool inUse, const QString& start, const QSt
 
 void TestTaxRateMasterScreen::takeRow(int row, bool asks)
 {
-    QTableView* grid = m_screen->grid();
-    grid->setFocus();
-    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
-    for (int r = 1; r < row; ++r) QTest::keyClick(grid, Qt::Key_Down);
     if (asks) m_env->messages.expect(Kind::YesNo, kDiscard, Answer::Yes);
-    QTest::keyClick(grid, Qt::Key_Return);
-}
-
-QPushButton* TestTaxRateMasterScreen::button(const char* name) const
-{
-    auto* b = m_screen->findChild<QPushButton*>(QLatin1String(name));
-    Q_ASSERT(b);
-    return b;
-}
-
-void TestTaxRateMasterScreen::verifyMessages()
-{
-    QVERIFY2(m_env->messages.verifyDone(), qPrintable(m_env->messages.failureText()));
+    krb::test::takeRow(m_screen->grid(), row);
 }
 
 void TestTaxRateMasterScreen::opensWithList()
@@ -187,7 +166,7 @@ void TestTaxRateMasterScreen::opensWithList()
              QStringLiteral("0"));
     for (DbEdit* edit : {m_screen->dedGyoNo(), m_screen->dedSTdate(), m_screen->dedZeiRitsu()})
         QVERIFY(!edit->testAttribute(Qt::WA_InputMethodEnabled));
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestTaxRateMasterScreen::numbering_data()
@@ -216,7 +195,7 @@ void TestTaxRateMasterScreen::numbering()
     QStringList shown;
     if (next.isEmpty()) m_env->expectErrorDialog(&shown);
     open(table);
-    verifyMessages();
+    verifyMessages(m_env->messages);
     QCOMPARE(m_screen->dedGyoNo()->text(), next);
     QCOMPARE(m_screen->cdsDTLE.FieldByName(kGyoNo).AsString(), next);
     QCOMPARE(focused(), m_screen->ckbUseFlg());
@@ -228,46 +207,32 @@ void TestTaxRateMasterScreen::numbering()
         keyRow(true, "20300101", "20301231", "10");
         if (next == QLatin1String("99")) m_env->expectErrorDialog(&shown);
         press(Qt::Key_Return);
-        verifyMessages();
+        verifyMessages(m_env->messages);
         QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, kGyoNo).last(), next);
         QCOMPARE(shown.isEmpty(), next != QLatin1String("99"));
     }
 }
 
-void TestTaxRateMasterScreen::dateEntry_data()
+// The cases of the date rule are the date field's; here only that the period dates take
+// its strict form, which drops what was no date.
+void TestTaxRateMasterScreen::datesTakeTheStrictRule()
 {
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("stored");  // empty: refused
-
-    QTest::newRow("yymmdd") << "191105" << "2019/11/05";
-    QTest::newRow("yymmdd of the 1900s") << "991105" << "1999/11/05";
-    QTest::newRow("yyyymmdd") << "20191105" << "2019/11/05";
-    QTest::newRow("with slashes") << "2019/11/5" << "2019/11/05";
-    QTest::newRow("no such day") << "2019/2/30" << "";
-    QTest::newRow("no date at all") << "1234" << "";
-}
-
-void TestTaxRateMasterScreen::dateEntry()
-{
-    QFETCH(QString, typed);
-    QFETCH(QString, stored);
-
     open();
     QTest::keyClick(focused(), Qt::Key_Tab);
-    retype(m_screen->dedSTdate(), typed);
-    if (stored.isEmpty())
-        m_env->messages.expect(Kind::Info, TfrmGTN1400::unreadableDateMessage());
+    retype(m_screen->dedSTdate(), QStringLiteral("2019/2/30"));
+    m_env->messages.expect(
+        Kind::Info, QStringLiteral("変換できない日付形式、または変換不可の日付が入力されました。"));
     QTest::keyClick(focused(), Qt::Key_Tab);
-    verifyMessages();
-    if (stored.isEmpty()) {
-        // Back in the field, which drops what was no date.
-        QCOMPARE(focused(), m_screen->dedSTdate());
-        QCOMPARE(m_screen->dedSTdate()->text(), QString());
-    } else {
-        QCOMPARE(focused(), m_screen->dedEDdate());
-        QCOMPARE(m_screen->dedSTdate()->text(), stored);
-        QCOMPARE(m_screen->cdsDTLE.FieldByName(kStart).AsString(), stored);
-    }
+    verifyMessages(m_env->messages);
+    QCOMPARE(focused(), m_screen->dedSTdate());
+    QCOMPARE(m_screen->dedSTdate()->text(), QString());
+
+    typeText(m_screen->dedSTdate(), QStringLiteral("991105"));
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    QCOMPARE(focused(), m_screen->dedEDdate());
+    QCOMPARE(m_screen->dedSTdate()->text(), QStringLiteral("1999/11/05"));
+    QCOMPARE(m_screen->cdsDTLE.FieldByName(kStart).AsString(), QStringLiteral("1999/11/05"));
+    verifyMessages(m_env->messages);
 }
 
 void TestTaxRateMasterScreen::storedDateIsEditedAsDigits()
@@ -285,7 +250,7 @@ void TestTaxRateMasterScreen::storedDateIsEditedAsDigits()
     QCOMPARE(m_screen->dedSTdate()->text(), QStringLiteral("2014/04/01"));
     QCOMPARE(m_screen->dedEDdate()->text(), QStringLiteral("20190930"));
     QVERIFY(!krb::RowDiffers(m_screen->cdsDTLE, m_screen->cdsDTLE_ORG));
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestTaxRateMasterScreen::inputCheck_data()
@@ -348,8 +313,7 @@ void TestTaxRateMasterScreen::inputCheck()
     open();
     if (markDeleted > 0) {
         takeRow(markDeleted);
-        button("btnMesaiSakujyo")->setFocus();
-        press(Qt::Key_Return);
+        pressButton(m_screen.get(), "btnMesaiSakujyo");
         QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QStringLiteral("_DELETEKB"))
                      .value(markDeleted - 1),
                  QStringLiteral("1"));
@@ -359,7 +323,7 @@ void TestTaxRateMasterScreen::inputCheck()
     QStringList shown;
     if (!error.isEmpty()) m_env->expectErrorDialog(&shown);
     press(Qt::Key_Return);
-    verifyMessages();
+    verifyMessages(m_env->messages);
 
     const QList<DbEdit*> fields{m_screen->dedGyoNo(), m_screen->dedSTdate(),
                                 m_screen->dedEDdate(), m_screen->dedZeiRitsu()};
@@ -411,9 +375,8 @@ void TestTaxRateMasterScreen::checksOfStoredDates()
     QTest::keyClick(m_screen->ckbUseFlg(), Qt::Key_Space);
     QStringList shown;
     m_env->expectErrorDialog(&shown);
-    button("btnMesaiSet")->setFocus();
-    press(Qt::Key_Return);
-    verifyMessages();
+    pressButton(m_screen.get(), "btnMesaiSet");
+    verifyMessages(m_env->messages);
     QCOMPARE(shown, QStringList{error});
     QCOMPARE(focused()->objectName(), field);
 }
@@ -429,7 +392,7 @@ void TestTaxRateMasterScreen::ownPeriodNeverConflicts()
     press(Qt::Key_Return);
     QCOMPARE(focused(), button("btnMesaiSet"));
     press(Qt::Key_Return);
-    verifyMessages();
+    verifyMessages(m_env->messages);
     QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, kStart).value(1),
              QStringLiteral("2014/05/01"));
     QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QStringLiteral("_UPDATEKB")),
@@ -457,7 +420,7 @@ void TestTaxRateMasterScreen::rateFieldRange()
     retype(m_screen->dedZeiRitsu(), typed);
     if (!taken) m_env->messages.expect(Kind::Error, QStringLiteral("0 から 100 の範囲"));
     press(Qt::Key_Return);
-    verifyMessages();
+    verifyMessages(m_env->messages);
     const krb::Field field = m_screen->cdsDTLE.FieldByName(QStringLiteral("消費税率"));
     if (taken) {
         QCOMPARE(field.AsFloat(), typed.toDouble());
@@ -472,8 +435,7 @@ void TestTaxRateMasterScreen::deleteAndClearFocusTheList()
 {
     open();
     takeRow(3);
-    button("btnMesaiSakujyo")->setFocus();
-    press(Qt::Key_Return);
+    pressButton(m_screen.get(), "btnMesaiSakujyo");
     QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QStringLiteral("_DELETEKB")).value(2),
              QStringLiteral("1"));
     QCOMPARE(focused(), m_screen->grid());
@@ -484,9 +446,8 @@ void TestTaxRateMasterScreen::deleteAndClearFocusTheList()
 
     m_env->messages.expect(Kind::YesNo, kDiscard, Answer::Yes);
     QTest::keyClick(m_screen->ckbUseFlg(), Qt::Key_Space);
-    button("btnMesaiClear")->setFocus();
-    press(Qt::Key_Return);
-    verifyMessages();
+    pressButton(m_screen.get(), "btnMesaiClear");
+    verifyMessages(m_env->messages);
     QCOMPARE(focused(), m_screen->grid());
     QCOMPARE(m_screen->cdsDTLE.FieldByName(kGyoNo).AsString(), QString());
     QVERIFY(!m_screen->ckbUseFlg()->isChecked());
@@ -500,16 +461,14 @@ void TestTaxRateMasterScreen::addChangeDeleteCommitReload()
     takeRow(3);
     QVERIFY(!m_screen->ckbUseFlg()->isChecked());
     QTest::keyClick(m_screen->ckbUseFlg(), Qt::Key_Space);
-    button("btnMesaiSet")->setFocus();
-    press(Qt::Key_Return);
+    pressButton(m_screen.get(), "btnMesaiSet");
     takeRow(1);
-    button("btnMesaiSakujyo")->setFocus();
-    press(Qt::Key_Return);
+    pressButton(m_screen.get(), "btnMesaiSakujyo");
 
     m_env->messages.expect(Kind::YesNo, kCommitQuestion, Answer::Yes);
     m_env->messages.expect(Kind::Notice, kUpdated);
     press(Qt::Key_F11);
-    verifyMessages();
+    verifyMessages(m_env->messages);
 
     krb::ClientTable& table = m_env->tables.cdsMainZeikn;
     QCOMPARE(krb::test::columnValues(table, kGyoNo), (QStringList{"02", "03", "04"}));
@@ -544,10 +503,10 @@ void TestTaxRateMasterScreen::loadResult()
     QFETCH(int, result);
     QFETCH(QString, message);
 
-    if (result != 0) m_env->service.forced.insert(QStringLiteral("0100"), result);
+    if (result != 0) m_env->service.force(QStringLiteral("0100"), result);
     if (!message.isEmpty()) m_env->messages.expect(Kind::Error, message);
     open({});
-    verifyMessages();
+    verifyMessages(m_env->messages);
     QCOMPARE(m_screen->state(), MasterScreen::State::Editing);
     QCOMPARE(m_screen->cdsDTL.RecordCount(), 0);
     QCOMPARE(m_screen->dedGyoNo()->text(), QStringLiteral("01"));
@@ -569,7 +528,7 @@ void TestTaxRateMasterScreen::commitFailure()
     QFETCH(int, result);
     QFETCH(bool, locked);
 
-    m_env->service.forced.insert(QStringLiteral("0200"), result);
+    m_env->service.force(QStringLiteral("0200"), result);
     open();
     keyRow(true, "20300101", "20301231", "10");
     press(Qt::Key_Return);
@@ -581,9 +540,9 @@ void TestTaxRateMasterScreen::commitFailure()
     else
         m_env->expectErrorDialog(&shown);
     press(Qt::Key_F11);
-    verifyMessages();
+    verifyMessages(m_env->messages);
     if (result != -999) QCOMPARE(shown, QStringList{QStringLiteral("E00003|更新処理に失敗しました。")});
-    QCOMPARE(m_env->service.calls.value(QStringLiteral("0100")), 1);
+    QCOMPARE(m_env->service.calls(QStringLiteral("0100")), 1);
     // Not reloaded: the added row is still there.
     QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QStringLiteral("_INSERTKB")).last(),
              QStringLiteral("1"));
@@ -598,7 +557,7 @@ void TestTaxRateMasterScreen::commitFailure()
         m_env->messages.expect(Kind::YesNo, QStringLiteral("強制終了します。よろしいですか？"),
                                Answer::Yes);
         press(Qt::Key_Escape);
-        verifyMessages();
+        verifyMessages(m_env->messages);
         QVERIFY(!m_screen->isVisible());
         QCOMPARE(m_refills, 0);
     }
@@ -663,7 +622,7 @@ void TestTaxRateMasterScreen::leavingRefillsRatesOnlyByF12()
         break;
     case 2: qobject_cast<QMdiSubWindow*>(screen->parentWidget())->close(); break;
     }
-    QVERIFY2(messages.verifyDone(), qPrintable(messages.failureText()));
+    krb::test::verifyMessages(messages);
     QVERIFY(!form.findScreen(QStringLiteral("消費税率マスタメンテナンス")));
     // 12 % as a fraction, scaled by 10,000.
     QCOMPARE(form.GetZeiritsu(inForce).raw(), refilled ? 1200 : 0);

@@ -1,6 +1,8 @@
 #include "platform/sjis.h"
 
-#include <QtTest>
+#include <QByteArray>
+#include <QStringList>
+#include <QTest>
 
 class TstSjis : public QObject
 {

@@ -5,6 +5,7 @@
 #include "reports/report_output.h"
 #include "pdf_text.h"
 #include "sample_report.h"
+#include "screen_test.h"
 #include "scripted_messages.h"
 
 #include <QDialog>
@@ -27,8 +28,8 @@ using krb::PrinterList;
 using krb::ReportDocument;
 using krb::ReportEngine;
 using krb::ReportOutput;
-using krb::test::SampleReport;
 using krb::test::pdfText;
+using krb::test::SampleReport;
 using krb::test::ScriptedMessages;
 
 namespace {
@@ -218,7 +219,7 @@ void TestReportPdf::printerNotInstalledFails()
         name.isEmpty() ? output.print(doc, index) : output.printTo(doc, name);
 
     QVERIFY(!result.ok);
-    QCOMPARE(result.message, ReportOutput::noPrinterMessage());
+    QCOMPARE(result.message, QStringLiteral("指定されたプリンターはインストールされていません。"));
     QVERIFY(QDir(m_binFolder).isEmpty());
 }
 
@@ -244,7 +245,7 @@ void TestReportPdf::previewShowsThePages()
 
     const int result = output.preview(sampleDocument(61));
 
-    QVERIFY2(m_messages.verifyDone(), qPrintable(m_messages.failureText()));
+    krb::test::verifyMessages(m_messages);
     QCOMPARE(result, int(QDialog::Accepted));
     QCOMPARE(pages, 3);
     QCOMPARE(dialogTitle, QStringLiteral("計算書"));

@@ -21,7 +21,7 @@ using krb::PdfPrinterSettings;
 using krb::PrinterList;
 using krb::ReportDocument;
 using krb::TfrmGTN1510PR1;
-using krb::test::ScreenEnv;
+using krb::test::ScreenTestEnv;
 using krb::test::ScriptedMessages;
 
 namespace {
@@ -85,14 +85,14 @@ private:
     // Answers the preview with Accepted.
     void expectPreview();
 
-    std::unique_ptr<ScreenEnv> m_env;
+    std::unique_ptr<ScreenTestEnv> m_env;
     ClientTable m_rows;
     QTemporaryDir m_dir;
 };
 
 void TestSlipReport::init()
 {
-    m_env = std::make_unique<ScreenEnv>();
+    m_env = std::make_unique<ScreenTestEnv>();
     m_rows.Close();
     m_rows.SetDeclaredFields(krb::layouts::slipMemberList().fields);
     m_rows.CreateDataSet();
@@ -100,7 +100,7 @@ void TestSlipReport::init()
 
 void TestSlipReport::cleanup()
 {
-    QVERIFY2(m_env->messages.verifyDone(), qPrintable(m_env->messages.failureText()));
+    krb::test::verifyMessages(m_env->messages);
     m_env.reset();
 }
 
@@ -271,7 +271,7 @@ void TestSlipReport::failedRequest()
             QStringLiteral("000001"), 2);
     addRow(QStringLiteral("青木"), QStringLiteral("2024/05/10"), QStringLiteral("000001"));
     addRow(QStringLiteral("青木"), QStringLiteral("2024/05/10"), QStringLiteral("000001"));
-    m_env->service.forced.insert(QStringLiteral("1510"), result);
+    m_env->service.force(QStringLiteral("1510"), result);
     QStringList shownRows;
     if (result == krb::service::kConnectionLost)
         m_env->messages.expect(ScriptedMessages::Kind::Error, QStringLiteral("セッションが切断"));
@@ -286,7 +286,7 @@ void TestSlipReport::failedRequest()
     QCOMPARE(krb::test::columnValues(m_env->errorModule.cdsError, QStringLiteral("ERRORCD")),
              errorCodes);
     // The first failure ends the run.
-    QCOMPARE(m_env->service.calls.value(QStringLiteral("1510")), 1);
+    QCOMPARE(m_env->service.calls(QStringLiteral("1510")), 1);
 }
 
 void TestSlipReport::printModeWritesThePdfPrinterFile()

@@ -24,6 +24,7 @@ using krb::ReportDocument;
 using krb::TfrmGTN1120PR1;
 using krb::TfrmGTN1520PR1;
 using krb::test::StatementLine;
+using krb::test::verifyMessages;
 using Kind = krb::test::ScriptedMessages::Kind;
 
 namespace {
@@ -109,15 +110,14 @@ private:
     int run(TfrmGTN1120PR1& report, const QString& member, const QString& start = kDay,
             const QString& end = kDay);
     void expectPreview(int* pages = nullptr);
-    void verifyMessages();
 
-    std::unique_ptr<krb::test::ScreenEnv> m_env;
+    std::unique_ptr<krb::test::ScreenTestEnv> m_env;
     int m_lines = 0;
 };
 
 void TestStatementReport::init()
 {
-    m_env = std::make_unique<krb::test::ScreenEnv>();
+    m_env = std::make_unique<krb::test::ScreenTestEnv>();
     m_lines = 0;
 }
 
@@ -177,11 +177,6 @@ int TestStatementReport::run(TfrmGTN1120PR1& report, const QString& member,
     return ok ? pages : -1;
 }
 
-void TestStatementReport::verifyMessages()
-{
-    QVERIFY2(m_env->messages.verifyDone(), qPrintable(m_env->messages.failureText()));
-}
-
 void TestStatementReport::pagination_data()
 {
     QTest::addColumn<int>("sold");
@@ -211,7 +206,7 @@ void TestStatementReport::pagination()
     QCOMPARE(doc.pageCount(), lines / 30);
     QCOMPARE(doc.lineCount(), lines);
     for (int n = 1; n <= lines; ++n) QCOMPARE(line(doc, n).text("qrdGyono"), QString::number(n));
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestStatementReport::sidesRunOutSeparately()
@@ -234,7 +229,7 @@ void TestStatementReport::sidesRunOutSeparately()
     }
     for (int n = 41; n <= 60; ++n)
         QCOMPARE(lineTexts(doc, n), QStringList({QString::number(n), "", "", "", "", "", ""}));
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestStatementReport::wholeYenAmounts_data()
@@ -265,7 +260,7 @@ void TestStatementReport::wholeYenAmounts()
     // The subtotals add the whole-yen amounts the lines show.
     QCOMPARE(doc.pages.at(0).footer->text("qrlUriSyokei"), printed);
     QCOMPARE(doc.pages.at(0).footer->text("qrlKaiSyokei"), printed);
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestStatementReport::pageSubtotalsAndRules()
@@ -283,7 +278,7 @@ void TestStatementReport::pageSubtotalsAndRules()
     QCOMPARE(doc.pages.at(1).footer->text("qrlKaiSyokei"), QStringLiteral("0"));
     for (int n = 1; n <= 60; ++n)
         QCOMPARE(line(doc, n).penWidth("qrsLine"), n % 30 == 0 ? 7 : 5);
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestStatementReport::headerRow()
@@ -318,7 +313,7 @@ void TestStatementReport::headerRow()
     };
     for (const auto& [item, text] : expected)
         QVERIFY2(headerText(doc, 0, QString::fromUtf8(item)) == text, item);
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestStatementReport::memberWhoOnlyBought()
@@ -338,7 +333,7 @@ void TestStatementReport::memberWhoOnlyBought()
     // The statement table's order: 佐藤's slip before 鈴木's.
     QCOMPARE(lineTexts(doc, 1), QStringList({"1", "", "", "", kSato, "鉢", "2,000"}));
     QCOMPARE(lineTexts(doc, 2), QStringList({"2", "", "", "", kSuzuki, "皿", "1,500"}));
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestStatementReport::summingBeyondTheCurrencyFails_data()
@@ -373,7 +368,7 @@ void TestStatementReport::summingBeyondTheCurrencyFails()
     if (!fails)
         QCOMPARE(headerText(report.document(), 0, "qrd売上合計"),
                  QStringLiteral("922,337,203,685,477"));
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestStatementReport::emptyResultPrintsOnePage()
@@ -389,7 +384,7 @@ void TestStatementReport::emptyResultPrintsOnePage()
     QCOMPARE(headerText(doc, 0, "qrd会員名略称"), QString());
     QCOMPARE(headerText(doc, 0, "qrd売上合計"), QString());
     QVERIFY(m_env->errorModule.cdsError.IsEmpty());
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestStatementReport::fetchFailureStillPrints_data()
@@ -411,9 +406,9 @@ void TestStatementReport::fetchFailureStillPrints()
     QFETCH(QString, shown);
 
     sales(kYamada, kSuzuki, 3);
-    m_env->service.forced.insert(QStringLiteral("1520"), result);
+    m_env->service.force(QStringLiteral("1520"), result);
     if (serverRows)
-        m_env->service.errorRows = krb::test::ScreenEnv::errorPacket(
+        m_env->service.setError(
             QStringLiteral("ORA01017"), QStringLiteral("ログオンが拒否されました。"));
     QStringList rows;
     if (result == -999) {
@@ -434,7 +429,7 @@ void TestStatementReport::fetchFailureStillPrints()
     QCOMPARE(report.document().lineCount(), 0);
     if (serverRows) QCOMPARE(rows, QStringList({shown.section(u'|', 1)}));
     else if (!shown.isEmpty()) QCOMPARE(rows, QStringList({shown}));
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestStatementReport::printsAtPrinterIndex()
@@ -457,7 +452,7 @@ void TestStatementReport::printsAtPrinterIndex()
     QVERIFY(!report.writtenFile().isEmpty());
     QCOMPARE(QFileInfo(report.writtenFile()).absolutePath(), QDir(dir.path()).absolutePath());
     QCOMPARE(report.document().lineCount(), 30);
-    verifyMessages();  // printing opens no preview
+    verifyMessages(m_env->messages);  // printing opens no preview
 }
 
 void TestStatementReport::outputFailureIsReported()
@@ -476,8 +471,8 @@ void TestStatementReport::outputFailureIsReported()
     QCOMPARE(krb::test::columnValues(errors, QStringLiteral("ERRORCD")),
              QStringList({QStringLiteral("計算書"), QStringLiteral("計算書")}));
     QCOMPARE(krb::test::columnValues(errors, QStringLiteral("ERRORMSG")),
-             QStringList({QStringLiteral("出力処理失敗"), krb::ReportOutput::noPrinterMessage()}));
-    verifyMessages();
+             QStringList({QStringLiteral("出力処理失敗"), QStringLiteral("指定されたプリンターはインストールされていません。")}));
+    verifyMessages(m_env->messages);
 }
 
 void TestStatementReport::severalMembersEachFromNewPage()
@@ -530,7 +525,7 @@ void TestStatementReport::severalMembersEachFromNewPage()
     }
     QCOMPARE(line(doc, 91).text("qrdGyono"), QStringLiteral("1"));
     QCOMPARE(members.RecNo(), 1);  // the caller's row is kept
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestStatementReport::variantWithoutLinesRaisesNoError()
@@ -549,7 +544,7 @@ void TestStatementReport::variantWithoutLinesRaisesNoError()
     QCOMPARE(report.document().pageCount(), 1);
     QCOMPARE(report.document().lineCount(), 0);
     QVERIFY(m_env->errorModule.cdsError.IsEmpty());
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestStatementReport::pdfHoldsTitleAndTotals()
@@ -583,7 +578,7 @@ void TestStatementReport::pdfHoldsTitleAndTotals()
           QStringLiteral("髙島の茶碗"), QStringLiteral("1,235"), QStringLiteral("47,735"),
           QStringLiteral("98,765"), QStringLiteral("-51,031")})
         QVERIFY2(text.contains(word), qPrintable(word));
-    verifyMessages();  // a PDF file opens no preview
+    verifyMessages(m_env->messages);  // a PDF file opens no preview
 }
 
 QTEST_MAIN(TestStatementReport)

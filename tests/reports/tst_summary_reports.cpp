@@ -21,7 +21,7 @@ using krb::PdfPrinterSettings;
 using krb::PrinterList;
 using krb::ReportDocument;
 using krb::SummaryReportForm;
-using krb::test::ScreenEnv;
+using krb::test::ScreenTestEnv;
 using krb::test::ScriptedMessages;
 
 namespace {
@@ -147,7 +147,7 @@ private:
         return QDir(m_bin).entryList(QDir::Files | QDir::Hidden | QDir::System);
     }
 
-    std::unique_ptr<ScreenEnv> m_env;
+    std::unique_ptr<ScreenTestEnv> m_env;
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_bin;
 };
@@ -160,14 +160,14 @@ void TestSummaryReports::init()
     QVERIFY(QDir().mkpath(m_bin));
     // The PDF printer's settings live under the system folder.
     qputenv("KARUNEDA_SYSTEM_DIR", m_dir->filePath(QStringLiteral("SYSTEM")).toUtf8());
-    m_env = std::make_unique<ScreenEnv>();
+    m_env = std::make_unique<ScreenTestEnv>();
     m_env->app.IniPath = m_dir->filePath(QStringLiteral("ENV/KRB.INI"));
     addSales(m_env->tables.cdsMainKeisan);
 }
 
 void TestSummaryReports::cleanup()
 {
-    QVERIFY2(m_env->messages.verifyDone(), qPrintable(m_env->messages.failureText()));
+    krb::test::verifyMessages(m_env->messages);
     m_env.reset();
     m_dir.reset();
 }
@@ -373,9 +373,8 @@ void TestSummaryReports::failedRequest()
     QFETCH(QStringList, errors);
 
     if (serviceRows)
-        m_env->service.errorRows =
-            ScreenEnv::errorPacket(QStringLiteral("E10001"), QStringLiteral("検索できません"));
-    m_env->service.forced.insert(kind == QLatin1String("daily") ? QStringLiteral("1530")
+        m_env->service.setError(QStringLiteral("E10001"), QStringLiteral("検索できません"));
+    m_env->service.force(kind == QLatin1String("daily") ? QStringLiteral("1530")
                                                                 : QStringLiteral("1540"),
                                  result);
     QStringList shown;

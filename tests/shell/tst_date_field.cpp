@@ -1,10 +1,10 @@
 #include "data/client_table.h"
+#include "screen_test.h"
 #include "scripted_messages.h"
 #include "shell/date_field.h"
 #include "shell/db_edit.h"
 #include "test_support.h"
 
-#include <QApplication>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -17,6 +17,10 @@ using krb::ClientTable;
 using krb::DateField;
 using krb::DbEdit;
 using krb::FieldDef;
+using krb::test::focused;
+using krb::test::openScreen;
+using krb::test::typeText;
+using krb::test::verifyMessages;
 using Kind = krb::test::ScriptedMessages::Kind;
 
 namespace {
@@ -25,17 +29,6 @@ const QString kStart = QStringLiteral("開始日付");
 const QString kEnd = QStringLiteral("終了日付");
 const QString kUnreadable =
     QStringLiteral("変換できない日付形式、または変換不可の日付が入力されました。");
-
-void typeText(QWidget* w, const QString& text)
-{
-    for (const QChar ch : text)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-}
-
-QWidget* focused()
-{
-    return QApplication::focusWidget();
-}
 
 // Moves the focus away while its box is up, as a real message box does, and notes what
 // the date rule said about itself then.
@@ -78,7 +71,6 @@ private slots:
 private:
     void open(const QString& start, const QString& end = QStringLiteral("2024/03/31"));
     QString fieldValue(const QString& field) { return m_table->FieldByName(field).AsString(); }
-    void verifyMessages();
 
     FocusTakingMessages m_messages;
     std::unique_ptr<ClientTable> m_table;
@@ -121,16 +113,9 @@ void TestDateField::open(const QString& start, const QString& end)
     for (QWidget* w : {static_cast<QWidget*>(m_start), static_cast<QWidget*>(m_end),
                        static_cast<QWidget*>(m_other)})
         layout->addWidget(w);
-    m_window->show();
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(openScreen(m_window.get()));
     m_other->setFocus(Qt::OtherFocusReason);
     QCOMPARE(focused(), m_other);
-}
-
-void TestDateField::verifyMessages()
-{
-    QVERIFY2(m_messages.verifyDone(), qPrintable(m_messages.failureText()));
 }
 
 void TestDateField::entering_data()
@@ -177,7 +162,7 @@ void TestDateField::entering()
     QCOMPARE(enteredSpy.count(), entered ? 1 : 0);
     QCOMPARE(fieldValue(kStart), stored);
     QVERIFY(!m_table->IsEditing());
-    verifyMessages();
+    verifyMessages(m_messages);
 }
 
 void TestDateField::showForEditingWithoutFocus()
@@ -225,6 +210,26 @@ void TestDateField::leaving_data()
     QTest::newRow("no such day, last date kept")
         << "20240230" << int(Option::KeepLastDate) << true << false << "2024/03/01"
         << "20240230" << false;
+    QTest::newRow("not a date, last date kept")
+        << "2024-03-05" << int(Option::KeepLastDate) << true << false << "2024/03/01"
+        << "2024-03-05" << false;
+    QTest::newRow("no such month") << "20241340" << 0 << true << false << "20241340"
+                                   << "20241340" << true;
+    // Six digits are of the 2000s up to year 79, of the 1900s from 80.
+    const QString nov5 = QStringLiteral("2019/11/05");
+    const int strict = int(Option::Strict);
+    QTest::newRow("six digits, strict") << "191105" << strict << false << true << nov5 << nov5
+                                        << true;
+    QTest::newRow("six digits of the 1900s, strict")
+        << "991105" << strict << false << true << "1999/11/05" << "1999/11/05" << true;
+    QTest::newRow("eight digits, strict") << "20191105" << strict << false << true << nov5
+                                          << nov5 << true;
+    QTest::newRow("short slashes, strict") << "2019/11/5" << strict << false << true << nov5
+                                           << nov5 << true;
+    QTest::newRow("no such day in short form, strict")
+        << "2019/2/30" << strict << true << false << "2019/2/30" << "" << true;
+    QTest::newRow("no date at all, strict")
+        << "1234" << strict << true << false << "1234" << "" << true;
 }
 
 void TestDateField::leaving()
@@ -249,7 +254,7 @@ void TestDateField::leaving()
 
     QTest::keyClick(m_start, Qt::Key_Tab);
 
-    verifyMessages();
+    verifyMessages(m_messages);
     if (refused) QCOMPARE(m_messages.shown().value(0).text, kUnreadable);
     QCOMPARE(focused(), refused ? static_cast<QWidget*>(m_start) : m_end);
     QCOMPARE(m_start->text(), shown);
@@ -280,7 +285,7 @@ void TestDateField::focusMovesDuringRefusal()
 
     QTest::keyClick(m_start, Qt::Key_Tab);
 
-    verifyMessages();
+    verifyMessages(m_messages);
     QCOMPARE(m_messages.leaveInProgress, QList<bool>{true});
     QCOMPARE(focused(), m_start);
     QCOMPARE(m_start->text(), QStringLiteral("abc"));
@@ -323,7 +328,7 @@ void TestDateField::leavingForAnotherWindow()
     QCOMPARE(m_start->text(), QStringLiteral("20240230"));
     QCOMPARE(fieldValue(kStart), QStringLiteral("2024/03/01"));
     QCOMPARE(acceptedSpy.count(), 0);
-    verifyMessages();
+    verifyMessages(m_messages);
 }
 
 // Fields destroyed with an entry that is no date, as when a screen closes inside the main

@@ -1,4 +1,5 @@
 #include "data/client_table.h"
+#include "screen_test.h"
 #include "scripted_messages.h"
 #include "shell/client_table_model.h"
 #include "shell/db_edit.h"
@@ -17,6 +18,7 @@ using krb::ClientTable;
 using krb::DbEdit;
 using krb::FieldDef;
 using krb::test::ScriptedMessages;
+using krb::test::typeText;
 using Kind = ScriptedMessages::Kind;
 
 namespace {
@@ -31,13 +33,6 @@ krb::FieldDefs fields()
 {
     return {FieldDef::text(kName, 10), FieldDef::currency(kAmount),
             FieldDef::floating(kRate).withRange(0, 100), FieldDef::integer(kCount)};
-}
-
-// Types text one character at a time as key presses carrying the character.
-void typeText(QWidget* w, const QString& text)
-{
-    for (const QChar ch : text)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
 }
 
 // Derived so the test can ask the delegate how it would paint a cell.
@@ -118,9 +113,7 @@ DbEdit* TestDbControls::addEdit(const QString& field)
 
 void TestDbControls::showActive()
 {
-    m_window->show();
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(krb::test::openScreen(m_window.get()));
 }
 
 void TestDbControls::showsAndWritesBack()
@@ -243,7 +236,7 @@ void TestDbControls::refusedValue()
 
     QTest::keyClick(rate, Qt::Key_Tab);
 
-    QVERIFY2(m_messages.verifyDone(), qPrintable(m_messages.failureText()));
+    krb::test::verifyMessages(m_messages);
     QCOMPARE(m_messages.shown().value(0).text, message);
     QCOMPARE(QApplication::focusWidget(), rate);
     QCOMPARE(rate->text(), typed);

@@ -1,3 +1,4 @@
+#include "screen_test.h"
 #include "scripted_messages.h"
 #include "shell/client_table_model.h"
 #include "shell/error_dialog.h"
@@ -169,7 +170,7 @@ void TestErrorDialog::showErrors()
     Seen seen;
     int result = -1;
     QCOMPARE(showAndRecord(table, &seen, &result), errorClass);
-    QVERIFY2(m_messages.verifyDone(), qPrintable(m_messages.failureText()));
+    krb::test::verifyMessages(m_messages);
 
     QVERIFY(seen.dialogVisible);
     QCOMPARE(seen.listVisible, asList);
@@ -211,7 +212,7 @@ void TestErrorDialog::dialogIsReused()
     QCOMPARE(showAndRecord(table, &seen, &result), QString());
     QVERIFY(seen.labelVisible && !seen.listVisible);
     QCOMPARE(seen.label, QStringLiteral("エラーメッセージ内容がセットされていない。"));
-    QVERIFY2(m_messages.verifyDone(), qPrintable(m_messages.failureText()));
+    krb::test::verifyMessages(m_messages);
 }
 
 void TestErrorDialog::clickingARowMovesTheTable()
@@ -233,7 +234,7 @@ void TestErrorDialog::clickingARowMovesTheTable()
         return dialog.result();
     });
     QCOMPARE(m_reporter.ShowErrors(table), QStringLiteral("1"));
-    QVERIFY2(m_messages.verifyDone(), qPrintable(m_messages.failureText()));
+    krb::test::verifyMessages(m_messages);
     QCOMPARE(recNoAfterClick, 3);
 }
 

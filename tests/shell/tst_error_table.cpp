@@ -196,7 +196,7 @@ void TestErrorTable::classifyTwiceGivesSameResult()
 
     table.EmptyDataSet();
     QCOMPARE(krb::ClassifyErrors(table, &message), QString());
-    QCOMPARE(message, krb::noErrorMessageText());
+    QCOMPARE(message, QStringLiteral("エラーメッセージ内容がセットされていない。"));
 }
 
 QTEST_GUILESS_MAIN(TestErrorTable)

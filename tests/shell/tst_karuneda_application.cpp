@@ -1,3 +1,4 @@
+#include "screen_test.h"
 #include "scripted_messages.h"
 
 #include "data/table_error.h"
@@ -51,7 +52,7 @@ void TestKarunedaApplication::tableErrorFromAHandlerIsShown()
     QTest::keyClicks(&edit, QStringLiteral("abc"));
     QCOMPARE(edit.text(), QStringLiteral("abc"));
     app->setMessageLayer(nullptr);
-    QVERIFY2(messages.verifyDone(), qPrintable(messages.failureText()));
+    krb::test::verifyMessages(messages);
 }
 
 void TestKarunedaApplication::otherExceptionsAreNotSwallowed()

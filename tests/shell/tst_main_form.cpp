@@ -1,3 +1,5 @@
+#include "refusal_texts.h"
+#include "screen_test.h"
 #include "scripted_messages.h"
 #include "test_support.h"
 
@@ -128,7 +130,7 @@ void TestMainForm::press(Qt::Key key, Qt::KeyboardModifiers modifiers)
 
 void TestMainForm::cleanup()
 {
-    QVERIFY2(m_messages.verifyDone(), qPrintable(m_messages.failureText()));
+    krb::test::verifyMessages(m_messages);
     m_messages.reset();
     m_form.reset();
     m_created.clear();
@@ -307,7 +309,7 @@ void TestMainForm::exclusivity()
     form.choose(entryOf(openFirst).item);
     QVERIFY(form.findScreen(entryOf(openFirst).screenCaption));
 
-    if (!refusal.isEmpty()) m_messages.expect(Kind::Error, krb::procErrText(refusal));
+    if (!refusal.isEmpty()) m_messages.expect(Kind::Error, refusal + krb::test::kProcErrLines);
     press(Qt::Key(key));
     QCOMPARE(bool(form.findScreen(opened)), refusal.isEmpty());
     QCOMPARE(form.mdiArea()->subWindowList().size(), refusal.isEmpty() ? 2 : 1);

@@ -2,7 +2,7 @@
 #include "data/main_tables.h"
 #include "data/table_layouts.h"
 #include "platform/text_trim.h"
-#include "scripted_messages.h"
+#include "screen_test_env.h"
 #include "app_core/app_state.h"
 #include "shell/db_edit.h"
 #include "shell/error_dialog.h"
@@ -12,7 +12,6 @@
 #include "shell/master_screen.h"
 #include "test_support.h"
 
-#include <QApplication>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -23,7 +22,13 @@ using krb::ClientTable;
 using krb::DbEdit;
 using krb::FieldColour;
 using krb::MasterScreen;
+using krb::test::focused;
+using krb::test::openScreen;
+using krb::test::press;
+using krb::test::pressButton;
+using krb::test::retype;
 using krb::test::ScriptedMessages;
+using krb::test::verifyMessages;
 using Kind = ScriptedMessages::Kind;
 using Answer = krb::MessageLayer::Answer;
 
@@ -109,54 +114,6 @@ private:
     DbEdit* m_abbr = nullptr;
 };
 
-// The local service, except that commits can be made to fail.
-class SwitchableService : public krb::DataService
-{
-public:
-    explicit SwitchableService(krb::MainTables& tables) : local(tables) {}
-
-    krb::LocalDataService local;
-    int failCommitsWith = 0;  // 0: commits go through
-    int commits = 0;
-
-    int call(const QString& programId, const QString& code, const krb::DataPacket& input,
-             QList<krb::DataPacket>& results, krb::DataPacket& errors) override
-    {
-        if (code == QLatin1String("0200")) {
-            ++commits;
-            if (failCommitsWith != 0) return failCommitsWith;
-        }
-        return local.call(programId, code, input, results, errors);
-    }
-};
-
-QStringList staffRow(const QString& code, const QString& name, const QString& abbr)
-{
-    const QString stamp = QStringLiteral("2024/01/05 09:00:00");
-    return {code,  name,
-            abbr,  QStringLiteral("0"),
-            stamp, QStringLiteral("USER01"),
-            QStringLiteral("PC01"), stamp,
-            QStringLiteral("USER01"), QStringLiteral("PC01")};
-}
-
-// Types text as key presses carrying each character.
-void typeText(QWidget* w, const QString& text)
-{
-    for (const QChar ch : text)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-}
-
-QWidget* focused()
-{
-    return QApplication::focusWidget();
-}
-
-void press(Qt::Key key)
-{
-    QTest::keyClick(focused(), key);
-}
-
 }  // namespace
 
 class TestMasterScreen : public QObject
@@ -197,70 +154,38 @@ private:
     // The edit area always holds at least its numbered code, so the question whether to
     // discard it comes first; it is answered Yes.
     void takeRow(int row);
-    void retype(DbEdit* edit, const QString& text);
     QString listValue(int row, const QString& field);
-    QPushButton* button(const char* name) const;
-    // Answers the next error dialog, recording "code|message" of its rows.
-    void expectErrorDialog(QStringList* rows);
-    void verifyMessages();
+    QPushButton* button(const char* name) const
+    {
+        return krb::test::button(m_screen.get(), name);
+    }
 
-    krb::AppState m_app;
-    std::unique_ptr<krb::MainTables> m_tables;
-    std::unique_ptr<SwitchableService> m_service;
-    ScriptedMessages m_messages;
-    std::unique_ptr<krb::TdmlComERR> m_errorModule;
-    std::unique_ptr<krb::TfrmComERR> m_errorDialog;
-    std::unique_ptr<krb::ErrorReporter> m_reporter;
+    std::unique_ptr<krb::test::ScreenTestEnv> m_env;
     std::unique_ptr<StaffScreen> m_screen;
 };
 
 void TestMasterScreen::init()
 {
-    m_app = krb::AppState();
-    m_app.UserCD = QStringLiteral("USER01");
-    m_app.PcName = QStringLiteral("PC01");
-    m_tables = std::make_unique<krb::MainTables>();
-    m_tables->createAll();
-    krb::test::fillTable(m_tables->cdsMainTanto,
-                         {staffRow(QStringLiteral("0001"), QStringLiteral("山田太郎"),
-                                   QStringLiteral("山田")),
-                          staffRow(QStringLiteral("0002"), QStringLiteral("鈴木花子"),
-                                   QStringLiteral("鈴木")),
-                          staffRow(QStringLiteral("0003"), QStringLiteral("佐藤一郎"),
-                                   QStringLiteral("佐藤"))});
-    m_service = std::make_unique<SwitchableService>(*m_tables);
-    m_service->local.setOperator({m_app.UserCD, m_app.PcName});
-    m_messages.reset();
-    m_errorModule = std::make_unique<krb::TdmlComERR>();
-    m_errorDialog = std::make_unique<krb::TfrmComERR>();
-    m_reporter = std::make_unique<krb::ErrorReporter>(m_messages, *m_errorDialog);
+    m_env = std::make_unique<krb::test::ScreenTestEnv>();
+    krb::test::fillTable(m_env->tables.cdsMainTanto,
+                         {krb::test::masterRow({QStringLiteral("0001"),
+                                                QStringLiteral("山田太郎"), QStringLiteral("山田")}),
+                          krb::test::masterRow({QStringLiteral("0002"),
+                                                QStringLiteral("鈴木花子"), QStringLiteral("鈴木")}),
+                          krb::test::masterRow({QStringLiteral("0003"),
+                                                QStringLiteral("佐藤一郎"), QStringLiteral("佐藤")})});
 }
 
 void TestMasterScreen::cleanup()
 {
     m_screen.reset();
-    m_reporter.reset();
-    m_errorDialog.reset();
-    m_errorModule.reset();
-    m_service.reset();
-    m_tables.reset();
+    m_env.reset();
 }
 
 void TestMasterScreen::open()
 {
-    m_screen = std::make_unique<StaffScreen>(krb::ScreenContext{
-        m_app, *m_service, m_messages, *m_reporter, m_errorModule->cdsError});
-    m_screen->show();
-    m_screen->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_screen.get()));
-}
-
-void TestMasterScreen::retype(DbEdit* edit, const QString& text)
-{
-    QCOMPARE(focused(), edit);
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    typeText(edit, text);
+    m_screen = std::make_unique<StaffScreen>(m_env->context());
+    QVERIFY(openScreen(m_screen.get()));
 }
 
 void TestMasterScreen::addRow(const QString& name, const QString& abbr)
@@ -275,44 +200,16 @@ void TestMasterScreen::addRow(const QString& name, const QString& abbr)
 
 void TestMasterScreen::takeRow(int row)
 {
-    QTableView* grid = m_screen->grid();
-    grid->setFocus();
-    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
-    for (int r = 1; r < row; ++r) QTest::keyClick(grid, Qt::Key_Down);
+    krb::test::moveToRow(m_screen->grid(), row);
     QCOMPARE(m_screen->cdsDTL.RecNo(), row);
-    m_messages.expect(Kind::YesNo, QStringLiteral("編集を破棄します。よろしいですか？"),
+    m_env->messages.expect(Kind::YesNo, QStringLiteral("編集を破棄します。よろしいですか？"),
                       Answer::Yes);
-    QTest::keyClick(grid, Qt::Key_Return);
-}
-
-QPushButton* TestMasterScreen::button(const char* name) const
-{
-    auto* b = m_screen->findChild<QPushButton*>(QLatin1String(name));
-    Q_ASSERT(b);
-    return b;
+    QTest::keyClick(m_screen->grid(), Qt::Key_Return);
 }
 
 QString TestMasterScreen::listValue(int row, const QString& field)
 {
     return krb::test::columnValues(m_screen->cdsDTL, field).value(row - 1);
-}
-
-void TestMasterScreen::expectErrorDialog(QStringList* rows)
-{
-    m_messages.onDialog(
-        [rows](QDialog& dialog) {
-            auto* list = dialog.findChild<QTableView*>(QStringLiteral("dgrError"));
-            for (int r = 0; r < list->model()->rowCount(); ++r)
-                *rows << list->model()->index(r, 0).data().toString() + QLatin1Char('|')
-                        + list->model()->index(r, 1).data().toString();
-            return int(QDialog::Accepted);
-        },
-        QStringLiteral("メッセージウインドウ"));
-}
-
-void TestMasterScreen::verifyMessages()
-{
-    QVERIFY2(m_messages.verifyDone(), qPrintable(m_messages.failureText()));
 }
 
 void TestMasterScreen::loadFillsListAndBaseline()
@@ -340,7 +237,7 @@ void TestMasterScreen::loadFillsListAndBaseline()
     for (const char* name : {"btnMesaiSet", "btnMesaiClear", "btnMesaiSakujyo", "btnCancel",
                              "btnKousin", "btnModoru", "btnEscape"})
         QVERIFY2(button(name)->isEnabled(), name);
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestMasterScreen::pendingEditTests_data()
@@ -362,12 +259,11 @@ void TestMasterScreen::pendingEditTests()
 
     open();
     if (asks)
-        m_messages.expect(Kind::YesNo, QStringLiteral("編集を破棄します。よろしいですか？"),
+        m_env->messages.expect(Kind::YesNo, QStringLiteral("編集を破棄します。よろしいですか？"),
                           Answer::No);
     switch (step) {
     case 0:
-        button("btnMesaiClear")->setFocus();
-        press(Qt::Key_Return);
+        pressButton(m_screen.get(), "btnMesaiClear");
         break;
     case 1:
         m_screen->grid()->setFocus();
@@ -377,7 +273,7 @@ void TestMasterScreen::pendingEditTests()
     case 2: press(Qt::Key_F10); break;
     case 3: press(Qt::Key_F12); break;
     }
-    verifyMessages();
+    verifyMessages(m_env->messages);
     QCOMPARE(m_screen->isVisible(), step != 3);
     if (step == 1) {
         // Answered No: the edit area keeps its row and the focus stays in the list.
@@ -390,7 +286,7 @@ void TestMasterScreen::setNewRow()
 {
     open();
     addRow(QStringLiteral("高橋 次郎"), QStringLiteral("高橋"));
-    verifyMessages();
+    verifyMessages(m_env->messages);
 
     ClientTable& list = m_screen->cdsDTL;
     QCOMPARE(list.RecordCount(), 4);
@@ -409,7 +305,7 @@ void TestMasterScreen::setNewRow()
     QCOMPARE(m_screen->code()->text(), QStringLiteral("0005"));
     QCOMPARE(m_screen->name()->text(), QString());
     QCOMPARE(focused(), m_screen->name());
-    QCOMPARE(m_tables->cdsMainTanto.RecordCount(), 3);
+    QCOMPARE(m_env->tables.cdsMainTanto.RecordCount(), 3);
 }
 
 void TestMasterScreen::changeAndChangeBack_data()
@@ -428,7 +324,7 @@ void TestMasterScreen::changeAndChangeBack()
     QFETCH(QString, userCd);
     QFETCH(QString, markAfterUndo);
 
-    m_app.UserCD = userCd;
+    m_env->app.UserCD = userCd;
     open();
     takeRow(2);
     QCOMPARE(m_screen->code()->text(), QStringLiteral("0002"));
@@ -447,9 +343,8 @@ void TestMasterScreen::changeAndChangeBack()
 
     takeRow(2);
     retype(m_screen->name(), QStringLiteral("鈴木花子"));
-    button("btnMesaiSet")->setFocus();
-    press(Qt::Key_Return);
-    verifyMessages();
+    pressButton(m_screen.get(), "btnMesaiSet");
+    verifyMessages(m_env->messages);
     QCOMPARE(listValue(2, kName), QStringLiteral("鈴木花子"));
     QCOMPARE(listValue(2, QStringLiteral("_UPDATEKB")), markAfterUndo);
     QCOMPARE(m_screen->gridModel()->workRowStyle(1).bold, !markAfterUndo.isEmpty());
@@ -478,7 +373,7 @@ void TestMasterScreen::deleteToggles()
     press(Qt::Key_Return);
     QCOMPARE(listValue(3, QStringLiteral("_DELETEKB")), QString());
     QVERIFY(!m_screen->gridModel()->workRowStyle(2).deleted);
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestMasterScreen::deleteAddedRowRenumbers()
@@ -494,8 +389,7 @@ void TestMasterScreen::deleteAddedRowRenumbers()
     QTest::keyClick(m_screen->grid(), Qt::Key_Home, Qt::ControlModifier);
     for (int i = 0; i < 3; ++i) QTest::keyClick(m_screen->grid(), Qt::Key_Down);
     QCOMPARE(m_screen->cdsDTL.FieldByName(kCode).AsString(), QStringLiteral("0004"));
-    button("btnMesaiSakujyo")->setFocus();
-    press(Qt::Key_Return);
+    pressButton(m_screen.get(), "btnMesaiSakujyo");
 
     QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, kCode),
              (QStringList{QStringLiteral("0001"), QStringLiteral("0002"), QStringLiteral("0003"),
@@ -506,11 +400,11 @@ void TestMasterScreen::deleteAddedRowRenumbers()
     QCOMPARE(listValue(4, QStringLiteral("_INSERTKB")), QStringLiteral("1"));
 
     // Added and removed again before the commit: only the remaining row reaches the table.
-    m_messages.expect(Kind::YesNo, QStringLiteral("更新します、宜しいですか？"), Answer::Yes);
-    m_messages.expect(Kind::Notice, QStringLiteral("正常に更新されました。"));
+    m_env->messages.expect(Kind::YesNo, QStringLiteral("更新します、宜しいですか？"), Answer::Yes);
+    m_env->messages.expect(Kind::Notice, QStringLiteral("正常に更新されました。"));
     press(Qt::Key_F11);
-    verifyMessages();
-    QCOMPARE(krb::test::columnValues(m_tables->cdsMainTanto, kCode),
+    verifyMessages(m_env->messages);
+    QCOMPARE(krb::test::columnValues(m_env->tables.cdsMainTanto, kCode),
              (QStringList{QStringLiteral("0001"), QStringLiteral("0002"), QStringLiteral("0003"),
                           QStringLiteral("0005")}));
 }
@@ -567,8 +461,7 @@ void TestMasterScreen::inputAndDuplicateChecks()
     open();
     if (markOtherDeleted) {
         takeRow(3);
-        button("btnMesaiSakujyo")->setFocus();
-        press(Qt::Key_Return);
+        pressButton(m_screen.get(), "btnMesaiSakujyo");
         QCOMPARE(listValue(3, QStringLiteral("_DELETEKB")), QStringLiteral("1"));
     }
     retype(m_screen->name(), name);
@@ -576,10 +469,10 @@ void TestMasterScreen::inputAndDuplicateChecks()
     retype(m_screen->abbr(), abbr);
     press(Qt::Key_Return);
     QStringList shown;
-    expectErrorDialog(&shown);
+    m_env->expectErrorDialog(&shown);
     press(Qt::Key_Return);
 
-    verifyMessages();
+    verifyMessages(m_env->messages);
     QCOMPARE(shown, errors);
     for (DbEdit* edit : {m_screen->code(), m_screen->name(), m_screen->abbr()})
         QCOMPARE(krb::fieldColour(edit) == FieldColour::Error,
@@ -591,10 +484,10 @@ void TestMasterScreen::inputAndDuplicateChecks()
 void TestMasterScreen::commitWithoutChanges()
 {
     open();
-    m_messages.expect(Kind::Notice, QStringLiteral("データに変更がありません。"));
+    m_env->messages.expect(Kind::Notice, QStringLiteral("データに変更がありません。"));
     press(Qt::Key_F11);
-    verifyMessages();
-    QCOMPARE(m_service->commits, 0);
+    verifyMessages(m_env->messages);
+    QCOMPARE(m_env->service.calls(QStringLiteral("0200")), 0);
     QCOMPARE(focused()->objectName(), QStringLiteral("btnKousin"));
 }
 
@@ -616,36 +509,35 @@ void TestMasterScreen::commit()
     press(Qt::Key_Return);
     press(Qt::Key_Return);
     takeRow(3);
-    button("btnMesaiSakujyo")->setFocus();
-    press(Qt::Key_Return);
+    pressButton(m_screen.get(), "btnMesaiSakujyo");
     // The last row is still being typed when F11 comes: it is set into the list first.
     retype(m_screen->name(), QStringLiteral("高橋次郎"));
     press(Qt::Key_Return);
     retype(m_screen->abbr(), QStringLiteral("高橋"));
 
-    m_messages.expect(Kind::YesNo, QStringLiteral("更新します、宜しいですか？"),
+    m_env->messages.expect(Kind::YesNo, QStringLiteral("更新します、宜しいですか？"),
                       yes ? Answer::Yes : Answer::No);
-    if (yes) m_messages.expect(Kind::Notice, QStringLiteral("正常に更新されました。"));
+    if (yes) m_env->messages.expect(Kind::Notice, QStringLiteral("正常に更新されました。"));
     press(Qt::Key_F11);
-    verifyMessages();
+    verifyMessages(m_env->messages);
     QVERIFY(m_screen->isEnabled());
 
     if (yes) {
-        QCOMPARE(krb::test::columnValues(m_tables->cdsMainTanto, kName),
+        QCOMPARE(krb::test::columnValues(m_env->tables.cdsMainTanto, kName),
                  (QStringList{QStringLiteral("山田太一"), QStringLiteral("鈴木花子"),
                               QStringLiteral("高橋次郎")}));
-        QCOMPARE(krb::test::columnValues(m_tables->cdsMainTanto, kCode).last(),
+        QCOMPARE(krb::test::columnValues(m_env->tables.cdsMainTanto, kCode).last(),
                  QStringLiteral("0004"));
         // Reloaded: the list is the table as applied, without marks.
         QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, kName),
-                 krb::test::columnValues(m_tables->cdsMainTanto, kName));
+                 krb::test::columnValues(m_env->tables.cdsMainTanto, kName));
         for (const char* flag : {"_INSERTKB", "_UPDATEKB", "_DELETEKB"})
             QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QLatin1String(flag)),
                      QStringList(3, QString()));
         QCOMPARE(m_screen->code()->text(), QStringLiteral("0005"));
         QCOMPARE(focused(), m_screen->name());
     } else {
-        QCOMPARE(m_tables->cdsMainTanto.RecordCount(), 3);
+        QCOMPARE(m_env->tables.cdsMainTanto.RecordCount(), 3);
         QCOMPARE(listValue(1, QStringLiteral("_UPDATEKB")), QStringLiteral("1"));
         QCOMPARE(listValue(3, QStringLiteral("_DELETEKB")), QStringLiteral("1"));
         QCOMPARE(listValue(4, QStringLiteral("_INSERTKB")), QStringLiteral("1"));
@@ -654,16 +546,16 @@ void TestMasterScreen::commit()
 
 void TestMasterScreen::commitRefused()
 {
-    m_service->failCommitsWith = krb::service::kErrors;
+    m_env->service.force(QStringLiteral("0200"), krb::service::kErrors);
     open();
     addRow(QStringLiteral("高橋次郎"), QStringLiteral("高橋"));
-    m_messages.expect(Kind::YesNo, QStringLiteral("更新します、宜しいですか？"), Answer::Yes);
+    m_env->messages.expect(Kind::YesNo, QStringLiteral("更新します、宜しいですか？"), Answer::Yes);
     QStringList shown;
-    expectErrorDialog(&shown);
+    m_env->expectErrorDialog(&shown);
     press(Qt::Key_F11);
-    verifyMessages();
+    verifyMessages(m_env->messages);
     QCOMPARE(shown, QStringList{QStringLiteral("E00003|更新処理に失敗しました。")});
-    QCOMPARE(m_service->commits, 1);
+    QCOMPARE(m_env->service.calls(QStringLiteral("0200")), 1);
     // Reloaded from the unchanged table: the unsaved row is gone.
     QCOMPARE(m_screen->cdsDTL.RecordCount(), 3);
     QCOMPARE(m_screen->state(), MasterScreen::State::Editing);
@@ -701,9 +593,9 @@ void TestMasterScreen::leaveAndEscape()
         retype(m_screen->name(), QStringLiteral("高橋次郎"));
     }
     if (!question.isEmpty())
-        m_messages.expect(Kind::YesNo, question, yes ? Answer::Yes : Answer::No);
+        m_env->messages.expect(Kind::YesNo, question, yes ? Answer::Yes : Answer::No);
     press(Qt::Key(key));
-    verifyMessages();
+    verifyMessages(m_env->messages);
     QCOMPARE(!m_screen->isVisible(), closed);
     if (!closed && edited)
         QCOMPARE(m_screen->cdsDTLE.FieldByName(kName).AsString(), QStringLiteral("高橋次郎"));
@@ -717,16 +609,16 @@ void TestMasterScreen::lockedStateEatsKeys()
     QVERIFY(!m_screen->grid()->isEnabled());
     button("btnModoru")->setFocus();
     for (Qt::Key key : {Qt::Key_F10, Qt::Key_F11, Qt::Key_F8}) press(key);
-    verifyMessages();
-    QVERIFY(m_messages.shown().isEmpty());
+    verifyMessages(m_env->messages);
+    QVERIFY(m_env->messages.shown().isEmpty());
     QCOMPARE(focused(), button("btnModoru"));
 
     m_screen->setState(MasterScreen::State::Search);
     QVERIFY(button("btnKousin")->isEnabled());
     QVERIFY(!button("btnMesaiSet")->isEnabled());
-    m_messages.expect(Kind::Notice, QStringLiteral("データに変更がありません。"));
+    m_env->messages.expect(Kind::Notice, QStringLiteral("データに変更がありません。"));
     press(Qt::Key_F11);
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestMasterScreen::tabLeavesTheList_data()
@@ -751,7 +643,7 @@ void TestMasterScreen::tabLeavesTheList()
     QVERIFY(focused() != grid);
     QVERIFY(m_screen->isAncestorOf(focused()));
     QCOMPARE(grid->currentIndex(), before);
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestMasterScreen::nextCode_data()

@@ -1,3 +1,4 @@
+#include "refusal_texts.h"
 #include "scripted_messages.h"
 #include "shell/messages.h"
 
@@ -64,14 +65,6 @@ QString call(MessageLayer& layer, const QString& line)
     return {};
 }
 
-const QString kProcLines = QStringLiteral(
-    "\r\r< 結果 >  指定プログラムでの同時処理は禁止されています。"
-    "\r\r< 対策1>  表示されている画面を全て閉じて下さい。  "
-    "\r\r< 対策2>  上記以外は管理者に報告してください。    \r");
-const QString kSysLines = QStringLiteral(
-    "\r\r< 結果 >  この画面での同時処理はシステム管理者によって禁止されています。 "
-    "\r\r< 対策1>  いずれかの画面だけを起動して作業を行ってください。　　　　     "
-    "\r\r< 対策2>  上記以外はシステムに異常が考えられますので、管理者に報告してください。 \r");
 
 }  // namespace
 
@@ -102,8 +95,10 @@ void TestMessages::refusals_data()
 
     const QString inputOpen = QStringLiteral("『主催名入力』 画面を閉じてください。");
     const QString allOpen = QStringLiteral("すべての画面を閉じてください。");
-    QTest::newRow("processing") << false << inputOpen << "処理エラー" << inputOpen + kProcLines;
-    QTest::newRow("system") << true << allOpen << "システムエラー" << allOpen + kSysLines;
+    QTest::newRow("processing") << false << inputOpen << "処理エラー"
+                                << inputOpen + krb::test::kProcErrLines;
+    QTest::newRow("system") << true << allOpen << "システムエラー"
+                            << allOpen + krb::test::kSysErrLines;
 }
 
 void TestMessages::refusals()

@@ -1,6 +1,5 @@
 #include "data/client_table.h"
-#include "data/data_service.h"
-#include "scripted_messages.h"
+#include "screen_test_env.h"
 #include "app_core/app_state.h"
 #include "shell/busy_cursor.h"
 #include "shell/db_edit.h"
@@ -41,21 +40,6 @@ protected:
     {
         keys << event->key();
         QLineEdit::keyPressEvent(event);
-    }
-};
-
-// A data service that answers every request with a fixed result and error rows.
-class FixedService : public krb::DataService
-{
-public:
-    int result = 0;
-    krb::DataPacket errors;
-
-    int call(const QString&, const QString&, const krb::DataPacket&, QList<krb::DataPacket>&,
-             krb::DataPacket& out) override
-    {
-        out = errors;
-        return result;
     }
 };
 
@@ -130,38 +114,25 @@ private slots:
 private:
     void showActive();
 
-    krb::AppState m_app;
-    FixedService m_service;
-    ScriptedMessages m_messages;
-    std::unique_ptr<krb::TdmlComERR> m_errorModule;
-    std::unique_ptr<krb::TfrmComERR> m_errorDialog;
-    std::unique_ptr<krb::ErrorReporter> m_reporter;
+    std::unique_ptr<krb::test::ScreenTestEnv> m_env;
     std::unique_ptr<TestScreen> m_screen;
 };
 
 void TestScreen_::init()
 {
-    m_messages.reset();
-    m_errorModule = std::make_unique<krb::TdmlComERR>();
-    m_errorDialog = std::make_unique<krb::TfrmComERR>();
-    m_reporter = std::make_unique<krb::ErrorReporter>(m_messages, *m_errorDialog);
-    m_screen = std::make_unique<TestScreen>(krb::ScreenContext{
-        m_app, m_service, m_messages, *m_reporter, m_errorModule->cdsError});
+    m_env = std::make_unique<krb::test::ScreenTestEnv>();
+    m_screen = std::make_unique<TestScreen>(m_env->context());
 }
 
 void TestScreen_::cleanup()
 {
     m_screen.reset();
-    m_reporter.reset();
-    m_errorDialog.reset();
-    m_errorModule.reset();
+    m_env.reset();
 }
 
 void TestScreen_::showActive()
 {
-    m_screen->show();
-    m_screen->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_screen.get()));
+    QVERIFY(krb::test::openScreen(m_screen.get()));
 }
 
 void TestScreen_::functionKey_data()
@@ -230,13 +201,13 @@ void TestScreen_::refusedValueStopsTheKey()
     showActive();
     m_screen->bound->setFocus();
     QTest::keyClicks(m_screen->bound, QStringLiteral("150"));
-    m_messages.expect(Kind::Error,
+    m_env->messages.expect(Kind::Error,
                       QStringLiteral("150 は項目 '消費税率' に適した値ではありません。"
                                      "0 から 100 の範囲が許されます"));
 
     QTest::keyClick(m_screen->bound, Qt::Key_F11);
 
-    QVERIFY2(m_messages.verifyDone(), qPrintable(m_messages.failureText()));
+    krb::test::verifyMessages(m_env->messages);
     QCOMPARE(m_screen->kousinRuns, 0);
     QCOMPARE(QApplication::focusWidget(), m_screen->bound);
     QVERIFY(m_screen->table.FieldByName(QStringLiteral("消費税率")).IsNull());
@@ -312,8 +283,8 @@ void TestScreen_::fieldColours()
 
 void TestScreen_::sizeAllowances()
 {
-    m_app.WidthAllowance = 24;
-    m_app.HeightAllowance = -10;
+    m_env->app.WidthAllowance = 24;
+    m_env->app.HeightAllowance = -10;
     m_screen->sizeToPanels(QSize(640, 480));
     QCOMPARE(m_screen->size(), QSize(664, 470));
     QCOMPARE(m_screen->windowTitle(), QStringLiteral("試験画面"));
@@ -340,12 +311,12 @@ void TestScreen_::questions()
     QFETCH(bool, yes);
     QFETCH(QString, text);
 
-    m_messages.expect(Kind::YesNo, text, yes ? Answer::Yes : Answer::No);
+    m_env->messages.expect(Kind::YesNo, text, yes ? Answer::Yes : Answer::No);
     const bool answer = forcedExit ? m_screen->confirmForcedExit()
                                    : m_screen->confirmDiscardEdits();
     QCOMPARE(answer, yes);
-    QVERIFY2(m_messages.verifyDone(), qPrintable(m_messages.failureText()));
-    QCOMPARE(m_messages.shown().value(0).text, text);
+    krb::test::verifyMessages(m_env->messages);
+    QCOMPARE(m_env->messages.shown().value(0).text, text);
 }
 
 void TestScreen_::reportFailure_data()
@@ -380,13 +351,13 @@ void TestScreen_::reportFailure()
     QList<QStringList> rows;
     for (const QString& r : returned) rows << r.split(QLatin1Char('|'));
     krb::test::fillTable(errors, rows);
-    krb::AddError(m_errorModule->cdsError, QStringLiteral("OLD"), QStringLiteral("前回"));
+    krb::AddError(m_env->errorModule.cdsError, QStringLiteral("OLD"), QStringLiteral("前回"));
 
     QStringList seen;
     if (result == krb::service::kConnectionLost)
-        m_messages.expect(Kind::Error,
+        m_env->messages.expect(Kind::Error,
                           QStringLiteral("サーバーとのセッションが切断されました。再実行して下さい。"));
-    else m_messages.onDialog(
+    else m_env->messages.onDialog(
         [&](QDialog& dialog) {
             auto* list = dialog.findChild<QTableView*>(QStringLiteral("dgrError"));
             if (list->isVisibleTo(&dialog)) {
@@ -408,7 +379,7 @@ void TestScreen_::reportFailure()
     else if (errorClass == QLatin1String("2"))
         QCOMPARE(seen, QStringList{QStringLiteral("message")});
     else QVERIFY(seen.isEmpty());
-    QVERIFY2(m_messages.verifyDone(), qPrintable(m_messages.failureText()));
+    krb::test::verifyMessages(m_env->messages);
 }
 
 void TestScreen_::busyCursorNests()

@@ -1,3 +1,5 @@
+#include "refusal_texts.h"
+#include "screen_test.h"
 #include "scripted_messages.h"
 #include "test_support.h"
 #include "table_requests.h"
@@ -40,6 +42,7 @@ using Answer = krb::MessageLayer::Answer;
 using FileStatus = krb::MainTableFiles::Status;
 
 using krb::test::readFile;
+using krb::test::verifyMessages;
 using krb::test::writeFile;
 
 namespace {
@@ -174,7 +177,6 @@ private:
     TMainForm& makeForm(const Environment& env, std::function<QString()> pcName = {});
     // Starts with the password typed right; the form is then ready.
     bool startReady(const Environment& env);
-    void verifyMessages();
 
     ScriptedMessages m_messages;
     krb::TdmlComERR m_errors;
@@ -200,14 +202,9 @@ bool TestStartup::startReady(const Environment& env)
     return form.startupCompleted() && m_messages.verifyDone();
 }
 
-void TestStartup::verifyMessages()
-{
-    QVERIFY2(m_messages.verifyDone(), qPrintable(m_messages.failureText()));
-}
-
 void TestStartup::cleanup()
 {
-    verifyMessages();
+    verifyMessages(m_messages);
     m_messages.reset();
     m_form.reset();
 }
@@ -230,7 +227,7 @@ void TestStartup::allSixLoaded()
         return typing(QStringLiteral("8093"))(d);
     });
     form.FormShow();
-    verifyMessages();
+    verifyMessages(m_messages);
     QVERIFY(form.startupCompleted());
     QVERIFY(form.isVisible());
     QCOMPARE(seenCaption, QStringLiteral("パスワードダイアログ"));
@@ -317,7 +314,7 @@ void TestStartup::missingSetting()
     TMainForm& form = makeForm(env);
     m_messages.expect(Kind::Error, message);
     form.FormShow();
-    verifyMessages();
+    verifyMessages(m_messages);
     QCOMPARE(m_messages.shown().size(), 1);
     // Without the file, the message goes on to say where it was looked for.
     const QString shown = m_messages.shown().first().text;
@@ -350,7 +347,7 @@ void TestStartup::sizeNotAnInteger()
     TMainForm& form = makeForm(env);
     m_messages.expect(Kind::Error, QStringLiteral("'%1' は整数値ではありません").arg(value));
     form.FormShow();
-    verifyMessages();
+    verifyMessages(m_messages);
     QVERIFY(!form.state().NoSaveOnExit);
     QCOMPARE(form.state().LoadedTableCount, 0);
     QCOMPARE(form.tables().cdsMainKaiin.RecordCount(), 0);
@@ -384,7 +381,7 @@ void TestStartup::laterFailuresStopTheStart()
     });
     m_messages.expect(Kind::Error, message);
     form.FormShow();
-    verifyMessages();
+    verifyMessages(m_messages);
     QVERIFY(!form.startupCompleted());
     QVERIFY(!form.state().NoSaveOnExit);
     QCOMPARE(form.state().LoadedTableCount, 6);
@@ -418,7 +415,7 @@ void TestStartup::cdsOnOff()
         m_messages.onDialog(typing(QStringLiteral("8093")));
     }
     form.FormShow();
-    verifyMessages();
+    verifyMessages(m_messages);
     QCOMPARE(form.state().ServerMode, serverMode);
     QCOMPARE(form.startupCompleted(), !serverMode);
     QVERIFY(!form.state().NoSaveOnExit);
@@ -453,7 +450,7 @@ void TestStartup::missingTableFile()
     if (rates) m_messages.expect(Kind::Error, QStringLiteral("消費税取得に失敗しました。"));
     m_messages.onDialog(typing(QStringLiteral("8093")));
     form.FormShow();
-    verifyMessages();
+    verifyMessages(m_messages);
     QVERIFY(form.startupCompleted());
     QCOMPARE(form.state().LoadedTableCount, 5);
     QCOMPARE(form.tableFiles().status(file), FileStatus::Missing);
@@ -465,7 +462,7 @@ void TestStartup::missingTableFile()
     }
 
     QVERIFY(form.close());
-    verifyMessages();
+    verifyMessages(m_messages);
     QCOMPARE(QFile::exists(env.table(file)), !products);
     if (!products) QCOMPARE(rowsIn(env.table(file)), 0);
     for (const krb::TableLayout& l : krb::layouts::tableFiles())
@@ -488,7 +485,7 @@ void TestStartup::corruptedTableFileIsLeftAlone()
     m_messages.expect(Kind::Confirm, QStringLiteral("計算書ＣＤＳがありません。"));
     m_messages.onDialog(typing(QStringLiteral("8093")));
     form.FormShow();
-    verifyMessages();
+    verifyMessages(m_messages);
     QCOMPARE(form.tableFiles().status(members), FileStatus::Unreadable);
     QCOMPARE(form.tableFiles().status(statements), FileStatus::Unreadable);
     QVERIFY(form.tables().cdsMainKaiin.Active());
@@ -515,7 +512,7 @@ void TestStartup::noRateInUse()
     m_messages.expect(Kind::Error, QStringLiteral("消費税取得に失敗しました。"));
     m_messages.onDialog(typing(QStringLiteral("8093")));
     form.FormShow();
-    verifyMessages();
+    verifyMessages(m_messages);
     QVERIFY(form.startupCompleted());
     QCOMPARE(form.tables().cdsSZEI.RecordCount(), 0);
 }
@@ -553,7 +550,7 @@ void TestStartup::password()
     TMainForm& form = makeForm(env);
     m_messages.onDialog(typing(typed, Qt::Key(key)), QStringLiteral("パスワードダイアログ"));
     form.FormShow();
-    verifyMessages();
+    verifyMessages(m_messages);
     QCOMPARE(m_messages.shown().size(), 1);  // the dialog, and no message after it
     QCOMPARE(form.startupCompleted(), accepted);
     QCOMPARE(form.isVisible(), accepted);
@@ -569,7 +566,7 @@ void TestStartup::malformedPasswordSetting()
     TMainForm& form = makeForm(env);
     m_messages.expect(Kind::Error, QStringLiteral("[PASSWORD] HASH"));
     form.FormShow();
-    verifyMessages();
+    verifyMessages(m_messages);
     QVERIFY(!form.startupCompleted());
     QVERIFY(!form.isVisible());
 }
@@ -582,12 +579,12 @@ void TestStartup::closingWithAScreenOpenIsRefused()
     TMainForm& form = *m_form;
     form.choose(QStringLiteral("INFO"));
     QVERIFY(form.anyScreenOpen());
-    const QString refusal = krb::sysErrText(QStringLiteral("すべての画面を閉じてください。"));
+    const QString refusal = QStringLiteral("すべての画面を閉じてください。") + krb::test::kSysErrLines;
     m_messages.expect(Kind::Error, refusal);
     QVERIFY(!form.close());
     m_messages.expect(Kind::Error, refusal);
     QTest::keyClick(form.mdiArea(), Qt::Key_Z, Qt::ControlModifier);
-    verifyMessages();
+    verifyMessages(m_messages);
     QVERIFY(form.isVisible());
     QVERIFY(!QFile::exists(env.table(QStringLiteral("採番データ.CDS")) + ".bak"));
 
@@ -675,7 +672,7 @@ void TestStartup::failedSaveCanEndWithoutSaving()
     m_messages.expect(Kind::YesNo, QStringLiteral("保存せずに終了します。よろしいですか？"),
                       Answer::Yes);
     QVERIFY(form.close());
-    verifyMessages();
+    verifyMessages(m_messages);
     QVERIFY(!form.isVisible());
     const QString asked = m_messages.shown().constLast().text;
     for (const krb::TableLayout& l : krb::layouts::tableFiles())
@@ -709,7 +706,7 @@ void TestStartup::failedSaveKeepsTheWindowOpen()
     if (blocked == "data") m_messages.expect(Kind::YesNo, message, Answer::No);
     else m_messages.expect(Kind::Error, message);
     QVERIFY(!form.close());
-    verifyMessages();
+    verifyMessages(m_messages);
     QVERIFY(form.isVisible());
     QVERIFY(!QFile::exists(moved + "/採番データ.CDS.bak"));
 
@@ -730,7 +727,7 @@ void TestStartup::folderHeldByAnotherWriterStopsTheStart()
     TMainForm& form = makeForm(env);
     m_messages.expect(Kind::Error, QStringLiteral("使用中: krbtool import"));
     form.FormShow();
-    verifyMessages();
+    verifyMessages(m_messages);
     QVERIFY(!form.startupCompleted());
     QVERIFY(form.state().NoSaveOnExit);
     QCOMPARE(form.tableFiles().loadedCount(), 0);
@@ -794,7 +791,7 @@ void TestStartup::unreadableTableKeepsTheJournal()
 
     m_messages.expect(Kind::Info, QStringLiteral("今回の更新はジャーナル（KRB.JNL）に残っています。"));
     QVERIFY(form.close());
-    verifyMessages();
+    verifyMessages(m_messages);
     QCOMPARE(readFile(env.table(members)), QByteArray("not a table file"));
     QCOMPARE(journalRecords(env.data()).size(), size_t(1));
 }

@@ -6,48 +6,19 @@
 #include "slips/slip_line_rows.h"
 #include "test_support.h"
 
-#include <QLineEdit>
 #include <QTableView>
+#include <QTest>
 
 namespace krb::test {
 
 namespace {
 
-struct Member
-{
-    const char* code;
-    const char* name;
-    const char* abbr;
-};
-
-const Member kMembers[] = {
-    {"00000001", "山田太郎", "山田"},
-    {"00000002", "鈴木花子", "鈴木"},
-    {"00000003", "佐藤一郎", "佐藤"},
-};
-
-const Member* memberByAbbr(const QString& abbr)
-{
-    for (const Member& m : kMembers)
-        if (QString::fromUtf8(m.abbr) == abbr) return &m;
-    return nullptr;
-}
-
-const Member* memberByCode(const QString& code)
-{
-    for (const Member& m : kMembers)
-        if (QLatin1String(m.code) == code) return &m;
-    return nullptr;
-}
-
 QStringList product(const char* code, const char* name, const char* reading, const char* price,
-                    const Member* seller)
+                    const Member& seller = {})
 {
     return masterRow({QString::fromLatin1(code), QString::fromUtf8(name),
                       QString::fromUtf8(reading), QString::fromUtf8(price), QStringLiteral("0"),
-                      QStringLiteral("0"), seller ? QString::fromLatin1(seller->code) : QString(),
-                      seller ? QString::fromUtf8(seller->name) : QString(),
-                      seller ? QString::fromUtf8(seller->abbr) : QString()});
+                      QStringLiteral("0"), seller.code, seller.name, seller.abbr});
 }
 
 Currency rateOfFivePercent(const QString&)
@@ -62,24 +33,20 @@ const QString SlipEntryFixture::kDate = QStringLiteral("2024/04/05");
 
 SlipEntryFixture::SlipEntryFixture()
 {
-    QList<QStringList> members;
-    for (const Member& m : kMembers)
-        members << masterRow({QString::fromLatin1(m.code), QString::fromUtf8(m.name),
-                              QString::fromUtf8(m.abbr)});
-    fillTable(env.tables.cdsMainKaiin, members);
+    const QList<Member> members = sampleMembers();
+    fillMembers(env.tables.cdsMainKaiin, members);
     fillTable(env.tables.cdsMainSyohn,
-              {product("000001", "大皿", "ｵｵｻﾞﾗ", "1500", nullptr),
-               product("000002", "花瓶", "ｶﾋﾞﾝ", "2000", &kMembers[0]),
-               product("000003", "掛軸", "ｶｹｼﾞｸ", "3000", &kMembers[1]),
-               product("000004", "古書", "ｺｼｮ", "800", nullptr),
+              {product("000001", "大皿", "ｵｵｻﾞﾗ", "1500"),
+               product("000002", "花瓶", "ｶﾋﾞﾝ", "2000", members[0]),
+               product("000003", "掛軸", "ｶｹｼﾞｸ", "3000", members[1]),
+               product("000004", "古書", "ｺｼｮ", "800"),
                // Prices a line cannot take: free text, and above the line's limit.
-               product("000005", "屏風", "ﾋﾞｮｳﾌﾞ", "時価", &kMembers[0]),
-               product("000006", "茶碗", "ﾁｬﾜﾝ", "12000000", &kMembers[0])});
+               product("000005", "屏風", "ﾋﾞｮｳﾌﾞ", "時価", members[0]),
+               product("000006", "茶碗", "ﾁｬﾜﾝ", "12000000", members[0])});
     env.app.CurShusaiNM = kOrganizer;
     env.app.CurTantoCD = QStringLiteral("0001");
     env.app.CurTantoNM = QStringLiteral("田中一郎");
     env.app.CurTantoRyakusyo = QStringLiteral("田中");
-    memberLookup.setWindowTitle(QStringLiteral("会員名照会"));
     productSearch = std::make_unique<TfrmGTN1310>(env.context(), [] { return nullptr; });
 }
 
@@ -91,7 +58,7 @@ SlipEntryFixture::~SlipEntryFixture()
 TfrmGTN1000& SlipEntryFixture::open(bool waitActive)
 {
     m_screen = std::make_unique<TfrmGTN1000>(
-        env.context(), rateOfFivePercent, [this] { return &memberLookup; },
+        env.context(), rateOfFivePercent, [this] { return env.memberLookup(); },
         [this] { return productSearch.get(); });
     m_screen->show();
     if (waitActive) activate();
@@ -111,24 +78,20 @@ void SlipEntryFixture::storeLine(const QString& slipNo, const QString& lineNo,
     const Currency unitPrice = *Currency::parse(price);
     const Currency amount =
         quantity.isEmpty() ? unitPrice : *unitPrice.checkedMultiply(*Currency::parse(quantity));
-    const Member* buyerMember = memberByAbbr(buyer);
-    StatementLine line{kOrganizer,
-                       kDate,
-                       slipNo,
-                       lineNo,
-                       QStringLiteral("00000001"),
-                       QStringLiteral("山田太郎"),
-                       QStringLiteral("山田"),
-                       buyerMember ? QString::fromLatin1(buyerMember->code) : QString(),
-                       buyerMember ? QString::fromUtf8(buyerMember->name) : QString(),
-                       buyer,
-                       product,
-                       quantity,
-                       price,
-                       amount.toString(),
-                       amount.checkedMultiply(rateOfFivePercent({}))->toString(),
-                       env.app.CurTantoCD,
-                       env.app.CurTantoNM};
+    StatementLine line;
+    line.organizer = kOrganizer;
+    line.date = kDate;
+    line.slip = slipNo;
+    line.lineNo = lineNo;
+    line.soldBy(*sampleMember(QStringLiteral("山田")));
+    line.boughtBy(sampleMember(buyer).value_or(Member{{}, {}, buyer}));
+    line.product = product;
+    line.quantity = quantity;
+    line.price = price;
+    line.amount = amount.toString();
+    line.commission = amount.checkedMultiply(rateOfFivePercent({}))->toString();
+    line.staffCode = env.app.CurTantoCD;
+    line.staffName = env.app.CurTantoNM;
     ClientTable& statements = env.tables.cdsMainKeisan;
     appendStatementLine(statements, line);
     // As this user left it, so an unchanged line compares equal after a page turn.
@@ -138,15 +101,6 @@ void SlipEntryFixture::storeLine(const QString& slipNo, const QString& lineNo,
     statements.FieldByName(QStringLiteral("更新担当者コード")).SetAsString(env.app.UserCD);
     statements.FieldByName(QStringLiteral("更新コンピュータ名")).SetAsString(env.app.PcName);
     statements.Post();
-}
-
-void SlipEntryFixture::retype(const QString& text)
-{
-    auto* edit = qobject_cast<QLineEdit*>(focused());
-    Q_ASSERT(edit);
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    typeText(edit, text);
 }
 
 void SlipEntryFixture::keyHeader(const QString& seller, const QString& date)
@@ -213,16 +167,7 @@ QString SlipEntryFixture::stored(const QString& lineNo, const QString& column,
 
 void SlipEntryFixture::expectMemberLookup(const QString& code)
 {
-    env.messages.onDialog(
-        [this, code](QDialog&) {
-            const Member* m = memberByCode(code);
-            if (!m) return int(QDialog::Rejected);
-            env.app.SelKaiinCD = QString::fromLatin1(m->code);
-            env.app.SelKaiinNM = QString::fromUtf8(m->name);
-            env.app.SelKaiinRyakusyo = QString::fromUtf8(m->abbr);
-            return int(QDialog::Accepted);
-        },
-        QStringLiteral("会員名照会"));
+    env.expectMemberLookup(sampleMember(code).value_or(Member{}));
 }
 
 void SlipEntryFixture::expectProductSearch(const QString& code, QStringList* listed)

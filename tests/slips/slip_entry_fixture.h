@@ -5,8 +5,6 @@
 #include "slips/slip_entry_screen.h"
 #include "statement_lines.h"
 
-#include <QDialog>
-
 #include <memory>
 
 class QLineEdit;
@@ -44,7 +42,7 @@ struct SlipEntryFixture
     void keyLine(int r, const QString& product, const QString& quantity, const QString& price,
                  const QString& amount, const QString& buyer);
     // Replaces the text of the focused field by keys.
-    void retype(const QString& text);
+    static void retype(const QString& text) { krb::test::retype(focused(), text); }
 
     DbEdit* cell(int r, int column) const;
     QString rowValue(int r, const QString& column);
@@ -59,11 +57,8 @@ struct SlipEntryFixture
     // *listed receives the codes it offered.
     void expectProductSearch(const QString& code, QStringList* listed = nullptr);
     bool activate();
-    QString messageFailures() const { return env.messages.failureText(); }
-    bool messagesDone() const { return env.messages.verifyDone(); }
 
-    ScreenEnv env;
-    QDialog memberLookup;
+    ScreenTestEnv env;
     std::unique_ptr<TfrmGTN1310> productSearch;
 
 private:

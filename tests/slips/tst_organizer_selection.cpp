@@ -7,7 +7,6 @@
 #include "slips/slip_screens_registration.h"
 #include "test_support.h"
 
-#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 
@@ -15,7 +14,11 @@
 
 using krb::FieldColour;
 using krb::TfrmGTN1010;
+using krb::test::focused;
+using krb::test::openScreen;
+using krb::test::press;
 using krb::test::ScriptedMessages;
+using krb::test::verifyMessages;
 using Kind = ScriptedMessages::Kind;
 using Answer = krb::MessageLayer::Answer;
 
@@ -42,16 +45,6 @@ void addSlip(krb::ClientTable& statements, const QString& organizer, const QStri
     statements.FieldByName(QStringLiteral("伝票日付")).SetAsString(date);
     statements.FieldByName(QStringLiteral("伝票番号")).SetAsString(QStringLiteral("000001"));
     statements.Post();
-}
-
-QWidget* focused()
-{
-    return QApplication::focusWidget();
-}
-
-void press(Qt::Key key)
-{
-    QTest::keyClick(focused(), key);
 }
 
 }  // namespace
@@ -82,15 +75,14 @@ private:
     void open();
     void setCurrent(const QString& organizer, const QString& staffCode);
     QStringList items(krb::DbLookupCombo* combo) const;
-    void verifyMessages();
 
-    std::unique_ptr<krb::test::ScreenEnv> m_env;
+    std::unique_ptr<krb::test::ScreenTestEnv> m_env;
     std::unique_ptr<TfrmGTN1010> m_screen;
 };
 
 void TestOrganizerSelection::init()
 {
-    m_env = std::make_unique<krb::test::ScreenEnv>();
+    m_env = std::make_unique<krb::test::ScreenTestEnv>();
     krb::ClientTable& statements = m_env->tables.cdsMainKeisan;
     addSlip(statements, kOrgA, QStringLiteral("2024/03/05"));
     addSlip(statements, kOrgB, QStringLiteral("2024/04/10"));
@@ -116,9 +108,7 @@ void TestOrganizerSelection::cleanup()
 void TestOrganizerSelection::open()
 {
     m_screen = std::make_unique<TfrmGTN1010>(m_env->context());
-    m_screen->show();
-    m_screen->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_screen.get()));
+    QVERIFY(openScreen(m_screen.get()));
 }
 
 void TestOrganizerSelection::setCurrent(const QString& organizer, const QString& staffCode)
@@ -134,11 +124,6 @@ QStringList TestOrganizerSelection::items(krb::DbLookupCombo* combo) const
     QStringList texts;
     for (int i = 0; i < combo->count(); ++i) texts << combo->itemText(i);
     return texts;
-}
-
-void TestOrganizerSelection::verifyMessages()
-{
-    QVERIFY2(m_env->messages.verifyDone(), qPrintable(m_env->messages.failureText()));
 }
 
 void TestOrganizerSelection::registered()
@@ -175,7 +160,7 @@ void TestOrganizerSelection::opensWithListsAndPeriod()
     QCOMPARE(m_screen->dedShusaiMei()->text(), kOrgB);
     QCOMPARE(m_screen->dedHizukeMin()->text(), QStringLiteral("2024/04/10"));
     QCOMPARE(m_screen->dedHizukeMaxn()->text(), QStringLiteral("2024/04/10"));
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestOrganizerSelection::opensOnCurrentChoice_data()
@@ -212,7 +197,7 @@ void TestOrganizerSelection::opensOnCurrentChoice()
     QCOMPARE(m_screen->dcbTantosyaMaster()->currentIndex(), staffIndex);
     QCOMPARE(m_screen->cdsSearch.FieldByName(kCode).AsString(), searchCode);
     QCOMPARE(m_screen->cdsSearch.FieldByName(kName).AsString().isEmpty(), searchCode.isEmpty());
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestOrganizerSelection::listResults_data()
@@ -243,8 +228,8 @@ void TestOrganizerSelection::listResults()
     QFETCH(int, kind);
     QFETCH(QString, message);
 
-    m_env->service.forced.insert(code, result);
-    m_env->service.errorRows = krb::test::ScreenEnv::errorPacket(
+    m_env->service.force(code, result);
+    m_env->service.setError(
         QStringLiteral("E09999"), QStringLiteral("一覧を取得できません。"));
     QStringList rows;
     if (kind == int(Kind::Dialog)) m_env->expectErrorDialog(&rows);
@@ -267,7 +252,7 @@ void TestOrganizerSelection::listResults()
         QCOMPARE(m_screen->dedShusaiMei()->text(), kOrgA);  // the current one, not found
     }
     QVERIFY(m_screen->btnKettei()->isEnabled());
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestOrganizerSelection::keyboardChoiceTakenOver()
@@ -294,7 +279,7 @@ void TestOrganizerSelection::keyboardChoiceTakenOver()
     QCOMPARE(m_env->app.CurTantoCD, QStringLiteral("0001"));
     QCOMPARE(m_env->app.CurTantoNM, QStringLiteral("山田太郎"));
     QCOMPARE(m_env->app.CurTantoRyakusyo, QStringLiteral("山田"));
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestOrganizerSelection::typedOrganizerAcceptedWithoutSlips()
@@ -313,7 +298,7 @@ void TestOrganizerSelection::typedOrganizerAcceptedWithoutSlips()
     QVERIFY(!m_screen->isVisible());
     QCOMPARE(m_env->app.CurShusaiNM, QStringLiteral("新規交換会"));
     QCOMPARE(m_env->app.CurTantoCD, QStringLiteral("0002"));
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestOrganizerSelection::choiceChecks_data()
@@ -390,7 +375,7 @@ void TestOrganizerSelection::choiceChecks()
     QCOMPARE(m_env->app.CurShusaiNM, kOrgB);
     QCOMPARE(m_env->app.CurTantoCD, QStringLiteral("0001"));
     QCOMPARE(m_env->app.CurTantoNM, QStringLiteral("前の担当"));
-    verifyMessages();
+    verifyMessages(m_env->messages);
 
     // A second try starts white again: a correct choice passes and closes.
     m_screen->dcbTantosyaMaster()->setFocus();
@@ -401,7 +386,7 @@ void TestOrganizerSelection::choiceChecks()
     QVERIFY(!m_screen->isVisible());
     QCOMPARE(m_env->app.CurShusaiNM, organizer + QStringLiteral("会"));
     QCOMPARE(m_env->app.CurTantoCD, QStringLiteral("0001"));
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestOrganizerSelection::modoru_data()
@@ -438,7 +423,9 @@ void TestOrganizerSelection::modoru()
     QTest::keyClick(focused(), Qt::Key_Delete);
     krb::test::typeText(focused(), organizer);
     if (answer >= 0)
-        m_env->messages.expect(Kind::YesNo, TfrmGTN1010::continueQuestion(), Answer(answer));
+        m_env->messages.expect(Kind::YesNo,
+                               QStringLiteral("決定されていません、編集を継続しますか？"),
+                               Answer(answer));
     press(Qt::Key_F12);
 
     QCOMPARE(m_screen->isVisible(), !closed);
@@ -450,7 +437,7 @@ void TestOrganizerSelection::modoru()
         QCOMPARE(krb::fieldColour(m_screen->dedShusaiMei()), FieldColour::Error);
         QCOMPARE(focused(), m_screen->btnModoru());
     }
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestOrganizerSelection::swallowedKeys()
@@ -465,7 +452,7 @@ void TestOrganizerSelection::swallowedKeys()
     }
     QVERIFY(m_screen->isVisible());
     QCOMPARE(m_env->app.CurTantoNM, QStringLiteral("前の担当"));
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 QTEST_MAIN(TestOrganizerSelection)

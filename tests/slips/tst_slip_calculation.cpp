@@ -3,7 +3,9 @@
 #include "data/table_layouts.h"
 #include "slips/slip_calculation.h"
 
-#include <QtTest>
+#include <QList>
+#include <QStringList>
+#include <QTest>
 
 #include <memory>
 #include <vector>

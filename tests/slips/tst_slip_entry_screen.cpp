@@ -1,3 +1,4 @@
+#include "screen_test.h"
 #include "shell/db_edit.h"
 #include "shell/db_lookup_combo.h"
 #include "shell/field_colour.h"
@@ -20,6 +21,7 @@ using krb::SlipPageTransfer;
 using krb::TfrmGTN1000;
 using krb::test::focused;
 using krb::test::press;
+using krb::test::verifyMessages;
 using Kind = krb::test::ScriptedMessages::Kind;
 using Answer = krb::MessageLayer::Answer;
 using Mode = TfrmGTN1000::Mode;
@@ -88,7 +90,6 @@ private:
     void openNewSlip();
     void openStoredSlip();
     void click(QPushButton* button);
-    void verifyMessages() { QVERIFY2(m_fx->messagesDone(), qPrintable(m_fx->messageFailures())); }
 
     std::unique_ptr<krb::test::SlipEntryFixture> m_fx;
 };
@@ -173,7 +174,7 @@ void TestSlipEntryScreen::opensInHeaderEntry()
         const QRect area(w->mapTo(&screen(), QPoint()), w->size());
         QVERIFY2(screen().rect().contains(area), qPrintable(w->objectName()));
     }
-    verifyMessages();
+    verifyMessages(m_fx->env.messages);
 }
 
 void TestSlipEntryScreen::refusesWithoutOrganizer_data()
@@ -187,10 +188,10 @@ void TestSlipEntryScreen::refusesWithoutOrganizer()
 {
     QFETCH(QString, organizer);
     m_fx->env.app.CurShusaiNM = organizer;
-    m_fx->env.messages.expect(Kind::Error, TfrmGTN1000::noOrganizerMessage());
+    m_fx->env.messages.expect(Kind::Error, QStringLiteral("『主催名入力』を先に行って下さい。"));
     m_fx->open(false);
     QTRY_VERIFY(!screen().isVisible());
-    verifyMessages();
+    verifyMessages(m_fx->env.messages);
 }
 
 void TestSlipEntryScreen::dateEditing()
@@ -212,7 +213,7 @@ void TestSlipEntryScreen::dateEditing()
     press(Qt::Key_Return);
     QCOMPARE(focused(), date);
     QVERIFY(m_fx->slipNumbers().isEmpty());
-    verifyMessages();
+    verifyMessages(m_fx->env.messages);
 }
 
 void TestSlipEntryScreen::headerChecks_data()
@@ -249,25 +250,25 @@ void TestSlipEntryScreen::headerChecks()
     m_fx->keyHeader(seller, date);
     press(Qt::Key_Return);
     press(Qt::Key_Return);
-    verifyMessages();
+    verifyMessages(m_fx->env.messages);
     QCOMPARE(shown, errors);
     QCOMPARE(screen().mode(), Mode::HeaderEntry);
     krb::SlipHeaderPanel* header = screen().header();
     QCOMPARE(focused(), focus == 1 ? header->dedKaiin() : header->dedDempyoBi());
     for (krb::DbEdit* field : {header->dedKaiin(), header->dedDempyoBi(), header->dedDempyoNo()})
         QCOMPARE(krb::fieldColour(field) == FieldColour::Error, red.contains(field->objectName()));
-    QCOMPARE(m_fx->env.service.calls.value(QStringLiteral("0100")), 0);
+    QCOMPARE(m_fx->env.service.calls(QStringLiteral("0100")), 0);
 }
 
 void TestSlipEntryScreen::storedNumberWithoutLines()
 {
     m_fx->storeLine("000007", "101", "大皿", "1", "1500", "鈴木");
-    m_fx->env.service.forced.insert(QStringLiteral("0100"), -1);
+    m_fx->env.service.force(QStringLiteral("0100"), -1);
     m_fx->open();
     QStringList shown;
     m_fx->env.expectErrorDialog(&shown);
     m_fx->openSlip(QStringLiteral("山田"), QStringLiteral("20240405"), QStringLiteral("000007"));
-    verifyMessages();
+    verifyMessages(m_fx->env.messages);
     QCOMPARE(shown, QStringList{QStringLiteral("E00003|計算書データが存在しません。")});
     QCOMPARE(screen().mode(), Mode::HeaderEntry);
     QCOMPARE(focused(), screen().header()->dedDempyoBi());
@@ -290,8 +291,10 @@ void TestSlipEntryScreen::newSlipSavedWithItsNumber()
                               Answer::Yes);
     m_fx->env.messages.expect(Kind::Info, kSaved);
     press(Qt::Key_F11);
-    verifyMessages();
-    QCOMPARE(m_fx->env.messages.shown().at(0).text, TfrmGTN1000::saveQuestion());
+    verifyMessages(m_fx->env.messages);
+    QCOMPARE(m_fx->env.messages.shown().at(0).text,
+             QStringLiteral(" 売上明細データが変更されました。\r\n\r\n"
+                            "更新します、宜しいですか？\r\n\r\n"));
 
     const QStringList expected{"000008", "大皿", "2", "3000", "150", "00000002", "あおば交換会",
                                "0001", "田中", "USER01", "PC01", "00000001", "2024/04/06", ""};
@@ -308,7 +311,7 @@ void TestSlipEntryScreen::newSlipSavedWithItsNumber()
     // Leaving the date again offers the new number before 新規.
     press(Qt::Key_Return);
     QCOMPARE(m_fx->slipNumbers(), QStringList({"000008", "新規"}));
-    verifyMessages();
+    verifyMessages(m_fx->env.messages);
 }
 
 void TestSlipEntryScreen::storedSlipEditedAndSaved()
@@ -348,7 +351,7 @@ void TestSlipEntryScreen::storedSlipEditedAndSaved()
                               Answer::Yes);
     m_fx->env.messages.expect(Kind::Info, kSaved);
     press(Qt::Key_F11);
-    verifyMessages();
+    verifyMessages(m_fx->env.messages);
     QCOMPARE(m_fx->stored("101", QStringLiteral("数量"), "000005"), QStringLiteral("4"));
     QCOMPARE(m_fx->stored("101", QStringLiteral("金額"), "000005"), QStringLiteral("6000"));
     QCOMPARE(m_fx->stored("101", QStringLiteral("_UPDATEKB"), "000005"), QString());
@@ -368,7 +371,7 @@ void TestSlipEntryScreen::storedValueBeyondRowLimits()
     m_fx->storeLine("000002", "101", "大皿", "12000", "1500", "鈴木");
     m_fx->open();
     m_fx->openSlip(QStringLiteral("山田"), QStringLiteral("20240405"));
-    verifyMessages();
+    verifyMessages(m_fx->env.messages);
     QCOMPARE(screen().mode(), Mode::LineEntry);
     QCOMPARE(m_fx->rowValue(1, QStringLiteral("商品名")), QStringLiteral("大皿"));
     QCOMPARE(m_fx->rowValue(1, QStringLiteral("数量")), QString());
@@ -402,11 +405,11 @@ void TestSlipEntryScreen::editUndoneIsNoChange()
     setQuantity(QStringLiteral("3"));
     m_fx->env.messages.expect(Kind::Info, kNoChange);
     press(Qt::Key_F11);
-    verifyMessages();
+    verifyMessages(m_fx->env.messages);
     krb::ClientTable& lines = screen().tables().cdsDTL;
     QVERIFY(lines.Locate(QStringLiteral("明細行番"), QStringLiteral("101")));
     QCOMPARE(lines.FieldByName(QStringLiteral("_UPDATEKB")).AsString(), QString());
-    QCOMPARE(m_fx->env.service.calls.value(QStringLiteral("0200")), 0);
+    QCOMPARE(m_fx->env.service.calls(QStringLiteral("0200")), 0);
     QCOMPARE(screen().mode(), Mode::LineEntry);
 }
 
@@ -453,7 +456,7 @@ void TestSlipEntryScreen::pageCheck()
     else m_fx->env.messages.expect(Kind::YesNo, QStringLiteral("更新します"), Answer::No);
     if (nextPage) click(screen().btnJimeisai());
     else press(Qt::Key_F11);
-    verifyMessages();
+    verifyMessages(m_fx->env.messages);
     QCOMPARE(shown, errors);
     QCOMPARE(screen().currentPage(), 1);
     QCOMPARE(screen().mode(), Mode::LineEntry);
@@ -496,7 +499,7 @@ void TestSlipEntryScreen::workedExample()
     click(screen().btnJimeisai());
     QCOMPARE(screen().total(QStringLiteral("買上合計"))->text(), QStringLiteral("0"));
     QCOMPARE(screen().total(QStringLiteral("買上総合計"))->text(), QStringLiteral("10,734"));
-    verifyMessages();
+    verifyMessages(m_fx->env.messages);
 }
 
 void TestSlipEntryScreen::removingLines_data()
@@ -558,7 +561,7 @@ void TestSlipEntryScreen::removingLines()
         m_fx->env.messages.expect(Kind::Info, kNoChange);
     }
     press(Qt::Key_F11);
-    verifyMessages();
+    verifyMessages(m_fx->env.messages);
     QCOMPARE(m_fx->stored(lineNo, QStringLiteral("商品名"), "000005"), QStringLiteral("<none>"));
 }
 
@@ -585,7 +588,7 @@ void TestSlipEntryScreen::errorColoursOutliveNoLookup()
     QCOMPARE(krb::fieldColour(cell(3, kPrice)), FieldColour::Input);
     m_fx->openSlip(QStringLiteral("山田"), QStringLiteral("20240406"));
     QCOMPARE(screen().mode(), Mode::LineEntry);
-    verifyMessages();
+    verifyMessages(m_fx->env.messages);
     for (int r = 1; r <= 5; ++r)
         for (int c = kName; c <= kBuyer; ++c)
             QCOMPARE(krb::fieldColour(cell(r, c)), FieldColour::Input);
@@ -611,7 +614,7 @@ void TestSlipEntryScreen::clearLine()
     cell(2, kPrice)->setFocus(Qt::OtherFocusReason);
     m_fx->env.messages.expect(Kind::YesNo, kDiscard, Answer(answer));
     click(screen().btnMesaiClear());
-    verifyMessages();
+    verifyMessages(m_fx->env.messages);
     QCOMPARE(m_fx->rowValue(2, QStringLiteral("商品名")), name);
     QVERIFY(screen().tables().cdsDTL.Locate(QStringLiteral("明細行番"), QStringLiteral("102")));
     QCOMPARE(screen().tables().cdsDTL.FieldByName(QStringLiteral("_DELETEKB")).AsString(),
@@ -651,7 +654,7 @@ void TestSlipEntryScreen::pagingLimits()
     QCOMPARE(screen().tables().cdsDTL.FieldByName(QStringLiteral("_INSERTKB")).AsString(),
              QStringLiteral("1"));
     QCOMPARE(m_fx->rowValue(2, QStringLiteral("商品名")), QStringLiteral("大皿"));
-    verifyMessages();
+    verifyMessages(m_fx->env.messages);
 }
 
 // Page Down and Page Up turn the page from a cell, a half-typed cell included, and
@@ -665,7 +668,7 @@ void TestSlipEntryScreen::pageKeysTurnThePage()
     QStringList shown;
     m_fx->env.expectErrorDialog(&shown);
     press(Qt::Key_PageDown);
-    verifyMessages();  // no buyer on row 2 yet: the page check stops the turn
+    verifyMessages(m_fx->env.messages);  // no buyer on row 2 yet: the page check stops the turn
     QCOMPARE(shown, QStringList{QStringLiteral("E00004|売買先名を入力してください。")});
     QCOMPARE(screen().currentPage(), 1);
     QCOMPARE(focused(), cell(2, kBuyer));
@@ -680,7 +683,7 @@ void TestSlipEntryScreen::pageKeysTurnThePage()
     QCOMPARE(focused(), cell(1, kName));
     QCOMPARE(m_fx->rowValue(2, QStringLiteral("商品名")), QStringLiteral("花瓶"));
     QCOMPARE(screen().tables().cdsDTL.RecordCount(), 2);
-    verifyMessages();
+    verifyMessages(m_fx->env.messages);
 }
 
 void TestSlipEntryScreen::cellMoves_data()
@@ -717,7 +720,7 @@ void TestSlipEntryScreen::cellMoves()
     press(Qt::Key(key));
     QCOMPARE(focused(), cell(to / 100, to % 100));
     QCOMPARE(screen().currentRow(), to / 100);
-    verifyMessages();
+    verifyMessages(m_fx->env.messages);
 }
 
 void TestSlipEntryScreen::quantityOutOfRange()
@@ -728,7 +731,7 @@ void TestSlipEntryScreen::quantityOutOfRange()
     m_fx->retype(QStringLiteral("12000"));
     m_fx->env.messages.expect(Kind::Error, QStringLiteral("12000"));
     press(Qt::Key_Return);
-    verifyMessages();
+    verifyMessages(m_fx->env.messages);
     QCOMPARE(focused(), cell(1, kQuantity));
     QCOMPARE(m_fx->rowValue(1, QStringLiteral("数量")), QString());
     m_fx->retype(QStringLiteral("9999"));
@@ -759,7 +762,7 @@ void TestSlipEntryScreen::totalBeyondTheCurrencyIsRefused()
     m_fx->retype(QStringLiteral("900000000000000"));
     m_fx->env.messages.expect(Kind::Error, krb::CurrencyOverflow::message());
     press(Qt::Key(key));
-    verifyMessages();
+    verifyMessages(m_fx->env.messages);
     QCOMPARE(focused(), cell(2, kAmount));
     QCOMPARE(m_fx->rowValue(2, QStringLiteral("金額")), QString());
     QCOMPARE(screen().total(QStringLiteral("買上合計"))->text(),
@@ -773,7 +776,7 @@ void TestSlipEntryScreen::totalBeyondTheCurrencyIsRefused()
     QCOMPARE(focused(), cell(2, kBuyer));
     QCOMPARE(screen().total(QStringLiteral("買上総合計"))->text(),
              QStringLiteral("922,337,203,685,477"));
-    verifyMessages();
+    verifyMessages(m_fx->env.messages);
 }
 
 void TestSlipEntryScreen::failedSave_data()
@@ -793,15 +796,15 @@ void TestSlipEntryScreen::failedSave()
 
     openNewSlip();
     m_fx->keyLine(1, QStringLiteral("大皿"), "1", "1500", {}, QStringLiteral("鈴木"));
-    m_fx->env.service.forced.insert(QStringLiteral("0200"), result);
+    m_fx->env.service.force(QStringLiteral("0200"), result);
     m_fx->env.messages.expect(Kind::YesNo, QStringLiteral("更新します"), Answer::Yes);
     QStringList shown;
     if (lostConnection)
-        m_fx->env.messages.expect(Kind::Error, TfrmGTN1000::connectionLostMessage());
+        m_fx->env.messages.expect(Kind::Error, QStringLiteral("サーバーとのセッションが切断されました。再実行して下さい。"));
     else
         m_fx->env.expectErrorDialog(&shown);
     press(Qt::Key_F11);
-    verifyMessages();
+    verifyMessages(m_fx->env.messages);
     QVERIFY(m_fx->env.tables.cdsMainKeisan.IsEmpty());
     if (lostConnection) {
         QCOMPARE(screen().mode(), Mode::HeaderEntry);
@@ -846,7 +849,7 @@ void TestSlipEntryScreen::leaving()
     if (edit > 1) click(screen().btnJimeisai());
     if (asked) m_fx->env.messages.expect(Kind::YesNo, kDiscard, Answer(answer));
     press(Qt::Key(key));
-    verifyMessages();
+    verifyMessages(m_fx->env.messages);
     if (!left) {
         QCOMPARE(screen().mode(), Mode::LineEntry);
         QVERIFY(screen().isVisible());
@@ -886,7 +889,7 @@ void TestSlipEntryScreen::escape()
         m_fx->env.messages.expect(Kind::YesNo, QStringLiteral("強制終了します。よろしいですか？"),
                                   Answer(answer));
     press(Qt::Key_Escape);
-    verifyMessages();
+    verifyMessages(m_fx->env.messages);
     QCOMPARE(screen().isVisible(), !closed);
     if (!closed) QCOMPARE(screen().mode(), lineEntry ? Mode::LineEntry : Mode::HeaderEntry);
 }

@@ -1,3 +1,4 @@
+#include "screen_test.h"
 #include "shell/db_edit.h"
 #include "slip_entry_fixture.h"
 #include "slips/slip_header_panel.h"
@@ -13,6 +14,7 @@ using krb::SlipPageTransfer;
 using krb::TfrmGTN1000;
 using krb::test::focused;
 using krb::test::press;
+using krb::test::verifyMessages;
 using Kind = krb::test::ScriptedMessages::Kind;
 
 namespace {
@@ -61,7 +63,6 @@ private:
     // Types text into row r's buyer cell and leaves it with Tab.
     void enterBuyer(int r, const QString& text);
     QStringList buyer(int r);
-    void verifyMessages() { QVERIFY2(m_fx->messagesDone(), qPrintable(m_fx->messageFailures())); }
 
     std::unique_ptr<krb::test::SlipEntryFixture> m_fx;
 };
@@ -124,7 +125,7 @@ void TestSlipLookups::buyerByShortName()
     openNewSlip();
     if (!before.isEmpty()) enterBuyer(3, before);
     enterBuyer(3, typed);
-    verifyMessages();
+    verifyMessages(m_fx->env.messages);
     QCOMPARE(buyer(3), resolved);
     QCOMPARE(cell(3, kBuyer)->text(), resolved[2]);
     krb::ClientTable& table = m_fx->env.tables.cdsMainKaiin;
@@ -167,7 +168,7 @@ void TestSlipLookups::sellerByShortName()
     QCOMPARE(got, resolved);
     QCOMPARE(header->dedKaiin()->text(), resolved[2]);
     QCOMPARE(header->dedKaiinMei()->text(), resolved[1]);
-    verifyMessages();
+    verifyMessages(m_fx->env.messages);
 }
 
 void TestSlipLookups::resolutionFailure_data()
@@ -182,16 +183,16 @@ void TestSlipLookups::resolutionFailure()
     QFETCH(int, result);
     openNewSlip();
     enterBuyer(2, QStringLiteral("鈴木"));
-    m_fx->env.service.forced.insert(QStringLiteral("0120"), result);
-    m_fx->env.service.errorRows = krb::test::ScreenEnv::errorPacket(
+    m_fx->env.service.force(QStringLiteral("0120"), result);
+    m_fx->env.service.setError(
         QStringLiteral("E09999"), QStringLiteral("会員を検索できません。"));
     QStringList shown;
     if (result == -999)
-        m_fx->env.messages.expect(Kind::Error, TfrmGTN1000::connectionLostMessage());
+        m_fx->env.messages.expect(Kind::Error, QStringLiteral("サーバーとのセッションが切断されました。再実行して下さい。"));
     else
         m_fx->env.expectErrorDialog(&shown);
     enterBuyer(2, QStringLiteral("佐藤"));
-    verifyMessages();
+    verifyMessages(m_fx->env.messages);
     QCOMPARE(buyer(2), QStringList({"", "", ""}));
     if (result != -999)
         QCOMPARE(shown, QStringList{QStringLiteral("E09999|会員を検索できません。")});
@@ -223,7 +224,7 @@ void TestSlipLookups::sellerLookupOnEnter()
     if (lookup) m_fx->expectMemberLookup(choice);
     press(Qt::Key_Return);
     QVERIFY(m_fx->activate());
-    verifyMessages();
+    verifyMessages(m_fx->env.messages);
     QCOMPARE(focused(), header->dedDempyoBi());
     QCOMPARE(screen().tables().cdsSearch.FieldByName(QStringLiteral("会員名略称")).AsString(),
              seller);
@@ -265,7 +266,7 @@ void TestSlipLookups::buyerLookupOnEnter()
     m_fx->expectMemberLookup(choice);
     press(Qt::Key_Return);
     QVERIFY(m_fx->activate());
-    verifyMessages();
+    verifyMessages(m_fx->env.messages);
     QCOMPARE(focused(), cell(next, kName));
     QCOMPARE(buyer(row), resolved);
 }
@@ -298,7 +299,7 @@ void TestSlipLookups::productSearch()
     m_fx->expectProductSearch(choice, &listed);
     press(Qt::Key_Return);
     QVERIFY(m_fx->activate());
-    verifyMessages();
+    verifyMessages(m_fx->env.messages);
     // Narrowed to 山田's products and those of no seller.
     QCOMPARE(listed, QStringList({"000001", "000002", "000004", "000005", "000006"}));
     const QStringList columns{"商品コード", "商品名", "単価", "数量", "売買先略称"};
@@ -320,7 +321,7 @@ void TestSlipLookups::productSearchButton()
     cell(5, kName)->setFocus(Qt::OtherFocusReason);
     m_fx->expectProductSearch(QStringLiteral("000001"));
     QTest::mouseClick(screen().btnSyohinKensak(), Qt::LeftButton);
-    verifyMessages();
+    verifyMessages(m_fx->env.messages);
     QCOMPARE(m_fx->rowValue(5, QStringLiteral("商品名")), QStringLiteral("大皿"));
     QCOMPARE(m_fx->rowValue(5, QStringLiteral("明細行番")), QStringLiteral("105"));
 }
@@ -353,7 +354,7 @@ void TestSlipLookups::typingReplacesWhatALookupFilled()
     }
     press(Qt::Key_Return);
     QVERIFY(m_fx->activate());
-    verifyMessages();
+    verifyMessages(m_fx->env.messages);
     QCOMPARE(focused(), target);
     QVERIFY(!target->text().isEmpty());
     QCOMPARE(target->selectedText(), target->text());

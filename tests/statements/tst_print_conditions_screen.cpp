@@ -1,3 +1,4 @@
+#include "data/local_data_service.h"
 #include "screen_test_env.h"
 #include "shell/client_table_model.h"
 #include "shell/db_edit.h"
@@ -28,7 +29,10 @@
 #include <memory>
 
 using krb::TfrmGTN1500;
+using krb::test::focused;
+using krb::test::press;
 using krb::test::ScriptedMessages;
+using krb::test::verifyMessages;
 using Kind = ScriptedMessages::Kind;
 using Answer = krb::MessageLayer::Answer;
 
@@ -140,16 +144,6 @@ QString question()
     return text;
 }
 
-QWidget* focused()
-{
-    return krb::test::focused();
-}
-
-void press(Qt::Key key)
-{
-    krb::test::press(key);
-}
-
 }  // namespace
 
 class TestPrintConditions : public QObject
@@ -181,8 +175,7 @@ private slots:
     void confirmationLoop_data();
     void confirmationLoop();
     void failingPrintReenablesScreen();
-    void dateFields_data();
-    void dateFields();
+    void datesTakeTheRuleKeepingTheLastDate();
     void enterMovesOn();
     void touchingDisablesPrinting_data();
     void touchingDisablesPrinting();
@@ -197,16 +190,15 @@ private:
     QStringList gridRows() const;
     QStringList organizerItems() const;
     void selectGridRow(int row);
-    void verifyMessages();
 
-    std::unique_ptr<krb::test::ScreenEnv> m_env;
+    std::unique_ptr<krb::test::ScreenTestEnv> m_env;
     std::unique_ptr<RecordingJobs> m_jobs;
     QPointer<TfrmGTN1500> m_screen;
 };
 
 void TestPrintConditions::init()
 {
-    m_env = std::make_unique<krb::test::ScreenEnv>();
+    m_env = std::make_unique<krb::test::ScreenTestEnv>();
     m_env->app.CurShusaiNM = kOrgA;
     m_env->app.PrnMode = QStringLiteral("0");
     m_env->app.PrnName = kPdf;
@@ -245,7 +237,7 @@ void TestPrintConditions::open()
 void TestPrintConditions::searchAllOrganizers()
 {
     m_env->app.CurShusaiNM = QStringLiteral(" ");
-    m_env->service.forced.insert(QStringLiteral("0110"), 0);
+    m_env->service.force(QStringLiteral("0110"), 0);
     open();
     press(Qt::Key_F6);
 }
@@ -274,11 +266,6 @@ void TestPrintConditions::selectGridRow(int row)
     m_screen->dgrDTL()->setFocus();
     QTest::keyClick(focused(), Qt::Key_Home, Qt::ControlModifier);
     for (int i = 0; i < row; ++i) QTest::keyClick(focused(), Qt::Key_Down);
-}
-
-void TestPrintConditions::verifyMessages()
-{
-    QVERIFY2(m_env->messages.verifyDone(), qPrintable(m_env->messages.failureText()));
 }
 
 void TestPrintConditions::layout()
@@ -327,7 +314,7 @@ void TestPrintConditions::layout()
     QCOMPARE(m_screen->lblInsatsu()->parentWidget(), box);
     QVERIFY(m_screen->lblInsatsu()->text().isEmpty());
     QCOMPARE(m_screen->printKind(), TfrmGTN1500::NoKind);
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestPrintConditions::registered()
@@ -382,12 +369,14 @@ void TestPrintConditions::organizerList()
     QFETCH(QString, end);
 
     m_env->app.CurShusaiNM = current;
-    if (forced != 1) m_env->service.forced.insert(QStringLiteral("0110"), forced);
-    m_env->service.errorRows = krb::test::ScreenEnv::errorPacket(
+    if (forced != 1) m_env->service.force(QStringLiteral("0110"), forced);
+    m_env->service.setError(
         QStringLiteral("E09999"), QStringLiteral("一覧を取得できません。"));
     QStringList shown;
     if (forced == -9) m_env->expectErrorDialog(&shown);
-    if (forced == -999) m_env->messages.expect(Kind::Error, krb::Screen::connectionLostMessage());
+    if (forced == -999)
+        m_env->messages.expect(
+            Kind::Error, QStringLiteral("サーバーとのセッションが切断されました。再実行して下さい。"));
     open();
 
     QCOMPARE(m_env->service.requests, QStringList{QStringLiteral("GTN1000/0110")});
@@ -397,7 +386,7 @@ void TestPrintConditions::organizerList()
     QCOMPARE(m_screen->dedSyuryoHizuke()->text(), end);
     if (forced == -9)
         QCOMPARE(shown, QStringList{QStringLiteral("E09999|一覧を取得できません。")});
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestPrintConditions::choosingOrganizer()
@@ -425,7 +414,7 @@ void TestPrintConditions::choosingOrganizer()
     QCOMPARE(m_screen->cdsSearch.FieldByName(QStringLiteral("主催名")).AsString(),
              QStringLiteral("*"));
     QVERIFY(gridRows().isEmpty());
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestPrintConditions::searches_data()
@@ -478,7 +467,7 @@ void TestPrintConditions::searches()
     const krb::ClientTable& search = m_screen->cdsSearch;
     QCOMPARE(describe(search, {"主催名", "開始日付", "終了日付", "伝票番号"}, true),
              kOrgA + "/" + (start.isEmpty() ? "2024/03/01" : "2024/03/02") + "/2024/03/05/");
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestPrintConditions::statementListKeepsQueryOrder()
@@ -494,7 +483,7 @@ void TestPrintConditions::statementListKeepsQueryOrder()
     list.CreateDataSet();
     QList<krb::DataPacket> results{list.GetData()};
     krb::DataPacket errors;
-    QVERIFY(m_env->service.local.call(QStringLiteral("GTN1000"), QStringLiteral("1501"),
+    QVERIFY(m_env->service.local().call(QStringLiteral("GTN1000"), QStringLiteral("1501"),
                                       m_screen->cdsSearch.GetData(), results, errors) > 0);
     list.SetData(results.first());
     QStringList expected;
@@ -502,7 +491,7 @@ void TestPrintConditions::statementListKeepsQueryOrder()
         expected << row;
     QCOMPARE(gridRows(), expected);
     QVERIFY(expected != QStringList({"2024/03/01//山田", "2024/03/05//佐藤", "2024/03/05//鈴木"}));
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestPrintConditions::searchOutcomes_data()
@@ -532,9 +521,9 @@ void TestPrintConditions::searchOutcomes()
     press(Qt::Key_F5);
     QVERIFY(m_screen->btnPrint()->isEnabled());
 
-    m_env->service.forced.insert(QStringLiteral("1500"), result);
+    m_env->service.force(QStringLiteral("1500"), result);
     if (serverRows)
-        m_env->service.errorRows = krb::test::ScreenEnv::errorPacket(
+        m_env->service.setError(
             QStringLiteral("E09999"), QStringLiteral("抽出できません。"));
     QStringList rows;
     if (result == -9) m_env->expectErrorDialog(&rows);
@@ -545,7 +534,7 @@ void TestPrintConditions::searchOutcomes()
     if (result == -9) QCOMPARE(rows, QStringList{shown});
     QCOMPARE(m_screen->btnAllPrint()->isEnabled(), printingOn);
     QCOMPARE(m_screen->btnPrint()->isEnabled(), printingOn);
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestPrintConditions::printKindFollowsFocus()
@@ -569,7 +558,7 @@ void TestPrintConditions::printKindFollowsFocus()
     press(Qt::Key_F8);
     m_screen->dgrDTL()->setFocus();
     QCOMPARE(m_screen->printKind(), TfrmGTN1500::Slips);
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestPrintConditions::printSelected_data()
@@ -627,7 +616,7 @@ void TestPrintConditions::printSelected()
     QCOMPARE(m_screen->lblInsatsu()->text(), label);
     QVERIFY(m_screen->isEnabled());
     QCOMPARE(focused(), m_screen->btnModoru());
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestPrintConditions::printAll_data()
@@ -669,7 +658,7 @@ void TestPrintConditions::printAll()
     QVERIFY(!m_jobs->screenEnabled.contains(true));
     QVERIFY(m_screen->isEnabled());
     QCOMPARE(focused(), m_screen->btnModoru());
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestPrintConditions::statementRunsCountOnce_data()
@@ -704,7 +693,7 @@ void TestPrintConditions::statementRunsCountOnce()
 
     QCOMPARE(m_jobs->runs, runs);
     if (mode == u'1') QCOMPARE(m_screen->lblInsatsu()->text(), QStringLiteral("全日付:全日付:佐藤"));
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestPrintConditions::confirmationLoop_data()
@@ -751,7 +740,7 @@ void TestPrintConditions::confirmationLoop()
         if (shown.kind == Kind::YesNoCancel) QCOMPARE(shown.text, question());
     QVERIFY(m_screen->isEnabled());
     QCOMPARE(focused(), m_screen->btnModoru());
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestPrintConditions::failingPrintReenablesScreen()
@@ -768,55 +757,44 @@ void TestPrintConditions::failingPrintReenablesScreen()
     QCOMPARE(shown, QStringList{QStringLiteral("伝票|印刷できません。")});
     QVERIFY(m_screen->isEnabled());
     QCOMPARE(focused(), m_screen->btnModoru());
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
-void TestPrintConditions::dateFields_data()
+// The cases of the date rule are the date field's; here only that the period dates take
+// its form that keeps the last date, and that no search key gets past a refused one.
+void TestPrintConditions::datesTakeTheRuleKeepingTheLastDate()
 {
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("shown");  // after leaving; empty: refused
-
-    QTest::newRow("eight digits") << "20240305" << "2024/03/05";
-    QTest::newRow("six digits") << "240305" << "2024/03/05";
-    QTest::newRow("short slashes") << "2024/3/5" << "2024/03/05";
-    QTest::newRow("no such day") << "20240230" << "";
-    QTest::newRow("not a date") << "2024-03-05" << "";
-}
-
-void TestPrintConditions::dateFields()
-{
-    QFETCH(QString, typed);
-    QFETCH(QString, shown);
-
+    const QString unreadable =
+        QStringLiteral("変換できない日付形式、または変換不可の日付が入力されました。");
     open();
     krb::DbEdit* start = m_screen->dedKaishiHizuke();
     start->setFocus();
     QCOMPARE(start->text(), QStringLiteral("20240301"));  // edited as eight digits
     start->selectAll();
-    QTest::keyClicks(focused(), typed);
-    if (shown.isEmpty()) {
-        // Refused on leaving the field, and again when a search key tries to leave it.
-        m_env->messages.expect(Kind::Info, TfrmGTN1500::unreadableDateMessage());
-        m_env->messages.expect(Kind::Info, TfrmGTN1500::unreadableDateMessage());
-    }
+    QTest::keyClicks(focused(), QStringLiteral("2024-03-05"));
+    // Refused on leaving the field, and again when a search key tries to leave it.
+    m_env->messages.expect(Kind::Info, unreadable);
+    m_env->messages.expect(Kind::Info, unreadable);
     m_screen->dedSyuryoHizuke()->setFocus(Qt::TabFocusReason);
 
-    const QString stored =
-        m_screen->cdsSearch.FieldByName(QStringLiteral("開始日付")).AsString();
-    if (shown.isEmpty()) {
-        QCOMPARE(focused(), start);
-        QCOMPARE(start->text(), typed);
-        QCOMPARE(stored, QStringLiteral("2024/03/01"));
-        // Nor does a search key get past it.
-        press(Qt::Key_F5);
-        QCOMPARE(m_env->service.calls.value(QStringLiteral("1500")), 0);
-    } else {
-        QCOMPARE(start->text(), shown);
-        QCOMPARE(stored, shown);
-        start->setFocus(Qt::TabFocusReason);
-        QCOMPARE(start->text(), QString(shown).remove('/'));
-    }
-    verifyMessages();
+    const auto stored = [this] {
+        return m_screen->cdsSearch.FieldByName(QStringLiteral("開始日付")).AsString();
+    };
+    QCOMPARE(focused(), start);
+    QCOMPARE(start->text(), QStringLiteral("2024-03-05"));
+    QCOMPARE(stored(), QStringLiteral("2024/03/01"));
+    press(Qt::Key_F5);
+    QCOMPARE(m_env->service.calls(QStringLiteral("1500")), 0);
+    verifyMessages(m_env->messages);
+
+    start->selectAll();
+    QTest::keyClicks(focused(), QStringLiteral("240305"));
+    m_screen->dedSyuryoHizuke()->setFocus(Qt::TabFocusReason);
+    QCOMPARE(start->text(), QStringLiteral("2024/03/05"));
+    QCOMPARE(stored(), QStringLiteral("2024/03/05"));
+    start->setFocus(Qt::TabFocusReason);
+    QCOMPARE(start->text(), QStringLiteral("20240305"));
+    verifyMessages(m_env->messages);
 }
 
 void TestPrintConditions::enterMovesOn()
@@ -832,7 +810,7 @@ void TestPrintConditions::enterMovesOn()
     QCOMPARE(m_screen->printKind(), TfrmGTN1500::Slips);
     press(Qt::Key_Return);  // presses the search button
     QCOMPARE(gridRows().size(), 4);
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestPrintConditions::touchingDisablesPrinting_data()
@@ -860,7 +838,7 @@ void TestPrintConditions::touchingDisablesPrinting()
     QVERIFY(!m_screen->btnAllPrint()->isEnabled());
     QVERIFY(!m_screen->btnPrint()->isEnabled());
     QCOMPARE(gridRows().size(), 3);
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestPrintConditions::closes()
@@ -871,7 +849,7 @@ void TestPrintConditions::closes()
     QVERIFY(!m_screen->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(m_screen.isNull());
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestPrintConditions::realReportsPreview_data()
@@ -927,7 +905,7 @@ void TestPrintConditions::realReportsPreview()
     QVERIFY(disabledMeanwhile);
     QVERIFY(m_screen->isEnabled());
     QVERIFY(m_env->errorModule.cdsError.IsEmpty());
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 // F08 of every slip on the PDF printer, twice: each slip gets a file named after it, the
@@ -956,7 +934,7 @@ void TestPrintConditions::pdfBatchWritesEveryFile()
         m_env->messages.expect(Kind::YesNoCancel, question(), Answer::No);
         m_env->messages.expect(Kind::Info, QStringLiteral("PDFファイルを4件作成しました。"));
         press(Qt::Key_F8);
-        verifyMessages();
+        verifyMessages(m_env->messages);
         for (const QString& stem : std::as_const(expected)) names << stem + suffix;
         names.sort();
         QCOMPARE(QDir(bin).entryList(QDir::Files, QDir::Name), names);

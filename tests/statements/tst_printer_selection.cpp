@@ -1,5 +1,4 @@
-#include "data/data_service.h"
-#include "scripted_messages.h"
+#include "screen_test_env.h"
 #include "app_core/app_state.h"
 #include "shell/error_dialog.h"
 #include "shell/error_reporter.h"
@@ -8,7 +7,6 @@
 #include "statements/printer_selection_screen.h"
 #include "statements/statement_screens_registration.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -24,17 +22,6 @@ using krb::TfrmGTN9000;
 using krb::test::ScriptedMessages;
 
 namespace {
-
-// The screen sends no requests; any that came would fail.
-class NoService : public krb::DataService
-{
-public:
-    int call(const QString&, const QString&, const krb::DataPacket&, QList<krb::DataPacket>&,
-             krb::DataPacket&) override
-    {
-        return -1;
-    }
-};
 
 const QString kPrinters = QStringLiteral("経理 LBP-1\r\n事務所 複合機\r\nAcrobat PDFWriter\r\n");
 
@@ -64,52 +51,39 @@ private:
     TfrmGTN9000* open(const QString& printerText = kPrinters);
     void showActive();
 
-    krb::AppState m_app;
-    NoService m_service;
-    ScriptedMessages m_messages;
-    std::unique_ptr<krb::TdmlComERR> m_errorModule;
-    std::unique_ptr<krb::TfrmComERR> m_errorDialog;
-    std::unique_ptr<krb::ErrorReporter> m_reporter;
+    std::unique_ptr<krb::test::ScreenTestEnv> m_env;
     QPointer<TfrmGTN9000> m_screen;
 };
 
 void TestPrinterSelection::init()
 {
-    m_app = krb::AppState();
-    m_messages.reset();
-    m_errorModule = std::make_unique<krb::TdmlComERR>();
-    m_errorDialog = std::make_unique<krb::TfrmComERR>();
-    m_reporter = std::make_unique<krb::ErrorReporter>(m_messages, *m_errorDialog);
+    m_env = std::make_unique<krb::test::ScreenTestEnv>();
+    // The screen sends no requests; any that came would fail.
+    m_env->service.forceAll(krb::service::kNoData);
 }
 
 void TestPrinterSelection::cleanup()
 {
-    QVERIFY2(m_messages.verifyDone(), qPrintable(m_messages.failureText()));
+    krb::test::verifyMessages(m_env->messages);
     delete m_screen.data();
-    m_reporter.reset();
-    m_errorDialog.reset();
-    m_errorModule.reset();
+    m_env.reset();
 }
 
 TfrmGTN9000* TestPrinterSelection::open(const QString& printerText)
 {
-    m_screen = new TfrmGTN9000(
-        krb::ScreenContext{m_app, m_service, m_messages, *m_reporter, m_errorModule->cdsError},
-        printerText);
+    m_screen = new TfrmGTN9000(m_env->context(), printerText);
     return m_screen;
 }
 
 void TestPrinterSelection::showActive()
 {
-    m_screen->show();
-    m_screen->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_screen));
+    QVERIFY(krb::test::openScreen(m_screen));
 }
 
 void TestPrinterSelection::layout()
 {
-    m_app.WidthAllowance = 20;
-    m_app.HeightAllowance = 30;
+    m_env->app.WidthAllowance = 20;
+    m_env->app.HeightAllowance = 30;
     TfrmGTN9000* screen = open();
 
     QCOMPARE(screen->windowTitle(), QStringLiteral("プリンター選択"));
@@ -157,8 +131,8 @@ void TestPrinterSelection::opening()
     QFETCH(bool, printerChecked);
     QFETCH(int, index);
 
-    m_app.PrnMode = prnMode;
-    m_app.PrnName = prnName;
+    m_env->app.PrnMode = prnMode;
+    m_env->app.PrnName = prnName;
     TfrmGTN9000* screen = open();
 
     QCOMPARE(screen->rbnPrinter()->isChecked(), printerChecked);
@@ -170,15 +144,15 @@ void TestPrinterSelection::opening()
     QCOMPARE(list->currentIndex(), index);
     QCOMPARE(list->currentText(), index < 0 ? QString() : prnName);
     // Opening changes neither setting.
-    QCOMPARE(m_app.PrnMode, prnMode);
-    QCOMPARE(m_app.PrnName, prnName);
+    QCOMPARE(m_env->app.PrnMode, prnMode);
+    QCOMPARE(m_env->app.PrnName, prnName);
 }
 
 void TestPrinterSelection::listTakesAtMost100Names()
 {
     QString text;
     for (int i = 1; i <= 120; ++i) text += QStringLiteral("プリンター%1\r\n").arg(i);
-    m_app.PrnName = QStringLiteral("プリンター101");
+    m_env->app.PrnName = QStringLiteral("プリンター101");
     TfrmGTN9000* screen = open(text);
 
     QCOMPARE(screen->cmbPrinter()->count(), 100);
@@ -198,61 +172,61 @@ void TestPrinterSelection::clickingModes()
     const auto onCircle = [](QWidget* w) { return QPoint(8, w->height() / 2); };
     QTest::mouseClick(screen->rbnPrinter(), Qt::LeftButton, {}, onCircle(screen->rbnPrinter()));
     QVERIFY(screen->rbnPrinter()->isChecked());
-    QCOMPARE(m_app.PrnMode, QStringLiteral("1"));
+    QCOMPARE(m_env->app.PrnMode, QStringLiteral("1"));
 
     QTest::mouseClick(screen->rbnPreview(), Qt::LeftButton, {}, onCircle(screen->rbnPreview()));
     QVERIFY(screen->rbnPreview()->isChecked());
-    QCOMPARE(m_app.PrnMode, QStringLiteral("0"));
+    QCOMPARE(m_env->app.PrnMode, QStringLiteral("0"));
 }
 
 void TestPrinterSelection::leavingCheckedModeSetsItAgain()
 {
-    m_app.PrnMode = QStringLiteral("1");
+    m_env->app.PrnMode = QStringLiteral("1");
     TfrmGTN9000* screen = open();
     showActive();
     screen->rbnPrinter()->setFocus();
-    m_app.PrnMode = QStringLiteral("9");  // changed elsewhere meanwhile
+    m_env->app.PrnMode = QStringLiteral("9");  // changed elsewhere meanwhile
 
     screen->cmbPrinter()->setFocus();
-    QCOMPARE(m_app.PrnMode, QStringLiteral("1"));
+    QCOMPARE(m_env->app.PrnMode, QStringLiteral("1"));
 
     // Leaving a button that is not checked changes nothing.
     screen->rbnPreview()->setFocus();
-    m_app.PrnMode = QStringLiteral("9");
+    m_env->app.PrnMode = QStringLiteral("9");
     screen->cmbPrinter()->setFocus();
-    QCOMPARE(m_app.PrnMode, QStringLiteral("9"));
+    QCOMPARE(m_env->app.PrnMode, QStringLiteral("9"));
 }
 
 void TestPrinterSelection::pickingPrinter()
 {
-    m_app.PrnName = QStringLiteral("経理 LBP-1");
+    m_env->app.PrnName = QStringLiteral("経理 LBP-1");
     TfrmGTN9000* screen = open();
     showActive();
     screen->cmbPrinter()->setFocus();
 
     QTest::keyClick(screen->cmbPrinter(), Qt::Key_Down);
-    QCOMPARE(m_app.PrnName, QStringLiteral("事務所 複合機"));
+    QCOMPARE(m_env->app.PrnName, QStringLiteral("事務所 複合機"));
     QTest::keyClick(screen->cmbPrinter(), Qt::Key_End);
-    QCOMPARE(m_app.PrnName, QStringLiteral("Acrobat PDFWriter"));
+    QCOMPARE(m_env->app.PrnName, QStringLiteral("Acrobat PDFWriter"));
 }
 
 void TestPrinterSelection::leavingListSetsName()
 {
-    m_app.PrnName = QStringLiteral("撤去したプリンター");
+    m_env->app.PrnName = QStringLiteral("撤去したプリンター");
     TfrmGTN9000* screen = open();
     showActive();
     screen->cmbPrinter()->setFocus();
-    QCOMPARE(m_app.PrnName, QStringLiteral("撤去したプリンター"));
+    QCOMPARE(m_env->app.PrnName, QStringLiteral("撤去したプリンター"));
 
     // Leaving the list takes its text, which is empty while nothing is selected.
     screen->btnModoru()->setFocus();
-    QCOMPARE(m_app.PrnName, QString());
+    QCOMPARE(m_env->app.PrnName, QString());
 
     screen->cmbPrinter()->setCurrentIndex(1);  // not a pick: the setting waits
-    QCOMPARE(m_app.PrnName, QString());
+    QCOMPARE(m_env->app.PrnName, QString());
     screen->cmbPrinter()->setFocus();
     screen->rbnPreview()->setFocus();
-    QCOMPARE(m_app.PrnName, QStringLiteral("事務所 複合機"));
+    QCOMPARE(m_env->app.PrnName, QStringLiteral("事務所 複合機"));
 }
 
 void TestPrinterSelection::closes_data()

@@ -26,8 +26,10 @@ using krb::DbEdit;
 using krb::FieldColour;
 using krb::TfrmGTN1120;
 using krb::test::focused;
+using krb::test::openScreen;
 using krb::test::press;
 using krb::test::typeText;
+using krb::test::verifyMessages;
 using Kind = krb::test::ScriptedMessages::Kind;
 using Answer = krb::MessageLayer::Answer;
 using State = TfrmGTN1120::State;
@@ -40,9 +42,9 @@ const QString kYamada = QStringLiteral("山田商店");
 const QString kSuzuki = QStringLiteral("鈴木");
 const QString kSato = QStringLiteral("佐藤");
 
-QStringList member(const QString& code, const QString& abbr)
+krb::test::Member member(const QString& code, const QString& abbr)
 {
-    return krb::test::masterRow({code, abbr + QStringLiteral("株式会社"), abbr});
+    return {code, abbr + QStringLiteral("株式会社"), abbr};
 }
 
 QString cell(QTableView* grid, int row, int column)
@@ -71,8 +73,7 @@ private slots:
     void searchChecks();
     void searchFailures_data();
     void searchFailures();
-    void dateField_data();
-    void dateField();
+    void dateTakesTheDateRule();
     void impossibleDateKeepsFocus();
     void impossibleDateLeavesMemberAlone();
     void unknownMember();
@@ -100,9 +101,8 @@ private:
     QString searchValue(const QString& field);
     QString total(const char* objectName) const;
     QAction* action(const char* name) const;
-    void verifyMessages();
 
-    std::unique_ptr<krb::test::ScreenEnv> m_env;
+    std::unique_ptr<krb::test::ScreenTestEnv> m_env;
     std::unique_ptr<krb::TfrmGTN1110> m_lookup;
     QPointer<TfrmGTN1120> m_screen;
     std::unique_ptr<QMdiArea> m_area;
@@ -111,14 +111,14 @@ private:
 
 void TestStatementListScreen::init()
 {
-    m_env = std::make_unique<krb::test::ScreenEnv>();
+    m_env = std::make_unique<krb::test::ScreenTestEnv>();
     m_env->app.CurShusaiNM = kOrg;
     m_env->app.CurTantoNM = QStringLiteral("山田太郎");
     m_env->app.CurTantoRyakusyo = QStringLiteral("山田");
-    krb::test::fillTable(m_env->tables.cdsMainKaiin,
-                         {member(QStringLiteral("00000001"), kYamada),
-                          member(QStringLiteral("00000002"), kSuzuki),
-                          member(QStringLiteral("00000003"), kSato)});
+    krb::test::fillMembers(m_env->tables.cdsMainKaiin,
+                           {member(QStringLiteral("00000001"), kYamada),
+                            member(QStringLiteral("00000002"), kSuzuki),
+                            member(QStringLiteral("00000003"), kSato)});
     m_lookup = std::make_unique<krb::TfrmGTN1110>(m_env->context());
     m_lines = 0;
 }
@@ -143,9 +143,7 @@ void TestStatementListScreen::openInArea()
 {
     m_area = std::make_unique<QMdiArea>();
     m_area->resize(1200, 900);
-    m_area->show();
-    m_area->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_area.get()));
+    QVERIFY(openScreen(m_area.get()));
     m_screen = new TfrmGTN1120(m_env->context(), [this] { return m_lookup.get(); });
     QMdiSubWindow* window = m_area->addSubWindow(m_screen);
     window->setAttribute(Qt::WA_DeleteOnClose);
@@ -202,11 +200,6 @@ QAction* TestStatementListScreen::action(const char* name) const
     return a;
 }
 
-void TestStatementListScreen::verifyMessages()
-{
-    QVERIFY2(m_env->messages.verifyDone(), qPrintable(m_env->messages.failureText()));
-}
-
 void TestStatementListScreen::registered()
 {
     krb::ScreenRegistry registry;
@@ -245,7 +238,7 @@ void TestStatementListScreen::opening()
                        + m_screen->findChild<QFrame*>(QStringLiteral("pnlDetail"))->height()
                        + m_screen->findChild<QFrame*>(QStringLiteral("pnlButtons"))->height();
     QCOMPARE(m_screen->height(), panels + 30);
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestStatementListScreen::searchByKeys()
@@ -291,7 +284,7 @@ void TestStatementListScreen::searchByKeys()
                                                      {"actModoru", true}};
     for (const auto& [name, on] : enabled) QVERIFY2(action(name)->isEnabled() == on, name);
     QVERIFY(!m_screen->dedDenpyoHizuke()->isEnabled());
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestStatementListScreen::totals_data()
@@ -323,7 +316,7 @@ void TestStatementListScreen::totals()
     QCOMPARE(total("dedSashihikiUriage"), QStringLiteral("9,500"));
     QCOMPARE(total("dedKaiageGokei"), purchases);
     QCOMPARE(total("dedSashihikiShiharai"), payment);
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 // Totals beyond the currency are told and left empty, never shown wrapped.
@@ -341,7 +334,7 @@ void TestStatementListScreen::totalsBeyondTheCurrencyStayEmpty()
     QCOMPARE(m_screen->lblDTLCount()->text(), QStringLiteral("2件 "));
     for (const char* name : {"dedSashihikiUriage", "dedKaiageGokei", "dedSashihikiShiharai"})
         QVERIFY2(total(name).isEmpty(), name);
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestStatementListScreen::emptyResultStaysInSearch()
@@ -356,7 +349,7 @@ void TestStatementListScreen::emptyResultStaysInSearch()
     QCOMPARE(total("dedUriageGokei"), QStringLiteral("0"));
     QCOMPARE(total("dedSashihikiShiharai"), QStringLiteral("0"));
     QVERIFY(action("actKensaku")->isEnabled());
-    verifyMessages();  // no message
+    verifyMessages(m_env->messages);  // no message
 }
 
 void TestStatementListScreen::searchChecks_data()
@@ -409,7 +402,7 @@ void TestStatementListScreen::searchChecks()
     QCOMPARE(krb::fieldColour(m_screen->dedKaiinRyakusyo()) == FieldColour::Error, memberRed);
     QCOMPARE(m_screen->state(), State::Search);
     QVERIFY(!m_env->service.requests.contains(QStringLiteral("GTN1000/0120")));
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestStatementListScreen::searchFailures_data()
@@ -428,7 +421,7 @@ void TestStatementListScreen::searchFailures()
     QFETCH(QString, shown);
 
     sale(kYamada, kSuzuki, QStringLiteral("壺"), QStringLiteral("1000"));
-    m_env->service.forced.insert(QStringLiteral("0120"), result);
+    m_env->service.force(QStringLiteral("0120"), result);
     QStringList rows;
     if (result == -9) m_env->expectErrorDialog(&rows);
     else m_env->messages.expect(Kind::Error, shown);
@@ -440,45 +433,31 @@ void TestStatementListScreen::searchFailures()
     QCOMPARE(m_screen->state(), State::Search);
     QCOMPARE(m_screen->dgrDTL()->model()->rowCount(), 0);
     QCOMPARE(total("dedUriageGokei"), QStringLiteral("0"));
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
-void TestStatementListScreen::dateField_data()
+// The cases of the date rule are the date field's; here only that the slip date takes it.
+void TestStatementListScreen::dateTakesTheDateRule()
 {
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("shown");
-
-    QTest::newRow("eight digits") << "20240510" << "2024/05/10";
-    QTest::newRow("six digits") << "240510" << "2024/05/10";
-    QTest::newRow("slashes, no zeros") << "2024/5/9" << "2024/05/09";
-    QTest::newRow("emptied") << "" << "";
-}
-
-void TestStatementListScreen::dateField()
-{
-    QFETCH(QString, typed);
-    QFETCH(QString, shown);
-
     open();
     QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(focused(), Qt::Key_Delete);
-    typeText(focused(), typed);
+    typeText(focused(), QStringLiteral("240510"));
     press(Qt::Key_Return);
 
     QCOMPARE(focused(), m_screen->dedKaiinRyakusyo());
-    QCOMPARE(m_screen->dedDenpyoHizuke()->text(), shown);
-    QCOMPARE(searchValue(QStringLiteral("伝票日付")), shown);
-    if (shown.isEmpty()) return verifyMessages();
+    QCOMPARE(m_screen->dedDenpyoHizuke()->text(), QStringLiteral("2024/05/10"));
+    QCOMPARE(searchValue(QStringLiteral("伝票日付")), QStringLiteral("2024/05/10"));
     // Coming back shows the date in its editing form.
     m_screen->dedDenpyoHizuke()->setFocus(Qt::BacktabFocusReason);
-    QCOMPARE(m_screen->dedDenpyoHizuke()->text(), QString(shown).remove(u'/'));
-    verifyMessages();
+    QCOMPARE(m_screen->dedDenpyoHizuke()->text(), QStringLiteral("20240510"));
+    verifyMessages(m_env->messages);
 }
 
 void TestStatementListScreen::impossibleDateKeepsFocus()
 {
     open();
-    m_env->messages.expect(Kind::Info, TfrmGTN1120::unreadableDateMessage());
+    m_env->messages.expect(Kind::Info, QStringLiteral("変換できない日付形式、または変換不可の日付が入力されました。"));
     QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
     typeText(focused(), QStringLiteral("20240230"));
     press(Qt::Key_Return);
@@ -486,14 +465,14 @@ void TestStatementListScreen::impossibleDateKeepsFocus()
     QCOMPARE(focused(), m_screen->dedDenpyoHizuke());
     QCOMPARE(m_screen->dedDenpyoHizuke()->text(), QStringLiteral("20240230"));
     QVERIFY(m_env->service.requests.isEmpty());  // the member field was never left
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestStatementListScreen::unknownMember()
 {
     open();
     press(Qt::Key_Return);
-    m_env->messages.expect(Kind::Error, TfrmGTN1120::unknownMemberMessage());
+    m_env->messages.expect(Kind::Error, QStringLiteral("会員名マスタに登録されていません。"));
     typeText(focused(), QStringLiteral("無名"));
     press(Qt::Key_Return);
 
@@ -501,7 +480,7 @@ void TestStatementListScreen::unknownMember()
     QCOMPARE(searchValue(QStringLiteral("会員名略称")), QString());
     QCOMPARE(searchValue(QStringLiteral("会員コード")), QString());
     QCOMPARE(m_screen->dedKaiinRyakusyo()->text(), QString());
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestStatementListScreen::memberLookup_data()
@@ -540,7 +519,7 @@ void TestStatementListScreen::memberLookup()
     QCOMPARE(m_screen->dedKaiinMei()->text(),
              chosen ? QStringLiteral("鈴木株式会社") : QString());
     QCOMPARE(m_screen->dedKaiinRyakusyo()->text(), chosen ? kSuzuki : QString());
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestStatementListScreen::typingDropsFoundMember()
@@ -562,7 +541,7 @@ void TestStatementListScreen::typingDropsFoundMember()
     QCOMPARE(m_screen->dedKaiinRyakusyo()->text(), kSato);
     press(Qt::Key_Return);
     QCOMPARE(searchValue(QStringLiteral("会員コード")), QStringLiteral("00000003"));
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestStatementListScreen::printPreview()
@@ -587,7 +566,7 @@ void TestStatementListScreen::printPreview()
     QCOMPARE(m_env->service.requests.last(), QStringLiteral("GTN1000/1520"));
     QCOMPARE(m_screen->state(), State::Result);
     QVERIFY(m_env->errorModule.cdsError.IsEmpty());
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestStatementListScreen::printFailureShowsErrors()
@@ -603,9 +582,9 @@ void TestStatementListScreen::printFailureShowsErrors()
     press(Qt::Key_F5);
 
     QCOMPARE(rows, QStringList({QStringLiteral("計算書|出力処理失敗"),
-                                QStringLiteral("計算書|") + krb::ReportOutput::noPrinterMessage()}));
+                                QStringLiteral("計算書|指定されたプリンターはインストールされていません。")}));
     QVERIFY(m_env->errorModule.cdsError.IsEmpty());
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestStatementListScreen::impossibleDateLeavesMemberAlone()
@@ -617,7 +596,7 @@ void TestStatementListScreen::impossibleDateLeavesMemberAlone()
     m_screen->dedDenpyoHizuke()->setFocus(Qt::BacktabFocusReason);
     QCOMPARE(searchValue(code), QStringLiteral("00000001"));
     m_env->service.requests.clear();
-    m_env->messages.expect(Kind::Info, TfrmGTN1120::unreadableDateMessage());
+    m_env->messages.expect(Kind::Info, QStringLiteral("変換できない日付形式、または変換不可の日付が入力されました。"));
     QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
     typeText(focused(), QStringLiteral("20240230"));
     press(Qt::Key_Return);
@@ -626,7 +605,7 @@ void TestStatementListScreen::impossibleDateLeavesMemberAlone()
     QCOMPARE(focused(), m_screen->dedDenpyoHizuke());
     QVERIFY(m_env->service.requests.isEmpty());
     QCOMPARE(searchValue(code), QStringLiteral("00000001"));
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestStatementListScreen::cancelReturnsToSearch()
@@ -649,7 +628,7 @@ void TestStatementListScreen::cancelReturnsToSearch()
     QCOMPARE(total("dedUriageGokei"), QString());
     QCOMPARE(m_screen->dedKaiinRyakusyo()->text(), kYamada);  // the search row stays
     QCOMPARE(searchValue(QStringLiteral("伝票日付")), kDay);
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestStatementListScreen::closing_data()
@@ -686,7 +665,7 @@ void TestStatementListScreen::closing()
     QCOMPARE(m_screen->isVisible(), !closed);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(m_screen.isNull(), closed);  // closing frees the screen
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestStatementListScreen::opensInsideMainWindowArea()
@@ -697,7 +676,7 @@ void TestStatementListScreen::opensInsideMainWindowArea()
     QTRY_COMPARE(m_screen->dedDenpyoHizuke()->text(),
                  QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
     QCOMPARE(focused(), m_screen->dedDenpyoHizuke());
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 void TestStatementListScreen::noOrganizerCloses_data()
@@ -713,7 +692,7 @@ void TestStatementListScreen::noOrganizerCloses()
     QFETCH(bool, inArea);
 
     m_env->app.CurShusaiNM = QStringLiteral(" ");
-    m_env->messages.expect(Kind::Error, TfrmGTN1120::noOrganizerMessage());
+    m_env->messages.expect(Kind::Error, QStringLiteral("『主催名入力』を先に行って下さい。"));
     if (inArea) {
         openInArea();
     } else {
@@ -725,7 +704,7 @@ void TestStatementListScreen::noOrganizerCloses()
 
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(m_screen.isNull());
-    verifyMessages();
+    verifyMessages(m_env->messages);
 }
 
 QTEST_MAIN(TestStatementListScreen)

@@ -2,6 +2,22 @@
 
 namespace krb::test {
 
+StatementLine& StatementLine::soldBy(const Member& m)
+{
+    sellerCode = m.code;
+    sellerName = m.name;
+    seller = m.abbr;
+    return *this;
+}
+
+StatementLine& StatementLine::boughtBy(const Member& m)
+{
+    buyerCode = m.code;
+    buyerName = m.name;
+    buyer = m.abbr;
+    return *this;
+}
+
 void appendStatementLine(ClientTable& t, const StatementLine& l)
 {
     const auto set = [&t](const char* name, const QString& value) {

@@ -1,0 +1,60 @@
+#include "fake_data_service.h"
+
+#include "data/client_table.h"
+#include "data/local_data_service.h"
+#include "test_support.h"
+
+namespace krb::test {
+
+FakeDataService::FakeDataService() = default;
+
+FakeDataService::FakeDataService(MainTables& tables)
+    : m_local(std::make_unique<LocalDataService>(tables))
+{
+}
+
+FakeDataService::~FakeDataService() = default;
+
+int FakeDataService::call(const QString& programId, const QString& code,
+                          const DataPacket& input, QList<DataPacket>& results,
+                          DataPacket& errors)
+{
+    ++m_calls[code];
+    requests << programId + QLatin1Char('/') + code;
+    std::optional<int> forced = m_forcedAll;
+    if (m_forced.contains(code)) forced = m_forced.value(code);
+    if (forced) {
+        errors = m_errorRows;
+        return *forced;
+    }
+    if (!m_local) return service::kNoData;
+    return m_local->call(programId, code, input, results, errors);
+}
+
+void FakeDataService::setErrors(const QList<QStringList>& rows)
+{
+    ClientTable table;
+    table.SetDeclaredFields({FieldDef::text(QStringLiteral("ERRORCD"), 10),
+                             FieldDef::text(QStringLiteral("ERRORMSG"), 512)});
+    fillTable(table, rows);
+    m_errorRows = table.GetData();
+}
+
+QStringList FakeDataService::codes() const
+{
+    QStringList out;
+    for (const QString& request : requests) {
+        const QString code = request.section(QLatin1Char('/'), 1);
+        if (!out.contains(code)) out << code;
+    }
+    return out;
+}
+
+QStringList FakeDataService::programIds() const
+{
+    QStringList ids;
+    for (const QString& request : requests) ids << request.section(QLatin1Char('/'), 0, 0);
+    return ids;
+}
+
+}  // namespace krb::test
