@@ -4,7 +4,10 @@
 #include "data/table_layouts.h"
 #include "data/work_rows.h"
 #include "shell/app_state.h"
+#include "shell/function_key_bar.h"
+#include "shell/grid_row_follow.h"
 #include "shell/messages.h"
+#include "shell/program_id_label.h"
 #include "shell/work_row_delegate.h"
 #include "shell/work_row_grid.h"
 
@@ -70,9 +73,6 @@ MemberLookupScreen::MemberLookupScreen(const ScreenContext& context, QWidget* pa
     m_actModoru = addScreenAction(QStringLiteral("actModoru"), QStringLiteral("戻る"),
                                   [this] { goBack(); });
     buildLayout();
-    bindKey(Qt::Key_F1, m_btnKaiinToroku, m_actKaiinToroku);
-    bindKey(Qt::Key_F9, m_btnKettei, m_actKettei);
-    bindKey(Qt::Key_F12, m_btnModoru, m_actModoru);
     swallowKey(Qt::Key_Escape);
     setState(State::Locked);
 }
@@ -85,12 +85,7 @@ MemberLookupScreen::~MemberLookupScreen()
 void MemberLookupScreen::buildLayout()
 {
     auto* root = new QVBoxLayout(this);
-    auto* pid = new QLabel(QStringLiteral("PID：GTN1110 会員名照会"), this);
-    pid->setObjectName(QStringLiteral("lblPID"));
-    QFont bold = pid->font();
-    bold.setBold(true);
-    pid->setFont(bold);
-    root->addWidget(pid);
+    root->addWidget(makeProgramIdLabel(QStringLiteral("PID：GTN1110 会員名照会"), this));
 
     // The search panel holds no conditions; it only takes part in the states.
     m_pnlSearch = panel(QStringLiteral("pnlSEARCH"), this);
@@ -121,44 +116,18 @@ void MemberLookupScreen::buildLayout()
     syosai->addWidget(m_grid);
     root->addWidget(m_pnlSyosai, 1);
 
-    connect(m_model, &ClientTableModel::currentRowChanged, this, [this](int row) {
-        if (row < 0) {
-            m_grid->clearSelection();
-            return;
-        }
-        const QModelIndex index = m_model->index(row, 0);
-        m_grid->selectionModel()->setCurrentIndex(
-            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        m_grid->scrollTo(index);
-    });
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-        const int row = m_model->currentRow();
-        if (row >= 0)
-            m_grid->selectionModel()->setCurrentIndex(
-                m_model->index(row, 0),
-                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    });
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid()) m_model->setCurrentRow(current.row());
-            });
+    followCurrentRow(m_grid, m_model);
     connect(m_grid, &QTableView::doubleClicked, this, [this] {
         if (m_actKettei->isEnabled()) choose();
     });
 
-    auto* keys = new QHBoxLayout;
-    m_btnKaiinToroku = addActionButton(m_actKaiinToroku, QStringLiteral("btnKaiinToroku"),
-                                       QStringLiteral("F01　：　会員登録"));
-    m_btnKettei = addActionButton(m_actKettei, QStringLiteral("btnKettei"),
-                                  QStringLiteral("F09 　：　 決　定"));
-    m_btnModoru = addActionButton(m_actModoru, QStringLiteral("btnModoru"),
-                                  QStringLiteral("F12　：　戻　る"));
-    keys->addWidget(m_btnKaiinToroku);
-    keys->addStretch(1);
-    for (QPushButton* b : {m_btnKaiinToroku, m_btnKettei, m_btnModoru}) b->setMinimumWidth(140);
-    keys->addWidget(m_btnKettei);
-    keys->addWidget(m_btnModoru);
-    root->addLayout(keys);
+    FunctionKeyBar keys(*this, 140);
+    m_btnKaiinToroku = keys.addKey(Qt::Key_F1, m_actKaiinToroku, QStringLiteral("btnKaiinToroku"),
+                                   QStringLiteral("F01　：　会員登録"), FunctionKeyBar::Side::Left);
+    m_btnKettei = keys.addKey(Qt::Key_F9, m_actKettei, QStringLiteral("btnKettei"),
+                              QStringLiteral("F09 　：　 決　定"));
+    m_btnModoru = keys.addBackKey(m_actModoru);
+    root->addLayout(keys.layout());
 }
 
 void MemberLookupScreen::setRegistrationDialog(std::function<QDialog*()> provider)

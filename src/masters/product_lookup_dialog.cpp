@@ -9,8 +9,11 @@
 #include "shell/client_table_model.h"
 #include "shell/error_reporter.h"
 #include "shell/error_table.h"
+#include "shell/function_key_bar.h"
+#include "shell/grid_row_follow.h"
 #include "shell/disabled_while_busy.h"
 #include "shell/messages.h"
+#include "shell/program_id_label.h"
 #include "shell/screen.h"
 #include "shell/work_row_delegate.h"
 #include "shell/work_row_grid.h"
@@ -94,12 +97,7 @@ void TfrmGTN1310::buildLayout()
     outer->addWidget(m_body);
     auto* root = new QVBoxLayout(m_body);
 
-    auto* pid = new QLabel(QStringLiteral("PID：GTN1310 検索条件"), m_body);
-    pid->setObjectName(QStringLiteral("lblPID"));
-    QFont bold = pid->font();
-    bold.setBold(true);
-    pid->setFont(bold);
-    root->addWidget(pid);
+    root->addWidget(makeProgramIdLabel(QStringLiteral("PID：GTN1310 検索条件"), m_body));
 
     QFrame* search = panel(QStringLiteral("pnlSEARCH"), m_body);
     auto* searchRow = new QHBoxLayout(search);
@@ -161,23 +159,7 @@ void TfrmGTN1310::buildLayout()
     listLayout->addWidget(m_grid);
     root->addWidget(list, 1);
 
-    const auto follow = [this](int row) {
-        if (row < 0) {
-            m_grid->clearSelection();
-            return;
-        }
-        const QModelIndex index = m_model->index(row, 0);
-        m_grid->selectionModel()->setCurrentIndex(
-            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        m_grid->scrollTo(index);
-    };
-    connect(m_model, &ClientTableModel::currentRowChanged, this, follow);
-    connect(m_model, &QAbstractItemModel::modelReset, this,
-            [this, follow] { follow(m_model->currentRow()); });
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid()) m_model->setCurrentRow(current.row());
-            });
+    followCurrentRow(m_grid, m_model);
 
     QAction* toroku = m_body->addScreenAction(QStringLiteral("actSyohinToroku"),
                                               QStringLiteral("商品登録"),
@@ -186,22 +168,12 @@ void TfrmGTN1310::buildLayout()
                                               QStringLiteral("決定"), [this] { choose(); });
     QAction* modoru = m_body->addScreenAction(QStringLiteral("actModoru"),
                                               QStringLiteral("戻る"), [this] { back(); });
-    auto* keys = new QHBoxLayout;
-    QPushButton* btnToroku = m_body->addActionButton(
-        toroku, QStringLiteral("btnSyohinToroku"), QStringLiteral("F01　：　商品登録"));
-    QPushButton* btnKettei = m_body->addActionButton(kettei, QStringLiteral("btnKettei"),
-                                                     QStringLiteral("F09　：　決　定"));
-    QPushButton* btnModoru = m_body->addActionButton(modoru, QStringLiteral("btnModoru"),
-                                                     QStringLiteral("F12　：　戻　る"));
-    keys->addWidget(btnToroku);
-    keys->addStretch(1);
-    keys->addWidget(btnKettei);
-    keys->addWidget(btnModoru);
-    for (QPushButton* b : {btnToroku, btnKettei, btnModoru}) b->setMinimumWidth(140);
-    root->addLayout(keys);
-    m_body->bindKey(Qt::Key_F1, btnToroku, toroku);
-    m_body->bindKey(Qt::Key_F9, btnKettei, kettei);
-    m_body->bindKey(Qt::Key_F12, btnModoru, modoru);
+    FunctionKeyBar keys(*m_body, 140);
+    keys.addKey(Qt::Key_F1, toroku, QStringLiteral("btnSyohinToroku"),
+                QStringLiteral("F01　：　商品登録"), FunctionKeyBar::Side::Left);
+    keys.addKey(Qt::Key_F9, kettei, QStringLiteral("btnKettei"), QStringLiteral("F09　：　決　定"));
+    keys.addBackKey(modoru);
+    root->addLayout(keys.layout());
     m_body->swallowKey(Qt::Key_Escape);
 
     connect(m_search, &QLineEdit::textChanged, this, [this] { narrow(); });

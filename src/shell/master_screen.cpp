@@ -8,8 +8,11 @@
 #include "shell/db_edit.h"
 #include "shell/error_table.h"
 #include "shell/field_colour.h"
+#include "shell/function_key_bar.h"
+#include "shell/grid_row_follow.h"
 #include "shell/disabled_while_busy.h"
 #include "shell/messages.h"
+#include "shell/program_id_label.h"
 #include "shell/work_row_delegate.h"
 #include "shell/work_row_grid.h"
 
@@ -123,12 +126,7 @@ void MasterScreen::buildLayout(const Definition& definition)
 {
     auto* root = new QVBoxLayout(this);
 
-    m_lblPID = new QLabel(definition.identification, this);
-    m_lblPID->setObjectName(QStringLiteral("lblPID"));
-    QFont bold = m_lblPID->font();
-    bold.setBold(true);
-    m_lblPID->setFont(bold);
-    root->addWidget(m_lblPID);
+    root->addWidget(makeProgramIdLabel(definition.identification, this));
 
     m_pnlSearch = panel(QStringLiteral("pnlSEARCH"), this);
     m_pnlSearch->hide();
@@ -174,37 +172,19 @@ void MasterScreen::buildLayout(const Definition& definition)
     syosai->addWidget(m_grid);
     root->addWidget(m_pnlSyosai, 1);
 
-    connect(m_model, &ClientTableModel::currentRowChanged, this,
-            &MasterScreen::selectCurrentRow);
-    connect(m_model, &QAbstractItemModel::modelReset, this,
-            [this] { selectCurrentRow(m_model->currentRow()); });
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid()) m_model->setCurrentRow(current.row());
-            });
+    followCurrentRow(m_grid, m_model);
     connect(m_grid, &QTableView::doubleClicked, this, [this] { takeListRow(); });
 
-    auto* keys = new QHBoxLayout;
-    m_btnEscape = addActionButton(m_actEscape, QStringLiteral("btnEscape"),
-                                  QStringLiteral("ESC ： 入力中断"));
-    m_btnCancel = addActionButton(m_actCancel, QStringLiteral("btnCancel"),
-                                  QStringLiteral("F10　：　キャンセル"));
-    m_btnKousin = addActionButton(m_actKousin, QStringLiteral("btnKousin"),
-                                  QStringLiteral("F11 　：　 更　新"));
-    m_btnModoru = addActionButton(m_actModoru, QStringLiteral("btnModoru"),
-                                  QStringLiteral("F12　：　戻　る"));
-    keys->addWidget(m_btnEscape);
-    keys->addStretch(1);
-    for (QPushButton* b : {m_btnCancel, m_btnKousin, m_btnModoru}) {
-        b->setMinimumWidth(140);
-        keys->addWidget(b);
-    }
-    root->addLayout(keys);
-
-    bindKey(Qt::Key_Escape, m_btnEscape, m_actEscape);
-    bindKey(Qt::Key_F10, m_btnCancel, m_actCancel);
-    bindKey(Qt::Key_F11, m_btnKousin, m_actKousin);
-    bindKey(Qt::Key_F12, m_btnModoru, m_actModoru);
+    FunctionKeyBar keys(*this, 140);
+    keys.setNaturalWidthOnLeft();
+    m_btnEscape = keys.addKey(Qt::Key_Escape, m_actEscape, QStringLiteral("btnEscape"),
+                              QStringLiteral("ESC ： 入力中断"), FunctionKeyBar::Side::Left);
+    m_btnCancel = keys.addKey(Qt::Key_F10, m_actCancel, QStringLiteral("btnCancel"),
+                              QStringLiteral("F10　：　キャンセル"));
+    m_btnKousin = keys.addKey(Qt::Key_F11, m_actKousin, QStringLiteral("btnKousin"),
+                              QStringLiteral("F11 　：　 更　新"));
+    m_btnModoru = keys.addBackKey(m_actModoru);
+    root->addLayout(keys.layout());
     swallowKey(Qt::Key_F8);
 }
 
@@ -328,18 +308,6 @@ bool MasterScreen::editRowHasEdits(int fromField)
 bool MasterScreen::hasPendingEdits()
 {
     return ListDiffers(cdsDTL, cdsDTL_ORG) || editRowHasEdits(pendingFromField());
-}
-
-void MasterScreen::selectCurrentRow(int row)
-{
-    if (row < 0) {
-        m_grid->clearSelection();
-        return;
-    }
-    const QModelIndex index = m_model->index(row, 0);
-    m_grid->selectionModel()->setCurrentIndex(
-        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    m_grid->scrollTo(index);
 }
 
 // ---- focus and keys ------------------------------------------------------------------

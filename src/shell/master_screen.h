@@ -190,7 +190,6 @@ private:
     void createActions();
     void clearEditTables();
     void putEditRowIntoList();
-    void selectCurrentRow(int row);
     bool hasPendingEdits();
 
     QString m_keyField;
@@ -200,7 +199,6 @@ private:
     bool m_enteringKey = false;
     QWidget* m_firstFailed = nullptr;
 
-    QLabel* m_lblPID = nullptr;
     QFrame* m_pnlSearch = nullptr;
     QFrame* m_pnlMeisai = nullptr;
     QFrame* m_pnlSyosai = nullptr;
