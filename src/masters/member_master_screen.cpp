@@ -1,6 +1,6 @@
 #include "masters/member_master_screen.h"
 
-#include "data/master_ops.h"
+#include "data/code_numbering.h"
 #include "data/table_layouts.h"
 #include "platform/text_trim.h"
 #include "shell/client_table_model.h"
@@ -68,12 +68,6 @@ MasterScreen::Definition TfrmGTN1100::definition(const Variant& variant)
              {kAbbr, kAbbr}}};
 }
 
-QString TfrmGTN1100::nextMemberCode(const QString& highest)
-{
-    if (const std::optional<QString> next = ops::NextKaiinCode(highest)) return *next;
-    return nextCode(highest, kCodeLength);
-}
-
 QString TfrmGTN1100::normalisedName(const QString& text)
 {
     return RemoveZenkakuSpace(trimBlanks(text));
@@ -93,14 +87,14 @@ QString TfrmGTN1100::highestListCode()
 void TfrmGTN1100::numberKey()
 {
     if (m_holdNumbering) return;
-    if (trimBlanks(editText(kCode)).size() == kCodeLength) return;
-    setEditText(kCode, nextMemberCode(highestListCode()));
+    if (IsCompleteCode(editText(kCode), kCodeLength)) return;
+    // Past 99999999 the code has 9 digits, which the input check refuses.
+    setEditText(kCode, NextCode(highestListCode(), kCodeLength));
 }
 
 void TfrmGTN1100::checkInput()
 {
-    const QString code = trimBlanks(editText(kCode));
-    if (code.size() != kCodeLength)
+    if (!IsCompleteCode(editText(kCode), kCodeLength))
         failCheck(QStringLiteral("E00001"), QStringLiteral("会員コードを８文字で入力してください。"),
                   m_code);
     if (trimBlanks(editText(kName)).isEmpty())

@@ -22,9 +22,6 @@ public:
     DbEdit* dedSyubetsuNM() const { return m_name; }
     DbEdit* dedKaiinRyakusyo() const { return m_abbr; }
 
-    // The member-code numbering: highest is the highest code in use (empty when none).
-    // Past 99999999 the result has 9 digits, which the input check refuses.
-    static QString nextMemberCode(const QString& highest);
     // Name and abbreviation as they are kept: blanks and control characters trimmed at
     // both ends, full-width spaces removed everywhere.
     static QString normalisedName(const QString& text);

@@ -1,5 +1,6 @@
 #include "masters/product_master_screen.h"
 
+#include "data/code_numbering.h"
 #include "data/data_service.h"
 #include "platform/text_trim.h"
 #include "shell/app_state.h"
@@ -82,14 +83,14 @@ void TfrmGTN1300::sortBy(QRadioButton* button, bool store)
 // first product of an empty list is 000002.
 void TfrmGTN1300::numberKey()
 {
-    if (trimBlanks(editText(kCode)).size() == 6) return;
+    if (IsCompleteCode(editText(kCode), kCodeBytes)) return;
     QString highest = QStringLiteral("000001");
     const int field = cdsDTL.Store().fieldIndex(kCode);
     for (uint32_t row : cdsDTL.VisibleRows()) {
         const QString code = trimBlanks(ClientTableModel::cellText(cdsDTL, field, row));
         if (code > highest) highest = code;
     }
-    setEditText(kCode, nextCode(highest, 6));
+    setEditText(kCode, NextCode(highest, kCodeBytes));
 }
 
 void TfrmGTN1300::applyState(State state)

@@ -1,6 +1,6 @@
 #include "masters/product_registration_screen.h"
 
-#include "platform/text_trim.h"
+#include "data/code_numbering.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -28,8 +28,8 @@ void ProductRegistrationScreen::reload()
 // The code after the list's last one in code order.
 void ProductRegistrationScreen::numberKey()
 {
-    if (trimBlanks(editText(kCode)).size() == 6) return;
-    setEditText(kCode, nextCode(lastListKey(), 6));
+    if (IsCompleteCode(editText(kCode), kCodeBytes)) return;
+    setEditText(kCode, NextCode(lastListKey(), kCodeBytes));
 }
 
 void ProductRegistrationScreen::applyState(State state)

@@ -1,5 +1,6 @@
 #include "masters/product_screen.h"
 
+#include "data/code_numbering.h"
 #include "data/table_layouts.h"
 #include "platform/text_trim.h"
 #include "shell/app_state.h"
@@ -190,7 +191,7 @@ void ProductScreen::lookUpSeller()
 
 void ProductScreen::checkInput()
 {
-    if (trimBlanks(editText(kCode)).size() != 6)
+    if (!IsCompleteCode(editText(kCode), kCodeBytes))
         failCheck(QStringLiteral("E00001"), QStringLiteral("商品コードを６文字で入力してください。"),
                   m_code);
     if (trimBlanks(editText(kName)).isEmpty())

@@ -29,6 +29,7 @@ public:
     static const QString kMemberCode;
     static const QString kMemberName;
     static const QString kMemberAbbr;
+    static constexpr int kCodeBytes = 6;
 
     // The list and its baseline, shared with the product lookup.
     static FieldDefs listFields();

@@ -1,5 +1,6 @@
 #include "masters/staff_master_screen.h"
 
+#include "data/code_numbering.h"
 #include "data/data_service.h"
 #include "data/table_layouts.h"
 #include "platform/text_trim.h"
@@ -52,13 +53,13 @@ MasterScreen::Definition TfrmGTN1200::definition()
 
 void TfrmGTN1200::numberKey()
 {
-    if (trimBlanks(editText(kCode)).size() == kCodeWidth) return;
-    setEditText(kCode, nextCode(lastListKey(), kCodeWidth));
+    if (IsCompleteCode(editText(kCode), kCodeWidth)) return;
+    setEditText(kCode, NextCode(lastListKey(), kCodeWidth));
 }
 
 void TfrmGTN1200::checkInput()
 {
-    if (trimBlanks(editText(kCode)).size() != kCodeWidth)
+    if (!IsCompleteCode(editText(kCode), kCodeWidth))
         failCheck(QStringLiteral("E00001"),
                   QStringLiteral("担当者コードを４文字で入力してください。"), m_dedSyubetsuCD);
     if (trimBlanks(editText(kName)).isEmpty())

@@ -634,21 +634,4 @@ void MasterScreen::escape()
     if (confirmForcedExit()) closeScreen();
 }
 
-// ---- numbering -----------------------------------------------------------------------
-
-QString MasterScreen::nextCode(const QString& highest, int width)
-{
-    qsizetype digitsFrom = highest.size();
-    while (digitsFrom > 0 && highest.at(digitsFrom - 1) >= u'0'
-           && highest.at(digitsFrom - 1) <= u'9')
-        --digitsFrom;
-    const QString prefix = highest.left(digitsFrom);
-    const QString digits = highest.mid(digitsFrom);
-    const qulonglong next = (QStringLiteral("0") + digits).toULongLong() + 1;
-    QString number = QString::number(next);
-    if (number.size() < digits.size()) number = number.rightJustified(digits.size(), u'0');
-    const qsizetype fill = width - prefix.size() - number.size();
-    return prefix + QString(std::max<qsizetype>(fill, 0), u'0') + number;
-}
-
 }  // namespace krb

@@ -72,13 +72,6 @@ public:
     QTableView* grid() const { return m_grid; }
     ClientTableModel* gridModel() const { return m_model; }
 
-    // The next code after highest by the masters' numbering rule: the trailing digits
-    // plus one, zero-filled to their width and kept behind the prefix, with zeros put
-    // between prefix and number up to width characters ("00000041" → "00000042",
-    // "" → "0001" for width 4, "A12" → "A013"). A number that outgrows its digits keeps
-    // them all, so the result may be longer than width.
-    static QString nextCode(const QString& highest, int width);
-
     static QString noChangesMessage();
     static QString updatedMessage();
 
