@@ -155,20 +155,7 @@ void MasterScreen::buildLayout(const Definition& definition)
     m_model = new ClientTableModel(definition.columns, this);
     m_model->setTable(&cdsDTL);
     m_grid = makeWorkRowGrid(m_pnlSyosai, m_model);
-    // Columns as wide as their field's bytes or their title, whichever is wider.
-    const QFontMetrics fm(m_grid->font());
-    const int perByte = fm.horizontalAdvance(QChar(0x3042)) / 2;
-    int gridWidth = 0;
-    for (qsizetype c = 0; c < definition.columns.size(); ++c) {
-        const auto& column = definition.columns[c];
-        int bytes = 12;
-        for (const FieldDef& f : definition.listFields)
-            if (f.name == column.field && f.type == FieldType::Text) bytes = f.size;
-        const int width = std::max(bytes * perByte, fm.horizontalAdvance(column.title)) + 16;
-        m_grid->setColumnWidth(int(c), width);
-        gridWidth += width;
-    }
-    m_grid->setMinimumSize(gridWidth + 24, 260);
+    sizeColumnsToFields(m_grid, definition.columns, definition.listFields, 260);
     syosai->addWidget(m_grid);
     root->addWidget(m_pnlSyosai, 1);
 
