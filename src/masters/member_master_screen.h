@@ -37,18 +37,11 @@ protected:
     };
     TfrmGTN1100(const ScreenContext& context, const Variant& variant, QWidget* parent);
 
-    void numberKey() override;
-    void checkInput() override;
-    void checkDuplicates() override;
     void entryEnter(int index) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // While set, entering the code field leaves the code alone.
-    bool m_holdNumbering = false;
-
 private:
     static Definition definition(const Variant& variant);
-    QString highestListCode();
     // Writes the field's typed text into the edit row, then its normalised form.
     void normalise(DbEdit* edit);
 

@@ -1,5 +1,6 @@
 #include "shell/master_screen.h"
 
+#include "data/code_numbering.h"
 #include "data/data_service.h"
 #include "data/work_rows.h"
 #include "platform/text_trim.h"
@@ -68,7 +69,9 @@ bool isEnter(const QKeyEvent* event)
 MasterScreen::MasterScreen(const ScreenContext& context, const Definition& definition,
                            QWidget* parent)
     : Screen(context, definition.programId, definition.caption, parent),
-      m_keyField(definition.keyField), m_fetchCode(definition.fetchCode)
+      m_keyField(definition.keyField), m_fetchCode(definition.fetchCode),
+      m_numbering(definition.numbering), m_commitQuestion(definition.commitQuestion),
+      m_setPendingFrom(definition.setPendingFrom), m_clearPendingFrom(definition.clearPendingFrom)
 {
     setUp(cdsSearch, QStringLiteral("cdsSearch"), definition.searchFields, {});
     setUp(cdsDTL, QStringLiteral("cdsDTL"), definition.listFields, m_keyField);
@@ -95,11 +98,6 @@ QString MasterScreen::noChangesMessage()
 QString MasterScreen::updatedMessage()
 {
     return QStringLiteral("正常に更新されました。");
-}
-
-QString MasterScreen::commitQuestion() const
-{
-    return QStringLiteral("変更します。よろしいですか？");
 }
 
 void MasterScreen::createActions()
@@ -185,7 +183,37 @@ DbEdit* MasterScreen::addEntryEdit(const QString& objectName, const QString& fie
     return edit;
 }
 
-void MasterScreen::addEntryWidget(QWidget* field, const QString& label, const QString& note)
+void MasterScreen::addEntries(const QList<EntryField>& fields)
+{
+    for (const EntryField& f : fields) {
+        if (f.control) {
+            if (!f.objectName.isEmpty()) f.control->setObjectName(f.objectName);
+            addEntryWidget(f.control, f.label, f.note, f.besideLabel);
+        } else {
+            auto* edit = new DbEdit(context().messages, m_pnlMeisai);
+            edit->setObjectName(f.objectName);
+            edit->setDataField(&cdsDTLE, f.field);
+            if (f.input) edit->setInputMode(*f.input);
+            if (f.readOnly) edit->setReadOnly(true);
+            if (f.maxLength > 0) edit->setMaxLength(f.maxLength);
+            if (!f.displayFormat.isEmpty()) edit->setDisplayFormat(f.displayFormat);
+            if (!f.editFormat.isEmpty()) edit->setEditFormat(f.editFormat);
+            addEntryWidget(edit, f.label, f.note, f.besideLabel);
+        }
+        m_declared[m_entries.size() - 1] = f;
+    }
+}
+
+DbEdit* MasterScreen::entryEdit(const QString& objectName) const
+{
+    for (QWidget* w : m_entries)
+        if (w->objectName() == objectName) return qobject_cast<DbEdit*>(w);
+    Q_ASSERT_X(false, "entryEdit", "no such entry field");
+    return nullptr;
+}
+
+void MasterScreen::addEntryWidget(QWidget* field, const QString& label, const QString& note,
+                                  QWidget* besideLabel)
 {
     const int row = int(m_entries.size());
     auto* caption = new QLabel(label, m_pnlMeisai);
@@ -196,10 +224,24 @@ void MasterScreen::addEntryWidget(QWidget* field, const QString& label, const QS
     line->addWidget(field);
     if (!note.isEmpty()) line->addWidget(new QLabel(note, m_pnlMeisai));
     line->addStretch(1);
-    m_entryGrid->addWidget(caption, row, 0);
+    if (besideLabel) {
+        besideLabel->setParent(m_pnlMeisai);
+        auto* cell = new QHBoxLayout;
+        cell->setSpacing(2);
+        cell->addWidget(caption);
+        cell->addWidget(besideLabel);
+        cell->addStretch(1);
+        m_entryGrid->addLayout(cell, row, 0);
+    } else {
+        m_entryGrid->addWidget(caption, row, 0);
+    }
     m_entryGrid->addLayout(line, row, 1);
     if (!m_entries.isEmpty()) setTabOrder(m_entries.last(), field);
     m_entries.append(field);
+    // Fields added one by one keep the base's rules: the first is the key.
+    EntryField declared;
+    declared.colour = row == 0 ? FieldColour::Key : FieldColour::Input;
+    m_declared.append(declared);
 }
 
 DbEdit* MasterScreen::keyEdit() const
@@ -241,7 +283,7 @@ void MasterScreen::applyState(State state)
 void MasterScreen::resetColours()
 {
     for (qsizetype i = 0; i < m_entries.size(); ++i)
-        setFieldColour(m_entries[i], i == 0 ? FieldColour::Key : FieldColour::Input);
+        setFieldColour(m_entries[i], m_declared[i].colour);
 }
 
 void MasterScreen::clearEditTables()
@@ -287,6 +329,17 @@ QString MasterScreen::lastListKey()
                                       rows.back());
 }
 
+QString MasterScreen::highestListKey(const QString& floor)
+{
+    QString highest = floor;
+    const int field = cdsDTL.Store().fieldIndex(m_keyField);
+    for (uint32_t row : cdsDTL.VisibleRows()) {
+        const QString code = trimBlanks(ClientTableModel::cellText(cdsDTL, field, row));
+        if (code > highest) highest = code;
+    }
+    return highest;
+}
+
 bool MasterScreen::editRowHasEdits(int fromField)
 {
     return RowDiffers(cdsDTLE, cdsDTLE_ORG, fromField);
@@ -322,7 +375,48 @@ void MasterScreen::entryEnter(int index)
     }
     if (auto* edit = qobject_cast<DbEdit*>(m_entries[index]); edit && !edit->commit()) return;
     QWidget* next = index + 1 < m_entries.size() ? m_entries[index + 1] : m_btnMesaiSet;
+    if (const QString& to = m_declared[index].enterTo; !to.isEmpty()) {
+        next = to == m_btnMesaiSet->objectName() ? static_cast<QWidget*>(m_btnMesaiSet)
+                                                 : entryEdit(to);
+        Q_ASSERT(next);
+    }
     next->setFocus(Qt::OtherFocusReason);
+}
+
+void MasterScreen::numberKey()
+{
+    const int bytes = m_numbering.codeBytes;
+    Q_ASSERT(bytes > 0);  // a screen without a numbering rule numbers by itself
+    if (m_holdNumbering || IsCompleteCode(editText(m_keyField), bytes)) return;
+    const QString highest = m_numbering.from == NumberFrom::LastRow
+                                ? lastListKey()
+                                : highestListKey(m_numbering.floor);
+    // A number past the code's width keeps all its digits, which the input check refuses.
+    setEditText(m_keyField, NextCode(highest, bytes));
+}
+
+void MasterScreen::checkInput()
+{
+    const int bytes = m_numbering.codeBytes;
+    if (bytes > 0 && !IsCompleteCode(editText(m_keyField), bytes))
+        failCheck(m_numbering.incomplete.code, m_numbering.incomplete.message,
+                  m_entries.value(0));
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        const EntryField& f = m_declared[i];
+        if (f.blank && trimBlanks(editText(f.field)).isEmpty())
+            failCheck(f.blank->code, f.blank->message, m_entries[i]);
+    }
+}
+
+void MasterScreen::checkDuplicates()
+{
+    QList<DuplicateRule> rules;
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        const EntryField& f = m_declared[i];
+        if (f.duplicate) rules.append({f.field, f.duplicate->code, f.duplicate->message,
+                                       m_entries[i]});
+    }
+    if (!rules.isEmpty()) checkDuplicatesBy(rules);
 }
 
 bool MasterScreen::previewKey(QWidget* receiver, QKeyEvent* event)
@@ -431,7 +525,7 @@ void MasterScreen::focusAfterSet(SetOutcome outcome, QWidget* failedField)
 bool MasterScreen::setEditRow()
 {
     resetColours();
-    if (!editRowHasEdits(setPendingFromField())) {
+    if (!editRowHasEdits(m_setPendingFrom)) {
         context().messages.notice(noChangesMessage());
         focusAfterSet(SetOutcome::NoEdits, nullptr);
         return false;
@@ -501,7 +595,7 @@ void MasterScreen::putEditRowIntoList()
 
 void MasterScreen::clearEditRow()
 {
-    if (!editRowHasEdits(clearPendingFromField()) || confirmDiscardEdits()) {
+    if (!editRowHasEdits(m_clearPendingFrom) || confirmDiscardEdits()) {
         resetColours();
         resetEditArea();
         setState(State::Editing);

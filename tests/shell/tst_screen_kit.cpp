@@ -1,8 +1,12 @@
 #include "data/client_table.h"
+#include "data/table_layouts.h"
 #include "screen_test_env.h"
 #include "shell/client_table_model.h"
 #include "shell/function_key_bar.h"
+#include "shell/db_edit.h"
+#include "shell/field_colour.h"
 #include "shell/grid_row_follow.h"
+#include "shell/master_screen.h"
 #include "shell/program_id_label.h"
 #include "shell/screen.h"
 #include "shell/work_row_grid.h"
@@ -15,6 +19,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -66,6 +71,58 @@ struct KeyScreen
     int backs = 0;
 };
 
+const QString kCode = QStringLiteral("担当者コード");
+const QString kName = QStringLiteral("担当者名");
+const QString kAbbr = QStringLiteral("担当者名略称");
+
+// A master screen that only declares its fields: the key numbered from the list's last
+// row, a name that Enter leaves for "明細ｾｯﾄ", a sky-blue abbreviation with a button
+// beside its label.
+class DeclaredScreen : public krb::MasterScreen
+{
+public:
+    explicit DeclaredScreen(const krb::ScreenContext& context)
+        : MasterScreen(context, definition())
+    {
+        button = new QToolButton(this);
+        addEntries({{.objectName = QStringLiteral("dedCode"),
+                     .field = kCode,
+                     .label = QStringLiteral("コード"),
+                     .colour = krb::FieldColour::Key,
+                     .input = krb::DbEdit::InputMode::Latin},
+                    {.objectName = QStringLiteral("dedName"),
+                     .field = kName,
+                     .label = QStringLiteral("名前"),
+                     .enterTo = QStringLiteral("btnMesaiSet"),
+                     .blank = Refusal{QStringLiteral("E00002"), QStringLiteral("名前なし")},
+                     .duplicate = Refusal{QStringLiteral("E00001"), QStringLiteral("名前重複")}},
+                    {.objectName = QStringLiteral("dedAbbr"),
+                     .field = kAbbr,
+                     .label = QStringLiteral("略称"),
+                     .colour = krb::FieldColour::Fixed,
+                     .blank = Refusal{QStringLiteral("E00003"), QStringLiteral("略称なし")},
+                     .besideLabel = button}});
+    }
+
+    QToolButton* button = nullptr;
+
+private:
+    static Definition definition()
+    {
+        const krb::FieldDefs fields = krb::layouts::tanto().fields;
+        return {.programId = QStringLiteral("GTN1200"),
+                .caption = QStringLiteral("試験"),
+                .identification = QStringLiteral("PID：GTN1200 試験"),
+                .listFields = fields,
+                .editFields = fields,
+                .keyField = kCode,
+                .columns = {{kCode, kCode}, {kName, kName}},
+                .numbering = {.codeBytes = 4,
+                              .incomplete = {QStringLiteral("E00004"),
+                                             QStringLiteral("コード不足")}}};
+    }
+};
+
 }  // namespace
 
 class TestScreenKit : public QObject
@@ -83,6 +140,9 @@ private slots:
     void keyBarKeys();
     void gridFollowsTableRow();
     void tableFollowsGridRow();
+    void declaredFields();
+    void declaredChecks_data();
+    void declaredChecks();
 
 private:
     void showGrid();
@@ -223,6 +283,90 @@ void TestScreenKit::tableFollowsGridRow()
     QTest::keyClick(m_grid.get(), Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(m_table->RecNo(), 3);
     QCOMPARE(m_table->FieldByName(QStringLiteral("code")).AsString(), QStringLiteral("C"));
+}
+
+void TestScreenKit::declaredFields()
+{
+    krb::test::fillTable(m_env->tables.cdsMainTanto,
+                         {krb::test::masterRow({"0007", "山田", "山田"})});
+    DeclaredScreen screen(m_env->context());
+    screen.show();
+    screen.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    auto* code = screen.findChild<krb::DbEdit*>(QStringLiteral("dedCode"));
+    auto* name = screen.findChild<krb::DbEdit*>(QStringLiteral("dedName"));
+    auto* abbr = screen.findChild<krb::DbEdit*>(QStringLiteral("dedAbbr"));
+    QVERIFY(code && name && abbr);
+    QCOMPARE(code->inputMode(), krb::DbEdit::InputMode::Latin);
+    QCOMPARE(krb::fieldColour(code), krb::FieldColour::Key);
+    QCOMPARE(krb::fieldColour(name), krb::FieldColour::Input);
+    QCOMPARE(krb::fieldColour(abbr), krb::FieldColour::Fixed);
+    // Loading numbered the key after the last listed code and moved on to the name.
+    QCOMPARE(code->text(), QStringLiteral("0008"));
+    QCOMPARE(QApplication::focusWidget(), name);
+    // The button sits beside the abbreviation's label, left of its control.
+    QLabel* label = nullptr;
+    for (auto* l : screen.findChildren<QLabel*>())
+        if (l->buddy() == abbr) label = l;
+    QVERIFY(label);
+    QCOMPARE(screen.button->parentWidget(), abbr->parentWidget());
+    QVERIFY(screen.button->geometry().left() >= label->geometry().right());
+    QVERIFY(screen.button->geometry().right() < abbr->geometry().left());
+    QVERIFY(qAbs(screen.button->geometry().center().y() - abbr->geometry().center().y()) < 12);
+    // Enter in the name goes where the table says.
+    krb::test::typeText(name, QStringLiteral("鈴木"));
+    QTest::keyClick(name, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("btnMesaiSet"));
+}
+
+void TestScreenKit::declaredChecks_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("abbr");
+    QTest::addColumn<QStringList>("errors");
+    QTest::addColumn<QString>("focus");  // empty: not looked at
+
+    QTest::newRow("all refused, in field order")
+        << "12" << " " << "" << QStringList{"E00004|コード不足", "E00002|名前なし",
+                                           "E00003|略称なし"}
+        << "";
+    QTest::newRow("blank abbreviation") << "0009" << "鈴木" << "" << QStringList{"E00003|略称なし"}
+                                        << "dedAbbr";
+    QTest::newRow("name of another row") << "0009" << " 山田 " << "山"
+                                         << QStringList{"E00001|名前重複"} << "";
+}
+
+void TestScreenKit::declaredChecks()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    QFETCH(QString, abbr);
+    QFETCH(QStringList, errors);
+    QFETCH(QString, focus);
+
+    krb::test::fillTable(m_env->tables.cdsMainTanto,
+                         {krb::test::masterRow({"0007", "山田", "山田"})});
+    DeclaredScreen screen(m_env->context());
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    screen.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    ClientTable& row = screen.cdsDTLE;
+    if (!row.IsEditing()) row.Edit();
+    row.FieldByName(kCode).SetAsString(code);
+    row.FieldByName(kName).SetAsString(name);
+    row.FieldByName(kAbbr).SetAsString(abbr);
+    QStringList shown;
+    m_env->expectErrorDialog(&shown);
+    QVERIFY(!screen.setEditRow());
+    QVERIFY2(m_env->messages.verifyDone(), qPrintable(m_env->messages.failureText()));
+    QCOMPARE(shown, errors);
+    QCOMPARE(screen.cdsDTL.RecordCount(), 1);
+    if (!focus.isEmpty()) {
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+        QCOMPARE(krb::fieldColour(QApplication::focusWidget()), krb::FieldColour::Error);
+    }
 }
 
 QTEST_MAIN(TestScreenKit)
