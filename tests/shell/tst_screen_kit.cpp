@@ -113,6 +113,7 @@ private:
         return {.programId = QStringLiteral("GTN1200"),
                 .caption = QStringLiteral("試験"),
                 .identification = QStringLiteral("PID：GTN1200 試験"),
+                .searchFields = {},
                 .listFields = fields,
                 .editFields = fields,
                 .keyField = kCode,
