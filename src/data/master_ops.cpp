@@ -1,11 +1,11 @@
 #include "data/master_ops.h"
 
 #include "data/client_table.h"
+#include "data/code_numbering.h"
 #include "data/data_service.h"
 #include "data/main_tables.h"
 #include "data/schema.h"
 #include "data/work_rows.h"
-#include "platform/sjis.h"
 #include "platform/text_trim.h"
 
 #include <QSet>
@@ -154,30 +154,6 @@ QString UniqueTextField(const QString& tableName)
     return tableName == QLatin1String("cdsMainKaiin") ? kMemberAbbr : QString();
 }
 
-std::optional<QString> NextKaiinCode(const QString& maxCode)
-{
-    qsizetype split = maxCode.size();
-    while (split > 0 && maxCode[split - 1] >= u'0' && maxCode[split - 1] <= u'9') --split;
-    const QString prefix = maxCode.left(split);
-
-    // Counting on the digits themselves keeps any width of run exact.
-    QString number = maxCode.mid(split);
-    qsizetype i = number.size() - 1;
-    for (; i >= 0; --i) {
-        if (number[i] != u'9') {
-            number[i] = QChar(number[i].unicode() + 1);
-            break;
-        }
-        number[i] = u'0';
-    }
-    if (i < 0) number.prepend(u'1');
-
-    // The code field holds 8 CP932 bytes; widening by bytes keeps a double-byte prefix whole.
-    const int bytes = sjisByteLength(QString(prefix + number));
-    if (bytes > kMemberCodeBytes) return std::nullopt;
-    return prefix + QString(kMemberCodeBytes - bytes, u'0') + number;
-}
-
 int GetKaiinMaster(OperationContext& ctx, const DataPacket&, QList<DataPacket>& results)
 {
     return wholeTable(ctx.tables.cdsMainKaiin, results);
@@ -227,13 +203,14 @@ int FindOrAddKaiin(OperationContext& ctx, const DataPacket& input, QList<DataPac
         if (!rows.empty() || abbr.isEmpty()) return rows;
 
         // A prefixed code can number below a code already taken (AB99 gives AB000100).
-        std::optional<QString> next = NextKaiinCode(maxCode);
-        while (next && codes.contains(*next)) next = NextKaiinCode(*next);
-        if (!next) return rows;
+        QString next = NextCode(maxCode, kMemberCodeBytes);
+        while (CodeFits(next, kMemberCodeBytes) && codes.contains(next))
+            next = NextCode(next, kMemberCodeBytes);
+        if (!CodeFits(next, kMemberCodeBytes)) return rows;
 
         members.Append();
         try {
-            members.FieldByName(kMemberCode).SetAsString(*next);
+            members.FieldByName(kMemberCode).SetAsString(next);
             members.FieldByName(kMemberName).SetAsString(abbr);
             members.FieldByName(kMemberAbbr).SetAsString(abbr);
             members.FieldByName(kDeletedFlag).SetAsString(QStringLiteral("0"));

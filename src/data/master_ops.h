@@ -2,7 +2,6 @@
 
 #include "data/operation_context.h"
 
-#include <optional>
 
 namespace krb::ops {
 
@@ -34,10 +33,5 @@ int ClearKeisansyo(OperationContext& ctx, const DataPacket& input, QList<DataPac
 // The field of a master besides its key whose texts no two rows may share (the member's
 // short name, by which slips find the member); empty for the other tables.
 QString UniqueTextField(const QString& tableName);
-
-// The next member code after maxCode: its trailing digits plus one, zero-filled to their
-// width, behind its non-digit prefix, widened with zeros to 8 characters; "00000001"
-// when maxCode is empty. std::nullopt when the next number no longer fits 8 characters.
-std::optional<QString> NextKaiinCode(const QString& maxCode);
 
 }  // namespace krb::ops

@@ -5,6 +5,8 @@
 #include "app_core/app_state.h"
 #include "shell/busy_cursor.h"
 #include "shell/disabled_while_busy.h"
+#include "shell/function_key_bar.h"
+#include "shell/program_id_label.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -29,12 +31,7 @@ TfrmGTN1900::TfrmGTN1900(const ScreenContext& context, QWidget* parent)
 
     const bool admin = context.app.UserCD == context.app.AdminUserCD;
     auto* root = new QVBoxLayout(this);
-    auto* pid = new QLabel(QStringLiteral("PID：GTN1900 データメンテナンス処理"), this);
-    pid->setObjectName(QStringLiteral("lblPID"));
-    QFont bold = pid->font();
-    bold.setBold(true);
-    pid->setFont(bold);
-    root->addWidget(pid);
+    root->addWidget(makeProgramIdLabel(QStringLiteral("PID：GTN1900 データメンテナンス処理"), this));
     root->addWidget(buildGroup(QStringLiteral("マスタテーブル関連"), masterOperations(), admin));
     root->addWidget(buildGroup(QStringLiteral("データテーブル関連"), dataOperations(), admin));
 
@@ -47,15 +44,10 @@ TfrmGTN1900::TfrmGTN1900(const ScreenContext& context, QWidget* parent)
 
     auto* actModoru = addScreenAction(QStringLiteral("actModoru"), QStringLiteral("戻る"),
                                       [this] { closeScreen(); });
-    auto* modoru = addActionButton(actModoru, QStringLiteral("btnModoru"),
-                                   QStringLiteral("F12　：　戻　る"));
-    modoru->setMinimumWidth(140);
-    auto* keys = new QHBoxLayout;
-    keys->addStretch(1);
-    keys->addWidget(modoru);
-    root->addLayout(keys);
+    FunctionKeyBar keys(*this, 140);
+    QPushButton* modoru = keys.addBackKey(actModoru);
+    root->addLayout(keys.layout());
 
-    bindKey(Qt::Key_F12, modoru, actModoru);
     for (int key : {Qt::Key_Escape, Qt::Key_F8, Qt::Key_F10, Qt::Key_F11}) swallowKey(key);
     sizeToPanels(sizeHint());
     // The screen opens on its harmless button: an Enter meant for something else empties

@@ -1,42 +1,56 @@
 #include "masters/member_lookup_dialog.h"
 
-#include "masters/member_lookup_screen.h"
+#include "data/data_service.h"
+#include "data/table_layouts.h"
 #include "app_core/app_state.h"
 #include "shell/main_form.h"
 #include "shell/messages.h"
 
-#include <QShowEvent>
-#include <QVBoxLayout>
+#include <QPushButton>
 
 namespace krb {
 
-TfrmGTN1110::TfrmGTN1110(const ScreenContext& context, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+namespace {
+
+const QString kCode = QStringLiteral("会員コード");
+const QString kName = QStringLiteral("会員名");
+const QString kAbbr = QStringLiteral("会員名略称");
+
+}  // namespace
+
+QString TfrmGTN1110::caption()
 {
-    setObjectName(QStringLiteral("frmGTN1110Dialog"));
-    setWindowTitle(MemberLookupScreen::caption());
-    setModal(true);
-    m_screen = new MemberLookupScreen(context, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_screen);
-    connect(m_screen, &MemberLookupScreen::finished, this,
-            [this](bool chosen) { done(chosen ? QDialog::Accepted : QDialog::Rejected); });
+    return QStringLiteral("会員名照会");
 }
 
-void TfrmGTN1110::setRegistrationDialog(std::function<QDialog*()> provider)
+TfrmGTN1110::TfrmGTN1110(const ScreenContext& context, QWidget* parent)
+    : LookupDialog(context,
+                   {QStringLiteral("GTN1110"),
+                    caption(),
+                    QStringLiteral("PID：GTN1110 会員名照会"),
+                    requests::GetKaiinMaster,
+                    {FieldDef::text(kCode, 8), FieldDef::text(kName, 50),
+                     FieldDef::text(kAbbr, 10)},
+                    layouts::kaiin().fields,
+                    {{kCode, kCode, Qt::AlignCenter, Qt::AlignCenter},
+                     {kAbbr, kAbbr},
+                     {kName, QStringLiteral("会      員       名")}},
+                    QStringLiteral("KaiinToroku"),
+                    QStringLiteral("会員登録"),
+                    QStringLiteral("F09 　：　 決　定"),
+                    true,
+                    true},
+                   {}, parent)
 {
-    m_screen->setRegistrationDialog(std::move(provider));
+    setObjectName(QStringLiteral("frmGTN1110Dialog"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 }
 
 bool TfrmGTN1110::execLookup()
 {
-    AppState& app = m_screen->context().app;
-    app.SelKaiinCD.clear();
-    app.SelKaiinNM.clear();
-    app.SelKaiinRyakusyo.clear();
-    m_screen->context().messages.execDialog(*this);
-    return !app.SelKaiinCD.isEmpty();
+    clearSlots();
+    context().messages.execDialog(*this);
+    return hasChoice();
 }
 
 bool TfrmGTN1110::chooseMember(TMainForm& mainForm)
@@ -45,15 +59,39 @@ bool TfrmGTN1110::chooseMember(TMainForm& mainForm)
     return lookup && lookup->execLookup();
 }
 
-void TfrmGTN1110::showEvent(QShowEvent* event)
+void TfrmGTN1110::fetched(int result)
 {
-    QDialog::showEvent(event);
-    if (!m_sized) {
-        m_sized = true;
-        const AppState& app = m_screen->context().app;
-        resize(sizeHint() + QSize(app.WidthAllowance, app.HeightAllowance));
+    if (result > 0 || result == service::kNoData) {
+        LookupDialog::fetched(result);
+    } else if (result < 0) {
+        setState(State::Locked);
+        backButton()->setFocus(Qt::OtherFocusReason);
+    } else {
+        // No members at all: the search state, where registering one is the way on.
+        registerButton()->setFocus(Qt::OtherFocusReason);
     }
-    if (!event->spontaneous()) m_screen->start();
+}
+
+void TfrmGTN1110::takeRow()
+{
+    AppState& app = context().app;
+    const bool any = !cdsDTL.IsEmpty();
+    app.SelKaiinCD = any ? cdsDTL.FieldByName(kCode).AsString() : QString();
+    app.SelKaiinNM = any ? cdsDTL.FieldByName(kName).AsString() : QString();
+    app.SelKaiinRyakusyo = any ? cdsDTL.FieldByName(kAbbr).AsString() : QString();
+}
+
+bool TfrmGTN1110::hasChoice() const
+{
+    return !context().app.SelKaiinCD.isEmpty();
+}
+
+void TfrmGTN1110::clearSlots()
+{
+    AppState& app = context().app;
+    app.SelKaiinCD.clear();
+    app.SelKaiinNM.clear();
+    app.SelKaiinRyakusyo.clear();
 }
 
 }  // namespace krb

@@ -1,31 +1,26 @@
 #pragma once
 
-#include <QDialog>
-
-#include <functional>
+#include "shell/lookup_dialog.h"
 
 namespace krb {
 
-class MemberLookupScreen;
 class TMainForm;
-struct ScreenContext;
 
-// GTN1110 member lookup: a modal dialog kept for the whole run that returns the chosen
-// member through the selection slots SelKaiinCD, SelKaiinNM and SelKaiinRyakusyo. It has
-// no close box; F9 or Enter chooses, F12 chooses nothing.
+// GTN1110 member lookup: every member in delivery order, returned through the selection
+// slots SelKaiinCD, SelKaiinNM and SelKaiinRyakusyo. It has no close box; F9, Enter or a
+// double click in the list chooses, F12 chooses nothing, F1 registers a member through
+// the registration dialog (GTN1111).
 //
 // Other screens call execLookup() on the main window's instance, or chooseMember(), and
 // copy the slots into their own row when it returns true.
-class TfrmGTN1110 : public QDialog
+class TfrmGTN1110 : public LookupDialog
 {
     Q_OBJECT
 
 public:
     explicit TfrmGTN1110(const ScreenContext& context, QWidget* parent = nullptr);
 
-    MemberLookupScreen* screen() const { return m_screen; }
-    // Where F1 finds the member registration dialog (GTN1111).
-    void setRegistrationDialog(std::function<QDialog*()> provider);
+    static QString caption();
 
     // Empties the three slots and runs the lookup modally; true when a member was
     // chosen, the slots then holding its code, name and abbreviation.
@@ -37,11 +32,10 @@ public:
     void reject() override {}
 
 protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    MemberLookupScreen* m_screen = nullptr;
-    bool m_sized = false;
+    void fetched(int result) override;
+    void takeRow() override;
+    bool hasChoice() const override;
+    void clearSlots() override;
 };
 
 }  // namespace krb

@@ -1,10 +1,8 @@
 #include "masters/member_master_screen.h"
 
-#include "data/master_ops.h"
 #include "data/schema.h"
 #include "data/table_layouts.h"
 #include "platform/text_trim.h"
-#include "shell/client_table_model.h"
 #include "app_core/common_routines.h"
 #include "shell/db_edit.h"
 
@@ -38,12 +36,30 @@ TfrmGTN1100::TfrmGTN1100(const ScreenContext& context, QWidget* parent)
 TfrmGTN1100::TfrmGTN1100(const ScreenContext& context, const Variant& variant, QWidget* parent)
     : MasterScreen(context, definition(variant), parent)
 {
-    m_code = addEntryEdit(QStringLiteral("dedSyubetsuCD"), kCode, QStringLiteral("会員コード"),
-                          QStringLiteral("(自動採番)"));
-    m_code->setInputMode(DbEdit::InputMode::Latin);
-    m_name = addEntryEdit(QStringLiteral("dedSyubetsuNM"), kName, QStringLiteral("会 員 名"));
-    m_abbr = addEntryEdit(QStringLiteral("dedKaiinRyakusyo"), kAbbr,
-                          QStringLiteral("会員名略称"));
+    addEntries(
+        {{.objectName = QStringLiteral("dedSyubetsuCD"),
+          .field = kCode,
+          .label = QStringLiteral("会員コード"),
+          .note = QStringLiteral("(自動採番)"),
+          .colour = FieldColour::Key,
+          .input = DbEdit::InputMode::Latin},
+         {.objectName = QStringLiteral("dedSyubetsuNM"),
+          .field = kName,
+          .label = QStringLiteral("会 員 名"),
+          .blank = Refusal{QStringLiteral("E00002"),
+                           QStringLiteral("会員名が不正です、会員名は必ず入力してください。")},
+          .duplicate = Refusal{QStringLiteral("E00001"), QStringLiteral("会員名が重複しています。")}},
+         {.objectName = QStringLiteral("dedKaiinRyakusyo"),
+          .field = kAbbr,
+          .label = QStringLiteral("会員名略称"),
+          .blank = Refusal{QStringLiteral("E00002"),
+                           QStringLiteral(
+                               "会員名略称が不正です、会員名略称は必ず入力してください。")},
+          .duplicate = Refusal{QStringLiteral("E00002"),
+                               QStringLiteral("会員名略称が重複しています。")}}});
+    m_code = entryEdit(QStringLiteral("dedSyubetsuCD"));
+    m_name = entryEdit(QStringLiteral("dedSyubetsuNM"));
+    m_abbr = entryEdit(QStringLiteral("dedKaiinRyakusyo"));
 }
 
 MasterScreen::Definition TfrmGTN1100::definition(const Variant& variant)
@@ -56,70 +72,27 @@ MasterScreen::Definition TfrmGTN1100::definition(const Variant& variant)
         // check whole instead of being cut to a plausible 8-digit code.
         if (f.name == kCode) f.size = kCodeLength + 1;
     }
-    return {variant.programId,
-            variant.caption,
-            variant.identification,
-            {FieldDef::text(kCode, kCodeLength), FieldDef::text(kName, 50)},
-            list,
-            edit,
-            kCode,
-            {{kCode, kCode, Qt::AlignCenter, Qt::AlignCenter},
-             {kName, QStringLiteral("会          員          名")},
-             {kAbbr, kAbbr}},
-            requests::GetKaiinMaster,
-            requests::UpdateKaiin};
-}
-
-QString TfrmGTN1100::nextMemberCode(const QString& highest)
-{
-    if (const std::optional<QString> next = ops::NextKaiinCode(highest)) return *next;
-    return nextCode(highest, kCodeLength);
+    return {.programId = variant.programId,
+            .caption = variant.caption,
+            .identification = variant.identification,
+            .searchFields = {FieldDef::text(kCode, kCodeLength), FieldDef::text(kName, 50)},
+            .listFields = list,
+            .editFields = edit,
+            .keyField = kCode,
+            .columns = {{kCode, kCode, Qt::AlignCenter, Qt::AlignCenter},
+                        {kName, QStringLiteral("会          員          名")},
+                        {kAbbr, kAbbr}},
+            .fetch = requests::GetKaiinMaster,
+            .update = requests::UpdateKaiin,
+            .numbering = {.codeBytes = kCodeLength,
+                          .from = NumberFrom::HighestCode,
+                          .incomplete = {QStringLiteral("E00001"),
+                                         QStringLiteral("会員コードを８文字で入力してください。")}}};
 }
 
 QString TfrmGTN1100::normalisedName(const QString& text)
 {
     return RemoveZenkakuSpace(trimBlanks(text));
-}
-
-QString TfrmGTN1100::highestListCode()
-{
-    const int field = cdsDTL.Store().fieldIndex(kCode);
-    QString highest;
-    for (uint32_t row : cdsDTL.VisibleRows()) {
-        const QString code = ClientTableModel::cellText(cdsDTL, field, row);
-        if (QString::compare(code, highest) > 0) highest = code;
-    }
-    return highest;
-}
-
-void TfrmGTN1100::numberKey()
-{
-    if (m_holdNumbering) return;
-    if (trimBlanks(editText(kCode)).size() == kCodeLength) return;
-    setEditText(kCode, nextMemberCode(highestListCode()));
-}
-
-void TfrmGTN1100::checkInput()
-{
-    const QString code = trimBlanks(editText(kCode));
-    if (code.size() != kCodeLength)
-        failCheck(QStringLiteral("E00001"), QStringLiteral("会員コードを８文字で入力してください。"),
-                  m_code);
-    if (trimBlanks(editText(kName)).isEmpty())
-        failCheck(QStringLiteral("E00002"),
-                  QStringLiteral("会員名が不正です、会員名は必ず入力してください。"), m_name);
-    if (trimBlanks(editText(kAbbr)).isEmpty())
-        failCheck(QStringLiteral("E00002"),
-                  QStringLiteral("会員名略称が不正です、会員名略称は必ず入力してください。"),
-                  m_abbr);
-}
-
-void TfrmGTN1100::checkDuplicates()
-{
-    checkDuplicatesBy(
-        {{kName, QStringLiteral("E00001"), QStringLiteral("会員名が重複しています。"), m_name},
-         {kAbbr, QStringLiteral("E00002"), QStringLiteral("会員名略称が重複しています。"),
-          m_abbr}});
 }
 
 void TfrmGTN1100::normalise(DbEdit* edit)

@@ -22,9 +22,6 @@ public:
     DbEdit* dedSyubetsuNM() const { return m_name; }
     DbEdit* dedKaiinRyakusyo() const { return m_abbr; }
 
-    // The member-code numbering: highest is the highest code in use (empty when none).
-    // Past 99999999 the result has 9 digits, which the input check refuses.
-    static QString nextMemberCode(const QString& highest);
     // Name and abbreviation as they are kept: blanks and control characters trimmed at
     // both ends, full-width spaces removed everywhere.
     static QString normalisedName(const QString& text);
@@ -40,18 +37,11 @@ protected:
     };
     TfrmGTN1100(const ScreenContext& context, const Variant& variant, QWidget* parent);
 
-    void numberKey() override;
-    void checkInput() override;
-    void checkDuplicates() override;
     void entryEnter(int index) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // While set, entering the code field leaves the code alone.
-    bool m_holdNumbering = false;
-
 private:
     static Definition definition(const Variant& variant);
-    QString highestListCode();
     // Writes the field's typed text into the edit row, then its normalised form.
     void normalise(DbEdit* edit);
 

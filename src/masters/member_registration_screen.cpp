@@ -24,8 +24,6 @@ MemberRegistrationScreen::MemberRegistrationScreen(const ScreenContext& context,
     // Rows stay in delivery order, added rows at the end.
     for (ClientTable* table : {&cdsDTL, &cdsDTL_ORG, &cdsDTLE, &cdsDTLE_ORG})
         table->SetIndexFieldNames({});
-    m_actModoru = findChild<QAction*>(QStringLiteral("actModoru"));
-    Q_ASSERT(m_actModoru);
 }
 
 int MemberRegistrationScreen::pendingFromField() const
@@ -38,7 +36,7 @@ int MemberRegistrationScreen::pendingFromField() const
 void MemberRegistrationScreen::applyState(State state)
 {
     TfrmGTN1100::applyState(state);
-    if (state == State::Search) m_actModoru->setEnabled(false);
+    if (state == State::Search) actionModoru()->setEnabled(false);
 }
 
 bool MemberRegistrationScreen::reloadAfterCommit(int) const

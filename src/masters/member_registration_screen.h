@@ -34,7 +34,6 @@ private:
     // The list fetched anew, without moving the focus into the edit area.
     void reloadQuietly();
 
-    QAction* m_actModoru = nullptr;
     bool m_shownBefore = false;
 };
 

@@ -1,7 +1,6 @@
 #include "masters/product_master_screen.h"
 
 #include "data/data_service.h"
-#include "platform/text_trim.h"
 #include "app_core/app_state.h"
 
 #include <QButtonGroup>
@@ -27,7 +26,10 @@ TfrmGTN1300::TfrmGTN1300(const ScreenContext& context, MemberLookup memberLookup
                     {QStringLiteral("GTN1300"), QStringLiteral("商品マスタメンテナンス"),
                      QStringLiteral("PID：GTN1300 商品マスタメンテナンス"),
                      QStringLiteral("読　　み　　方"), QStringLiteral(" 売主コード"),
-                     QStringLiteral("E00002"), 50, true, false},
+                     QStringLiteral("E00002"), 50, true, false,
+                     // The highest code of the whole list, whatever its order, counted from
+                     // "000001": so the first product of an empty list is 000002.
+                     NumberFrom::HighestCode, QStringLiteral("000001"), 0, 1},
                     std::move(memberLookup), parent)
 {
     buildSortButtons();
@@ -76,20 +78,6 @@ void TfrmGTN1300::sortBy(QRadioButton* button, bool store)
     QStringList& settings = context().app.HyojiSettei;
     if (store && settings.size() > kSortSetting)
         settings[kSortSetting] = button->property("sortCode").toString();
-}
-
-// The highest code of the whole list, whatever its order, starting from "000001": so the
-// first product of an empty list is 000002.
-void TfrmGTN1300::numberKey()
-{
-    if (trimBlanks(editText(kCode)).size() == 6) return;
-    QString highest = QStringLiteral("000001");
-    const int field = cdsDTL.Store().fieldIndex(kCode);
-    for (uint32_t row : cdsDTL.VisibleRows()) {
-        const QString code = trimBlanks(ClientTableModel::cellText(cdsDTL, field, row));
-        if (code > highest) highest = code;
-    }
-    setEditText(kCode, nextCode(highest, 6));
 }
 
 void TfrmGTN1300::applyState(State state)

@@ -25,11 +25,9 @@ public:
     QRadioButton* nameButton() const { return m_rbnName; }
 
 protected:
-    void numberKey() override;
     void applyState(State state) override;
     bool reloadAfterCommit(int result) const override;
     void reportLoadResult(int result, const DataPacket& errors) override;
-    int clearPendingFromField() const override { return 1; }
 
 private:
     void buildSortButtons();

@@ -1,6 +1,5 @@
 #include "masters/product_registration_screen.h"
 
-#include "platform/text_trim.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -12,7 +11,9 @@ ProductRegistrationScreen::ProductRegistrationScreen(const ScreenContext& contex
     : ProductScreen(context,
                     {QStringLiteral("GTN1320"), QStringLiteral("商品登録"),
                      QStringLiteral("PID：GTN1320 商品登録"), kReading,
-                     QStringLiteral("売主コード"), QStringLiteral("E00003"), 30, false, true},
+                     QStringLiteral("売主コード"), QStringLiteral("E00003"), 30, false, true,
+                     // The code after the list's last one in code order.
+                     NumberFrom::LastRow, {}, 1, 0},
                     std::move(memberLookup), parent)
 {
 }
@@ -25,18 +26,11 @@ void ProductRegistrationScreen::reload()
     load();
 }
 
-// The code after the list's last one in code order.
-void ProductRegistrationScreen::numberKey()
-{
-    if (trimBlanks(editText(kCode)).size() == 6) return;
-    setEditText(kCode, nextCode(lastListKey(), 6));
-}
-
 void ProductRegistrationScreen::applyState(State state)
 {
     ProductScreen::applyState(state);
     // F10 loads again even while locked.
-    findChild<QAction*>(QStringLiteral("actCancel"))->setEnabled(true);
+    actionCancel()->setEnabled(true);
 }
 
 MasterScreen::State ProductRegistrationScreen::stateAfterLoad(int result) const

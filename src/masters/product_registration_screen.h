@@ -23,10 +23,8 @@ signals:
     void closeRequested();
 
 protected:
-    void numberKey() override;
     void applyState(State state) override;
     State stateAfterLoad(int result) const override;
-    int setPendingFromField() const override { return 1; }
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 

@@ -9,13 +9,8 @@
 #include "shell/messages.h"
 
 #include <QDialog>
-#include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPushButton>
-#include <QTableView>
 #include <QToolButton>
 
 namespace krb {
@@ -34,6 +29,7 @@ namespace {
 
 // Entry fields by their place in the tab order.
 enum Entry { Code, Name, Price, StockIn, StockOut, Seller, SellerCode, Reading };
+const QString kSetButton = QStringLiteral("btnMesaiSet");
 
 FieldDef price()
 {
@@ -105,68 +101,95 @@ QList<ClientTableModel::GridColumn> ProductScreen::columns(const QString& readin
 ProductScreen::ProductScreen(const ScreenContext& context, const Variant& variant,
                              MemberLookup memberLookup, QWidget* parent)
     : MasterScreen(context,
-                   {variant.programId, variant.caption, variant.identification, searchFields(),
-                    listFields(), editFields(variant.memberNameBytes), kCode,
-                    columns(variant.readingTitle), requests::FindSyohin, requests::UpdateSyohin},
+                   {.programId = variant.programId,
+                    .caption = variant.caption,
+                    .identification = variant.identification,
+                    .searchFields = searchFields(),
+                    .listFields = listFields(),
+                    .editFields = editFields(variant.memberNameBytes),
+                    .keyField = kCode,
+                    .columns = columns(variant.readingTitle),
+                    .fetch = requests::FindSyohin,
+                    .update = requests::UpdateSyohin,
+                    .numbering = {.codeBytes = kCodeBytes,
+                                  .from = variant.numberFrom,
+                                  .floor = variant.numberFloor,
+                                  .incomplete = {QStringLiteral("E00001"),
+                                                 QStringLiteral(
+                                                     "商品コードを６文字で入力してください。")}},
+                    .commitQuestion = QStringLiteral("更新します、宜しいですか？"),
+                    .setPendingFrom = variant.setPendingFrom,
+                    .clearPendingFrom = variant.clearPendingFrom},
                    parent),
-      m_memberLookup(std::move(memberLookup)), m_nameErrorCode(variant.nameErrorCode),
+      m_memberLookup(std::move(memberLookup)),
       m_emptySlotsBeforeLookup(variant.emptySlotsBeforeLookup)
 {
-    m_code = addEntryEdit(QStringLiteral("dedSyohinCD"), kCode, QStringLiteral("商品コード"),
-                          QStringLiteral("(自動採番)"));
-    m_code->setInputMode(DbEdit::InputMode::Latin);
-    m_name = addEntryEdit(QStringLiteral("dedSyohinmei"), kName,
-                          QStringLiteral("商　　　品　　　名"));
-    m_price = addEntryEdit(QStringLiteral("dedTanka"), kPrice, QStringLiteral("単　　価"));
-    m_price->setDisplayFormat(QStringLiteral("#,##0"));
-    m_price->setEditFormat(QStringLiteral("#"));
-    m_stockIn = addEntryEdit(QStringLiteral("dedNyukosu"), kStockIn, QStringLiteral("入 庫 数"));
-    m_stockOut = addEntryEdit(QStringLiteral("dedSyukosu"), kStockOut,
-                              QStringLiteral("出 庫 数"));
-    for (DbEdit* count : {m_stockIn, m_stockOut}) count->setMaxLength(8);
-    m_seller = addEntryEdit(QStringLiteral("dedKaiinRS"), kMemberAbbr,
-                            QStringLiteral("売主略称名"));
-    m_seller->setInputMode(variant.sellerJapaneseInput ? DbEdit::InputMode::Japanese
-                                                       : DbEdit::InputMode::Latin);
-    m_sellerCode = addEntryEdit(QStringLiteral("dedKaiinCD"), kMemberCode,
-                                variant.sellerCodeLabel);
-    m_sellerCode->setInputMode(DbEdit::InputMode::Latin);
-    m_sellerCode->setReadOnly(true);
-    m_reading = addEntryEdit(QStringLiteral("dedSyohinYomi"), kReading,
-                             QStringLiteral("読み方(半角カタカナ)"));
-    addSellerLookupButton();
-
-    connect(m_seller, &QLineEdit::textEdited, this, [this] { clearSellerOnTyping(); });
-}
-
-void ProductScreen::addSellerLookupButton()
-{
-    m_sellerLookup = new QToolButton(m_sellerCode->parentWidget());
+    // The member lookup's button sits beside the seller code's label; Tab reaches it from
+    // the seller's short name and the space bar presses it.
+    m_sellerLookup = new QToolButton(this);
     m_sellerLookup->setObjectName(QStringLiteral("btnKaiinKensaku"));
     m_sellerLookup->setText(QStringLiteral("…"));
     m_sellerLookup->setToolTip(QStringLiteral("会員名照会"));
-    // Reached by Tab from the seller's short name and pressed with the space bar.
     m_sellerLookup->setFocusPolicy(Qt::StrongFocus);
-    QWidget::setTabOrder(m_seller, m_sellerLookup);
     connect(m_sellerLookup, &QToolButton::clicked, this, [this] { lookUpSeller(); });
 
-    // The button sits on the seller code's label, in the label's cell of the entry grid.
-    QLabel* caption = nullptr;
-    for (auto* label : m_sellerCode->parentWidget()->findChildren<QLabel*>())
-        if (label->buddy() == m_sellerCode) caption = label;
-    QGridLayout* grid = nullptr;
-    for (auto* layout : m_sellerCode->parentWidget()->findChildren<QGridLayout*>())
-        if (layout->indexOf(caption) >= 0) grid = layout;
-    Q_ASSERT(caption && grid);
-    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
-    grid->getItemPosition(grid->indexOf(caption), &row, &column, &rowSpan, &columnSpan);
-    grid->removeWidget(caption);
-    auto* cell = new QHBoxLayout;
-    cell->setSpacing(2);
-    cell->addWidget(caption);
-    cell->addWidget(m_sellerLookup);
-    cell->addStretch(1);
-    grid->addLayout(cell, row, column);
+    using Mode = DbEdit::InputMode;
+    addEntries(
+        {{.objectName = QStringLiteral("dedSyohinCD"),
+          .field = kCode,
+          .label = QStringLiteral("商品コード"),
+          .note = QStringLiteral("(自動採番)"),
+          .colour = FieldColour::Key,
+          .input = Mode::Latin},
+         {.objectName = QStringLiteral("dedSyohinmei"),
+          .field = kName,
+          .label = QStringLiteral("商　　　品　　　名"),
+          .enterTo = QStringLiteral("dedSyohinYomi"),
+          .blank = Refusal{variant.nameErrorCode, QStringLiteral("商品名をいれて下さい。")},
+          .duplicate = Refusal{QStringLiteral("E00001"),
+                               QStringLiteral("商品名が重複しています。")}},
+         {.objectName = QStringLiteral("dedTanka"),
+          .field = kPrice,
+          .label = QStringLiteral("単　　価"),
+          .displayFormat = QStringLiteral("#,##0"),
+          .editFormat = QStringLiteral("#")},
+         {.objectName = QStringLiteral("dedNyukosu"),
+          .field = kStockIn,
+          .label = QStringLiteral("入 庫 数"),
+          .maxLength = 8},
+         {.objectName = QStringLiteral("dedSyukosu"),
+          .field = kStockOut,
+          .label = QStringLiteral("出 庫 数"),
+          .maxLength = 8,
+          .enterTo = kSetButton},
+         {.objectName = QStringLiteral("dedKaiinRS"),
+          .field = kMemberAbbr,
+          .label = QStringLiteral("売主略称名"),
+          .colour = FieldColour::Fixed,
+          .input = variant.sellerJapaneseInput ? Mode::Japanese : Mode::Latin,
+          .enterTo = kSetButton},
+         {.objectName = QStringLiteral("dedKaiinCD"),
+          .field = kMemberCode,
+          .label = variant.sellerCodeLabel,
+          .colour = FieldColour::Key,
+          .input = Mode::Latin,
+          .readOnly = true,
+          .besideLabel = m_sellerLookup},
+         {.objectName = QStringLiteral("dedSyohinYomi"),
+          .field = kReading,
+          .label = QStringLiteral("読み方(半角カタカナ)"),
+          .enterTo = QStringLiteral("dedTanka")}});
+    m_code = entryEdit(QStringLiteral("dedSyohinCD"));
+    m_name = entryEdit(QStringLiteral("dedSyohinmei"));
+    m_price = entryEdit(QStringLiteral("dedTanka"));
+    m_stockIn = entryEdit(QStringLiteral("dedNyukosu"));
+    m_stockOut = entryEdit(QStringLiteral("dedSyukosu"));
+    m_seller = entryEdit(QStringLiteral("dedKaiinRS"));
+    m_sellerCode = entryEdit(QStringLiteral("dedKaiinCD"));
+    m_reading = entryEdit(QStringLiteral("dedSyohinYomi"));
+    QWidget::setTabOrder(m_seller, m_sellerLookup);
+
+    connect(m_seller, &QLineEdit::textEdited, this, [this] { clearSellerOnTyping(); });
 }
 
 void ProductScreen::lookUpSeller()
@@ -186,33 +209,6 @@ void ProductScreen::lookUpSeller()
     setEditText(kMemberAbbr, app.SelKaiinRyakusyo);
 }
 
-void ProductScreen::checkInput()
-{
-    if (trimBlanks(editText(kCode)).size() != 6)
-        failCheck(QStringLiteral("E00001"), QStringLiteral("商品コードを６文字で入力してください。"),
-                  m_code);
-    if (trimBlanks(editText(kName)).isEmpty())
-        failCheck(m_nameErrorCode, QStringLiteral("商品名をいれて下さい。"), m_name);
-}
-
-void ProductScreen::checkDuplicates()
-{
-    checkDuplicatesBy(
-        {{kName, QStringLiteral("E00001"), QStringLiteral("商品名が重複しています。"), m_name}});
-}
-
-QString ProductScreen::commitQuestion() const
-{
-    return QStringLiteral("更新します、宜しいですか？");
-}
-
-void ProductScreen::resetColours()
-{
-    MasterScreen::resetColours();
-    setFieldColour(m_seller, FieldColour::Fixed);
-    setFieldColour(m_sellerCode, FieldColour::Key);
-}
-
 void ProductScreen::applyState(State state)
 {
     MasterScreen::applyState(state);
@@ -223,21 +219,14 @@ void ProductScreen::applyState(State state)
 
 void ProductScreen::entryEnter(int index)
 {
-    // Enter leaves the tab order: from the name to the reading, from the reading back to
-    // the price; the stock out and the seller end at "明細ｾｯﾄ".
-    int next = -1;
-    switch (index) {
-    case Name: next = Reading; break;
-    case Reading: next = Price; break;
-    case StockOut:
-    case Seller: break;
-    default: MasterScreen::entryEnter(index); return;
+    // Enter in an empty seller field looks the seller up before it moves on.
+    if (index == Seller) {
+        if (!m_seller->commit()) return;
+        if (trimBlanks(editText(kMemberAbbr)).isEmpty()) lookUpSeller();
+        buttonMesaiSet()->setFocus(Qt::OtherFocusReason);
+        return;
     }
-    auto* edit = static_cast<DbEdit*>(entryFields()[index]);
-    if (!edit->commit()) return;
-    if (index == Seller && trimBlanks(editText(kMemberAbbr)).isEmpty()) lookUpSeller();
-    QWidget* target = next < 0 ? static_cast<QWidget*>(buttonMesaiSet()) : entryFields()[next];
-    target->setFocus(Qt::OtherFocusReason);
+    MasterScreen::entryEnter(index);
 }
 
 bool ProductScreen::previewKey(QWidget* receiver, QKeyEvent* event)

@@ -29,6 +29,7 @@ public:
     static const QString kMemberCode;
     static const QString kMemberName;
     static const QString kMemberAbbr;
+    static constexpr int kCodeBytes = 6;
 
     // The list and its baseline, shared with the product lookup.
     static FieldDefs listFields();
@@ -64,26 +65,24 @@ protected:
         int memberNameBytes = 50;
         bool sellerJapaneseInput = true;
         bool emptySlotsBeforeLookup = false;
+        NumberFrom numberFrom = NumberFrom::LastRow;
+        QString numberFloor = {};
+        int setPendingFrom = 0;
+        int clearPendingFrom = 0;
     };
 
     ProductScreen(const ScreenContext& context, const Variant& variant,
                   MemberLookup memberLookup, QWidget* parent = nullptr);
 
-    void checkInput() override;
-    void checkDuplicates() override;
-    QString commitQuestion() const override;
-    void resetColours() override;
     void applyState(State state) override;
     void entryEnter(int index) override;
     bool previewKey(QWidget* receiver, QKeyEvent* event) override;
 
 private:
-    void addSellerLookupButton();
     void clearSellerOnKey(const QKeyEvent* event);
     void clearSellerOnTyping();
 
     MemberLookup m_memberLookup;
-    QString m_nameErrorCode;
     bool m_emptySlotsBeforeLookup = false;
 
     DbEdit* m_code = nullptr;

@@ -20,13 +20,30 @@ constexpr int kCodeWidth = 4;
 TfrmGTN1200::TfrmGTN1200(const ScreenContext& context, QWidget* parent)
     : MasterScreen(context, definition(), parent)
 {
-    m_dedSyubetsuCD = addEntryEdit(QStringLiteral("dedSyubetsuCD"), kCode,
-                                   QStringLiteral("担当者コード"), QStringLiteral("(自動採番)"));
-    m_dedSyubetsuCD->setInputMode(DbEdit::InputMode::Latin);
-    m_dedSyubetsuNM = addEntryEdit(QStringLiteral("dedSyubetsuNM"), kName,
-                                   QStringLiteral("担当者名"));
-    m_dedTantoRyaksyo = addEntryEdit(QStringLiteral("dedTantoRyaksyo"), kAbbr,
-                                     QStringLiteral("担当者略称"));
+    addEntries(
+        {{.objectName = QStringLiteral("dedSyubetsuCD"),
+          .field = kCode,
+          .label = QStringLiteral("担当者コード"),
+          .note = QStringLiteral("(自動採番)"),
+          .colour = FieldColour::Key,
+          .input = DbEdit::InputMode::Latin},
+         {.objectName = QStringLiteral("dedSyubetsuNM"),
+          .field = kName,
+          .label = QStringLiteral("担当者名"),
+          .blank = Refusal{QStringLiteral("E00002"),
+                           QStringLiteral("担当者名は必ず入力してください。")},
+          .duplicate = Refusal{QStringLiteral("E00001"),
+                               QStringLiteral("担当者名が重複しています。")}},
+         {.objectName = QStringLiteral("dedTantoRyaksyo"),
+          .field = kAbbr,
+          .label = QStringLiteral("担当者略称"),
+          .blank = Refusal{QStringLiteral("E00003"),
+                           QStringLiteral("担当者名略称は必ず入力してください。")},
+          .duplicate = Refusal{QStringLiteral("E00002"),
+                               QStringLiteral("担当者名略称が重複しています。")}}});
+    m_dedSyubetsuCD = entryEdit(QStringLiteral("dedSyubetsuCD"));
+    m_dedSyubetsuNM = entryEdit(QStringLiteral("dedSyubetsuNM"));
+    m_dedTantoRyaksyo = entryEdit(QStringLiteral("dedTantoRyaksyo"));
 }
 
 MasterScreen::Definition TfrmGTN1200::definition()
@@ -39,51 +56,22 @@ MasterScreen::Definition TfrmGTN1200::definition()
         // it instead of the field cutting it to an existing code.
         if (f.name == kCode) f.size = kCodeWidth + 1;
     }
-    return {QStringLiteral("GTN1200"),
-            QStringLiteral("担当者マスタメンテナンス"),
-            QStringLiteral("PID：GTN1200担当者マスタメンテナンス"),
-            {FieldDef::text(kCode, 4), FieldDef::text(kName, 50)},
-            list,
-            edit,
-            kCode,
-            {{kCode, QStringLiteral("コード"), Qt::AlignCenter, Qt::AlignCenter},
-             {kName, QStringLiteral("担　　　当　　　者        名")},
-             {kAbbr, QStringLiteral("担当者名略称")}},
-            requests::GetTantoMaster,
-            requests::UpdateTanto};
-}
-
-void TfrmGTN1200::numberKey()
-{
-    if (trimBlanks(editText(kCode)).size() == kCodeWidth) return;
-    setEditText(kCode, nextCode(lastListKey(), kCodeWidth));
-}
-
-void TfrmGTN1200::checkInput()
-{
-    if (trimBlanks(editText(kCode)).size() != kCodeWidth)
-        failCheck(QStringLiteral("E00001"),
-                  QStringLiteral("担当者コードを４文字で入力してください。"), m_dedSyubetsuCD);
-    if (trimBlanks(editText(kName)).isEmpty())
-        failCheck(QStringLiteral("E00002"), QStringLiteral("担当者名は必ず入力してください。"),
-                  m_dedSyubetsuNM);
-    if (trimBlanks(editText(kAbbr)).isEmpty())
-        failCheck(QStringLiteral("E00003"), QStringLiteral("担当者名略称は必ず入力してください。"),
-                  m_dedTantoRyaksyo);
-}
-
-void TfrmGTN1200::checkDuplicates()
-{
-    checkDuplicatesBy(
-        {{kName, QStringLiteral("E00001"), QStringLiteral("担当者名が重複しています。"),
-          m_dedSyubetsuNM},
-         {kAbbr, QStringLiteral("E00002"), QStringLiteral("担当者名略称が重複しています。"),
-          m_dedTantoRyaksyo}});
-}
-
-QString TfrmGTN1200::commitQuestion() const
-{
-    return QStringLiteral("更新します、宜しいですか？");
+    return {.programId = QStringLiteral("GTN1200"),
+            .caption = QStringLiteral("担当者マスタメンテナンス"),
+            .identification = QStringLiteral("PID：GTN1200担当者マスタメンテナンス"),
+            .searchFields = {FieldDef::text(kCode, 4), FieldDef::text(kName, 50)},
+            .listFields = list,
+            .editFields = edit,
+            .keyField = kCode,
+            .columns = {{kCode, QStringLiteral("コード"), Qt::AlignCenter, Qt::AlignCenter},
+                        {kName, QStringLiteral("担　　　当　　　者        名")},
+                        {kAbbr, QStringLiteral("担当者名略称")}},
+            .fetch = requests::GetTantoMaster,
+            .update = requests::UpdateTanto,
+            .numbering = {.codeBytes = kCodeWidth,
+                          .incomplete = {QStringLiteral("E00001"),
+                                         QStringLiteral("担当者コードを４文字で入力してください。")}},
+            .commitQuestion = QStringLiteral("更新します、宜しいですか？")};
 }
 
 void TfrmGTN1200::entryEnter(int index)

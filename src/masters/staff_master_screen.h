@@ -20,10 +20,6 @@ public:
     DbEdit* dedTantoRyaksyo() const { return m_dedTantoRyaksyo; }
 
 protected:
-    void numberKey() override;
-    void checkInput() override;
-    void checkDuplicates() override;
-    QString commitQuestion() const override;
     void entryEnter(int index) override;
     bool reloadAfterCommit(int result) const override;
 

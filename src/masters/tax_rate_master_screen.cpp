@@ -49,18 +49,36 @@ TfrmGTN1400::TfrmGTN1400(const ScreenContext& context, std::function<void()> ref
     : MasterScreen(context, definition(), parent),
       m_refillRatesInForce(std::move(refillRatesInForce))
 {
-    m_dedGyoNo = addEntryEdit(QStringLiteral("dedGyoNo"), kGyoNo, QStringLiteral("更新番号"),
-                              QStringLiteral("(自動採番)"));
-    m_ckbUseFlg = new QCheckBox(QStringLiteral("有効"));
-    m_ckbUseFlg->setObjectName(QStringLiteral("ckbUseFlg"));
-    addEntryWidget(m_ckbUseFlg, QStringLiteral("使用フラグ"));
-    m_dedSTdate = addEntryEdit(QStringLiteral("dedSTdate"), kStart, QStringLiteral("使用開始日"),
-                               QStringLiteral("～"));
-    m_dedEDdate = addEntryEdit(QStringLiteral("dedEDdate"), kEnd, QStringLiteral("使用完了日"));
-    m_dedZeiRitsu = addEntryEdit(QStringLiteral("dedZeiRitsu"), kRate,
-                                 QStringLiteral("消費税率(%)"), QStringLiteral("％"));
-    for (DbEdit* edit : {m_dedGyoNo, m_dedSTdate, m_dedEDdate, m_dedZeiRitsu})
-        edit->setInputMode(DbEdit::InputMode::Latin);
+    m_ckbUseFlg = new QCheckBox(QStringLiteral("有効"), this);
+    const auto latin = DbEdit::InputMode::Latin;
+    addEntries({{.objectName = QStringLiteral("dedGyoNo"),
+                 .field = kGyoNo,
+                 .label = QStringLiteral("更新番号"),
+                 .note = QStringLiteral("(自動採番)"),
+                 .colour = FieldColour::Key,
+                 .input = latin},
+                {.objectName = QStringLiteral("ckbUseFlg"),
+                 .field = kUseFlag,
+                 .label = QStringLiteral("使用フラグ"),
+                 .control = m_ckbUseFlg},
+                {.objectName = QStringLiteral("dedSTdate"),
+                 .field = kStart,
+                 .label = QStringLiteral("使用開始日"),
+                 .note = QStringLiteral("～"),
+                 .input = latin},
+                {.objectName = QStringLiteral("dedEDdate"),
+                 .field = kEnd,
+                 .label = QStringLiteral("使用完了日"),
+                 .input = latin},
+                {.objectName = QStringLiteral("dedZeiRitsu"),
+                 .field = kRate,
+                 .label = QStringLiteral("消費税率(%)"),
+                 .note = QStringLiteral("％"),
+                 .input = latin}});
+    m_dedGyoNo = entryEdit(QStringLiteral("dedGyoNo"));
+    m_dedSTdate = entryEdit(QStringLiteral("dedSTdate"));
+    m_dedEDdate = entryEdit(QStringLiteral("dedEDdate"));
+    m_dedZeiRitsu = entryEdit(QStringLiteral("dedZeiRitsu"));
     // Blanks are refused too, and what is no date shows empty when its field is entered.
     for (DbEdit* edit : {m_dedSTdate, m_dedEDdate})
         new DateField(edit, context.messages, DateField::Option::Strict);
@@ -86,20 +104,21 @@ TfrmGTN1400::TfrmGTN1400(const ScreenContext& context, std::function<void()> ref
 MasterScreen::Definition TfrmGTN1400::definition()
 {
     const Qt::Alignment centre = Qt::AlignCenter;
-    return {QStringLiteral("GTN1400"),
-            QStringLiteral("消費税率マスタメンテナンス"),
-            QStringLiteral("PID：GTN1400 消費税率マスタメンテナンス"),
-            {FieldDef::text(kGyoNo, 2)},
-            workingFields(false),
-            workingFields(true),
-            kGyoNo,
-            {{kGyoNo, QStringLiteral("更新順"), centre, centre},
-             {kStart, kStart, centre, centre},
-             {kEnd, kEnd, centre, centre},
-             {kRate, kRate},
-             {kUseFlag, QStringLiteral("F"), centre, centre}},
-            requests::GetZeiritsuMaster,
-            requests::UpdateZeiritsu};
+    return {.programId = QStringLiteral("GTN1400"),
+            .caption = QStringLiteral("消費税率マスタメンテナンス"),
+            .identification = QStringLiteral("PID：GTN1400 消費税率マスタメンテナンス"),
+            .searchFields = {FieldDef::text(kGyoNo, 2)},
+            .listFields = workingFields(false),
+            .editFields = workingFields(true),
+            .keyField = kGyoNo,
+            .columns = {{kGyoNo, QStringLiteral("更新順"), centre, centre},
+                        {kStart, kStart, centre, centre},
+                        {kEnd, kEnd, centre, centre},
+                        {kRate, kRate},
+                        {kUseFlag, QStringLiteral("F"), centre, centre}},
+            .fetch = requests::GetZeiritsuMaster,
+            .update = requests::UpdateZeiritsu,
+            .commitQuestion = QStringLiteral("更新します、宜しいですか？")};
 }
 
 QString TfrmGTN1400::unreadableDateMessage()
@@ -190,11 +209,6 @@ bool TfrmGTN1400::overlapsAnotherRow(const QString& s, const QString& e)
             return true;
     }
     return false;
-}
-
-QString TfrmGTN1400::commitQuestion() const
-{
-    return QStringLiteral("更新します、宜しいですか？");
 }
 
 bool TfrmGTN1400::reloadAfterCommit(int result) const

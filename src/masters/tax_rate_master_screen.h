@@ -34,7 +34,6 @@ public:
 protected:
     void numberKey() override;
     void checkInput() override;
-    QString commitQuestion() const override;
     void initEditRow() override;
     bool reloadAfterCommit(int result) const override;
     void keepAfterCommit(int result) override;

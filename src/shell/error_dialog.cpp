@@ -2,9 +2,9 @@
 
 #include "data/schema.h"
 #include "shell/client_table_model.h"
+#include "shell/grid_row_follow.h"
 
 #include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -83,12 +83,7 @@ TfrmComERR::TfrmComERR(QWidget* parent) : QDialog(parent)
     m_btnOK->setDefault(true);
     connect(m_btnOK, &QPushButton::clicked, this, &QDialog::accept);
 
-    connect(m_model, &ClientTableModel::currentRowChanged, this,
-            &TfrmComERR::selectCurrentRow);
-    connect(m_dgrError->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid()) m_model->setCurrentRow(current.row());
-            });
+    followCurrentRow(m_dgrError, m_model);
 }
 
 void TfrmComERR::showList(ClientTable& table)
@@ -97,7 +92,7 @@ void TfrmComERR::showList(ClientTable& table)
     m_lblMsg->clear();
     m_model->setTable(&table);
     m_dgrError->show();
-    selectCurrentRow(m_model->currentRow());
+    showCurrentRow(m_dgrError, m_model);
 }
 
 void TfrmComERR::showMessage(const QString& text)
@@ -106,18 +101,6 @@ void TfrmComERR::showMessage(const QString& text)
     m_model->setTable(nullptr);
     m_lblMsg->setText(text);
     m_lblMsg->show();
-}
-
-void TfrmComERR::selectCurrentRow(int row)
-{
-    if (row < 0) {
-        m_dgrError->clearSelection();
-        return;
-    }
-    const QModelIndex index = m_model->index(row, 0);
-    m_dgrError->selectionModel()->setCurrentIndex(
-        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    m_dgrError->scrollTo(index);
 }
 
 void TfrmComERR::showEvent(QShowEvent* event)

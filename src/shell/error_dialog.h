@@ -32,8 +32,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void selectCurrentRow(int row);
-
     QLabel* m_heading = nullptr;
     QTableView* m_dgrError = nullptr;
     QLabel* m_lblMsg = nullptr;

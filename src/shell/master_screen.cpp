@@ -1,5 +1,6 @@
 #include "shell/master_screen.h"
 
+#include "data/code_numbering.h"
 #include "data/data_service.h"
 #include "data/work_rows.h"
 #include "data/schema.h"
@@ -9,8 +10,11 @@
 #include "shell/db_edit.h"
 #include "app_core/error_table.h"
 #include "shell/field_colour.h"
+#include "shell/function_key_bar.h"
+#include "shell/grid_row_follow.h"
 #include "shell/disabled_while_busy.h"
 #include "shell/messages.h"
+#include "shell/program_id_label.h"
 #include "shell/work_row_delegate.h"
 #include "shell/work_row_grid.h"
 
@@ -91,7 +95,9 @@ MasterScreen::MasterScreen(const ScreenContext& context, const Definition& defin
                            QWidget* parent)
     : Screen(context, definition.programId, definition.caption, parent),
       m_keyField(definition.keyField), m_fetch(request(definition, &Requests::first)),
-      m_update(request(definition, &Requests::second))
+      m_update(request(definition, &Requests::second)),
+      m_numbering(definition.numbering), m_commitQuestion(definition.commitQuestion),
+      m_setPendingFrom(definition.setPendingFrom), m_clearPendingFrom(definition.clearPendingFrom)
 {
     setUp(cdsSearch, QStringLiteral("cdsSearch"), definition.searchFields, {});
     setUp(cdsDTL, QStringLiteral("cdsDTL"), definition.listFields, m_keyField);
@@ -120,11 +126,6 @@ QString MasterScreen::updatedMessage()
     return QStringLiteral("正常に更新されました。");
 }
 
-QString MasterScreen::commitQuestion() const
-{
-    return QStringLiteral("変更します。よろしいですか？");
-}
-
 void MasterScreen::createActions()
 {
     m_actLoad = addScreenAction(QStringLiteral("actHeaderKensak1"), QStringLiteral("実　行"),
@@ -149,12 +150,7 @@ void MasterScreen::buildLayout(const Definition& definition)
 {
     auto* root = new QVBoxLayout(this);
 
-    m_lblPID = new QLabel(definition.identification, this);
-    m_lblPID->setObjectName(QStringLiteral("lblPID"));
-    QFont bold = m_lblPID->font();
-    bold.setBold(true);
-    m_lblPID->setFont(bold);
-    root->addWidget(m_lblPID);
+    root->addWidget(makeProgramIdLabel(definition.identification, this));
 
     m_pnlSearch = panel(QStringLiteral("pnlSEARCH"), this);
     m_pnlSearch->hide();
@@ -183,54 +179,23 @@ void MasterScreen::buildLayout(const Definition& definition)
     m_model = new ClientTableModel(definition.columns, this);
     m_model->setTable(&cdsDTL);
     m_grid = makeWorkRowGrid(m_pnlSyosai, m_model);
-    // Columns as wide as their field's bytes or their title, whichever is wider.
-    const QFontMetrics fm(m_grid->font());
-    const int perByte = fm.horizontalAdvance(QChar(0x3042)) / 2;
-    int gridWidth = 0;
-    for (qsizetype c = 0; c < definition.columns.size(); ++c) {
-        const auto& column = definition.columns[c];
-        int bytes = 12;
-        for (const FieldDef& f : definition.listFields)
-            if (f.name == column.field && f.type == FieldType::Text) bytes = f.size;
-        const int width = std::max(bytes * perByte, fm.horizontalAdvance(column.title)) + 16;
-        m_grid->setColumnWidth(int(c), width);
-        gridWidth += width;
-    }
-    m_grid->setMinimumSize(gridWidth + 24, 260);
+    sizeColumnsToFields(m_grid, definition.columns, definition.listFields, 260);
     syosai->addWidget(m_grid);
     root->addWidget(m_pnlSyosai, 1);
 
-    connect(m_model, &ClientTableModel::currentRowChanged, this,
-            &MasterScreen::selectCurrentRow);
-    connect(m_model, &QAbstractItemModel::modelReset, this,
-            [this] { selectCurrentRow(m_model->currentRow()); });
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid()) m_model->setCurrentRow(current.row());
-            });
+    followCurrentRow(m_grid, m_model);
     connect(m_grid, &QTableView::doubleClicked, this, [this] { takeListRow(); });
 
-    auto* keys = new QHBoxLayout;
-    m_btnEscape = addActionButton(m_actEscape, QStringLiteral("btnEscape"),
-                                  QStringLiteral("ESC ： 入力中断"));
-    m_btnCancel = addActionButton(m_actCancel, QStringLiteral("btnCancel"),
-                                  QStringLiteral("F10　：　キャンセル"));
-    m_btnKousin = addActionButton(m_actKousin, QStringLiteral("btnKousin"),
-                                  QStringLiteral("F11 　：　 更　新"));
-    m_btnModoru = addActionButton(m_actModoru, QStringLiteral("btnModoru"),
-                                  QStringLiteral("F12　：　戻　る"));
-    keys->addWidget(m_btnEscape);
-    keys->addStretch(1);
-    for (QPushButton* b : {m_btnCancel, m_btnKousin, m_btnModoru}) {
-        b->setMinimumWidth(140);
-        keys->addWidget(b);
-    }
-    root->addLayout(keys);
-
-    bindKey(Qt::Key_Escape, m_btnEscape, m_actEscape);
-    bindKey(Qt::Key_F10, m_btnCancel, m_actCancel);
-    bindKey(Qt::Key_F11, m_btnKousin, m_actKousin);
-    bindKey(Qt::Key_F12, m_btnModoru, m_actModoru);
+    FunctionKeyBar keys(*this, 140);
+    keys.setNaturalWidthOnLeft();
+    m_btnEscape = keys.addKey(Qt::Key_Escape, m_actEscape, QStringLiteral("btnEscape"),
+                              QStringLiteral("ESC ： 入力中断"), FunctionKeyBar::Side::Left);
+    m_btnCancel = keys.addKey(Qt::Key_F10, m_actCancel, QStringLiteral("btnCancel"),
+                              QStringLiteral("F10　：　キャンセル"));
+    m_btnKousin = keys.addKey(Qt::Key_F11, m_actKousin, QStringLiteral("btnKousin"),
+                              QStringLiteral("F11 　：　 更　新"));
+    m_btnModoru = keys.addBackKey(m_actModoru);
+    root->addLayout(keys.layout());
     swallowKey(Qt::Key_F8);
 }
 
@@ -244,7 +209,37 @@ DbEdit* MasterScreen::addEntryEdit(const QString& objectName, const QString& fie
     return edit;
 }
 
-void MasterScreen::addEntryWidget(QWidget* field, const QString& label, const QString& note)
+void MasterScreen::addEntries(const QList<EntryField>& fields)
+{
+    for (const EntryField& f : fields) {
+        if (f.control) {
+            if (!f.objectName.isEmpty()) f.control->setObjectName(f.objectName);
+            addEntryWidget(f.control, f.label, f.note, f.besideLabel);
+        } else {
+            auto* edit = new DbEdit(context().messages, m_pnlMeisai);
+            edit->setObjectName(f.objectName);
+            edit->setDataField(&cdsDTLE, f.field);
+            if (f.input) edit->setInputMode(*f.input);
+            if (f.readOnly) edit->setReadOnly(true);
+            if (f.maxLength > 0) edit->setMaxLength(f.maxLength);
+            if (!f.displayFormat.isEmpty()) edit->setDisplayFormat(f.displayFormat);
+            if (!f.editFormat.isEmpty()) edit->setEditFormat(f.editFormat);
+            addEntryWidget(edit, f.label, f.note, f.besideLabel);
+        }
+        m_declared[m_entries.size() - 1] = f;
+    }
+}
+
+DbEdit* MasterScreen::entryEdit(const QString& objectName) const
+{
+    for (QWidget* w : m_entries)
+        if (w->objectName() == objectName) return qobject_cast<DbEdit*>(w);
+    Q_ASSERT_X(false, "entryEdit", "no such entry field");
+    return nullptr;
+}
+
+void MasterScreen::addEntryWidget(QWidget* field, const QString& label, const QString& note,
+                                  QWidget* besideLabel)
 {
     const int row = int(m_entries.size());
     auto* caption = new QLabel(label, m_pnlMeisai);
@@ -255,10 +250,24 @@ void MasterScreen::addEntryWidget(QWidget* field, const QString& label, const QS
     line->addWidget(field);
     if (!note.isEmpty()) line->addWidget(new QLabel(note, m_pnlMeisai));
     line->addStretch(1);
-    m_entryGrid->addWidget(caption, row, 0);
+    if (besideLabel) {
+        besideLabel->setParent(m_pnlMeisai);
+        auto* cell = new QHBoxLayout;
+        cell->setSpacing(2);
+        cell->addWidget(caption);
+        cell->addWidget(besideLabel);
+        cell->addStretch(1);
+        m_entryGrid->addLayout(cell, row, 0);
+    } else {
+        m_entryGrid->addWidget(caption, row, 0);
+    }
     m_entryGrid->addLayout(line, row, 1);
     if (!m_entries.isEmpty()) setTabOrder(m_entries.last(), field);
     m_entries.append(field);
+    // Fields added one by one keep the base's rules: the first is the key.
+    EntryField declared;
+    declared.colour = row == 0 ? FieldColour::Key : FieldColour::Input;
+    m_declared.append(declared);
 }
 
 DbEdit* MasterScreen::keyEdit() const
@@ -300,7 +309,7 @@ void MasterScreen::applyState(State state)
 void MasterScreen::resetColours()
 {
     for (qsizetype i = 0; i < m_entries.size(); ++i)
-        setFieldColour(m_entries[i], i == 0 ? FieldColour::Key : FieldColour::Input);
+        setFieldColour(m_entries[i], m_declared[i].colour);
 }
 
 void MasterScreen::clearEditTables()
@@ -346,6 +355,17 @@ QString MasterScreen::lastListKey()
                                       rows.back());
 }
 
+QString MasterScreen::highestListKey(const QString& floor)
+{
+    QString highest = floor;
+    const int field = cdsDTL.Store().fieldIndex(m_keyField);
+    for (uint32_t row : cdsDTL.VisibleRows()) {
+        const QString code = trimBlanks(ClientTableModel::cellText(cdsDTL, field, row));
+        if (code > highest) highest = code;
+    }
+    return highest;
+}
+
 bool MasterScreen::editRowHasEdits(int fromField)
 {
     return RowDiffers(cdsDTLE, cdsDTLE_ORG, fromField);
@@ -354,18 +374,6 @@ bool MasterScreen::editRowHasEdits(int fromField)
 bool MasterScreen::hasPendingEdits()
 {
     return ListDiffers(cdsDTL, cdsDTL_ORG) || editRowHasEdits(pendingFromField());
-}
-
-void MasterScreen::selectCurrentRow(int row)
-{
-    if (row < 0) {
-        m_grid->clearSelection();
-        return;
-    }
-    const QModelIndex index = m_model->index(row, 0);
-    m_grid->selectionModel()->setCurrentIndex(
-        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    m_grid->scrollTo(index);
 }
 
 // ---- focus and keys ------------------------------------------------------------------
@@ -393,7 +401,48 @@ void MasterScreen::entryEnter(int index)
     }
     if (auto* edit = qobject_cast<DbEdit*>(m_entries[index]); edit && !edit->commit()) return;
     QWidget* next = index + 1 < m_entries.size() ? m_entries[index + 1] : m_btnMesaiSet;
+    if (const QString& to = m_declared[index].enterTo; !to.isEmpty()) {
+        next = to == m_btnMesaiSet->objectName() ? static_cast<QWidget*>(m_btnMesaiSet)
+                                                 : entryEdit(to);
+        Q_ASSERT(next);
+    }
     next->setFocus(Qt::OtherFocusReason);
+}
+
+void MasterScreen::numberKey()
+{
+    const int bytes = m_numbering.codeBytes;
+    Q_ASSERT(bytes > 0);  // a screen without a numbering rule numbers by itself
+    if (m_holdNumbering || IsCompleteCode(editText(m_keyField), bytes)) return;
+    const QString highest = m_numbering.from == NumberFrom::LastRow
+                                ? lastListKey()
+                                : highestListKey(m_numbering.floor);
+    // A number past the code's width keeps all its digits, which the input check refuses.
+    setEditText(m_keyField, NextCode(highest, bytes));
+}
+
+void MasterScreen::checkInput()
+{
+    const int bytes = m_numbering.codeBytes;
+    if (bytes > 0 && !IsCompleteCode(editText(m_keyField), bytes))
+        failCheck(m_numbering.incomplete.code, m_numbering.incomplete.message,
+                  m_entries.value(0));
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        const EntryField& f = m_declared[i];
+        if (f.blank && trimBlanks(editText(f.field)).isEmpty())
+            failCheck(f.blank->code, f.blank->message, m_entries[i]);
+    }
+}
+
+void MasterScreen::checkDuplicates()
+{
+    QList<DuplicateRule> rules;
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        const EntryField& f = m_declared[i];
+        if (f.duplicate) rules.append({f.field, f.duplicate->code, f.duplicate->message,
+                                       m_entries[i]});
+    }
+    if (!rules.isEmpty()) checkDuplicatesBy(rules);
 }
 
 bool MasterScreen::previewKey(QWidget* receiver, QKeyEvent* event)
@@ -502,7 +551,7 @@ void MasterScreen::focusAfterSet(SetOutcome outcome, QWidget* failedField)
 bool MasterScreen::setEditRow()
 {
     resetColours();
-    if (!editRowHasEdits(setPendingFromField())) {
+    if (!editRowHasEdits(m_setPendingFrom)) {
         context().messages.notice(noChangesMessage());
         focusAfterSet(SetOutcome::NoEdits, nullptr);
         return false;
@@ -572,7 +621,7 @@ void MasterScreen::putEditRowIntoList()
 
 void MasterScreen::clearEditRow()
 {
-    if (!editRowHasEdits(clearPendingFromField()) || confirmDiscardEdits()) {
+    if (!editRowHasEdits(m_clearPendingFrom) || confirmDiscardEdits()) {
         resetColours();
         resetEditArea();
         setState(State::Editing);
@@ -690,23 +739,6 @@ void MasterScreen::leave()
 void MasterScreen::escape()
 {
     if (confirmForcedExit()) closeScreen();
-}
-
-// ---- numbering -----------------------------------------------------------------------
-
-QString MasterScreen::nextCode(const QString& highest, int width)
-{
-    qsizetype digitsFrom = highest.size();
-    while (digitsFrom > 0 && highest.at(digitsFrom - 1) >= u'0'
-           && highest.at(digitsFrom - 1) <= u'9')
-        --digitsFrom;
-    const QString prefix = highest.left(digitsFrom);
-    const QString digits = highest.mid(digitsFrom);
-    const qulonglong next = (QStringLiteral("0") + digits).toULongLong() + 1;
-    QString number = QString::number(next);
-    if (number.size() < digits.size()) number = number.rightJustified(digits.size(), u'0');
-    const qsizetype fill = width - prefix.size() - number.size();
-    return prefix + QString(std::max<qsizetype>(fill, 0), u'0') + number;
 }
 
 }  // namespace krb

@@ -2,6 +2,8 @@
 
 #include "data/client_table.h"
 #include "shell/client_table_model.h"
+#include "shell/db_edit.h"
+#include "shell/field_colour.h"
 #include "shell/screen.h"
 
 #include <QList>
@@ -15,8 +17,6 @@ class QTableView;
 
 namespace krb {
 
-class DbEdit;
-
 // The shared base of the master maintenance screens: a read-only list of all rows, an
 // edit area holding one row, and one commit that hands the whole marked list to the
 // data service.
@@ -24,10 +24,12 @@ class DbEdit;
 // The base owns the working tables, the layout (identification line, search panel,
 // edit area with "明細ｾｯﾄ" / "明細ｸﾘｱ" / "明細削除", the list, the Esc/F10/F11/F12
 // buttons), the states, loading, putting the edit row into the list, deleting, taking
-// a list row, cancelling, committing and leaving. A concrete screen passes its tables
-// and columns in a Definition, adds its entry fields (the first is the key that
-// numbering fills) and implements numberKey() and checkInput(); the other hooks have
-// the member master's behaviour by default.
+// a list row, cancelling, committing and leaving. A concrete screen passes its tables,
+// columns, numbering rule and commit question in a Definition and declares its entry
+// fields in a table (addEntries): control, label, colour, input mode, where Enter goes,
+// and the checks of "明細ｾｯﾄ". Numbering, the input check and the duplicate check follow
+// those declarations; a screen with rules beyond them overrides numberKey() or
+// checkInput(). The other hooks have the member master's behaviour by default.
 //
 // The list loads when the screen is first shown.
 class MasterScreen : public Screen
@@ -36,6 +38,46 @@ class MasterScreen : public Screen
 
 public:
     enum class State { Locked, Search, Editing };
+
+    // A refusal of "明細ｾｯﾄ": its error code and message.
+    struct Refusal
+    {
+        QString code;
+        QString message;
+    };
+
+    // One field of the edit area. Fields are declared in tab order; the first is the key.
+    struct EntryField
+    {
+        QString objectName;
+        QString field;  // the edit row's field the control shows and writes
+        QString label;
+        QString note = {};  // right beside the control: "(自動採番)", "～"
+        FieldColour colour = FieldColour::Input;  // outside a failed check
+        // None leaves the edit's own choice by the field's type.
+        std::optional<DbEdit::InputMode> input = {};
+        bool readOnly = false;
+        int maxLength = 0;  // characters; 0 leaves only the field's byte size
+        QString displayFormat = {};
+        QString editFormat = {};
+        // Where Enter goes: the object name of another field or of a button; empty for
+        // the next field, the last field's to the "明細ｾｯﾄ" button.
+        QString enterTo = {};
+        std::optional<Refusal> blank = {};      // refuses a value blank after trimming
+        std::optional<Refusal> duplicate = {};  // refuses a trimmed value another row has
+        QWidget* control = nullptr;      // a control of the screen's own instead of an edit
+        QWidget* besideLabel = nullptr;  // put right after the label (a lookup button)
+    };
+
+    // Where numbering takes the code it counts on.
+    enum class NumberFrom { LastRow, HighestCode };
+    struct Numbering
+    {
+        int codeBytes = 0;  // a complete code; 0 when the screen numbers by itself
+        NumberFrom from = NumberFrom::LastRow;
+        QString floor = {};  // HighestCode: the code counted from when none is higher
+        Refusal incomplete = {};  // the input check's refusal of an incomplete key
+    };
 
     struct Definition
     {
@@ -51,6 +93,11 @@ public:
         // of the master whose program ID the definition carries.
         std::optional<Request> fetch = {};
         std::optional<Request> update = {};
+        Numbering numbering = {};
+        QString commitQuestion = QStringLiteral("変更します。よろしいですか？");
+        // The fields from which "明細ｾｯﾄ" and "明細ｸﾘｱ" look for edits of the edit row.
+        int setPendingFrom = 0;
+        int clearPendingFrom = 0;
     };
 
     ~MasterScreen() override;
@@ -77,13 +124,6 @@ public:
     QTableView* grid() const { return m_grid; }
     ClientTableModel* gridModel() const { return m_model; }
 
-    // The next code after highest by the masters' numbering rule: the trailing digits
-    // plus one, zero-filled to their width and kept behind the prefix, with zeros put
-    // between prefix and number up to width characters ("00000041" → "00000042",
-    // "" → "0001" for width 4, "A12" → "A013"). A number that outgrows its digits keeps
-    // them all, so the result may be longer than width.
-    static QString nextCode(const QString& highest, int width);
-
     static QString noChangesMessage();
     static QString updatedMessage();
 
@@ -96,26 +136,35 @@ protected:
     DbEdit* addEntryEdit(const QString& objectName, const QString& field, const QString& label,
                          const QString& note = {});
     // Adds another kind of entry field (a check box) that the screen binds itself.
-    void addEntryWidget(QWidget* field, const QString& label, const QString& note = {});
+    void addEntryWidget(QWidget* field, const QString& label, const QString& note = {},
+                        QWidget* besideLabel = nullptr);
+    // Adds the declared fields in order.
+    void addEntries(const QList<EntryField>& fields);
     const QList<QWidget*>& entryFields() const { return m_entries; }
+    // The declared edit of that object name.
+    DbEdit* entryEdit(const QString& objectName) const;
     DbEdit* keyEdit() const;
     // The search panel, shown once asked for; empty unless the screen fills it.
     QFrame* searchPanel();
 
     // ---- hooks ----
-    // Writes the next key into the edit row unless it already holds a complete one.
-    virtual void numberKey() = 0;
-    // Records each failed check with failCheck.
-    virtual void checkInput() = 0;
-    // Records conflicts with other list rows with failCheck; none by default.
-    virtual void checkDuplicates() {}
-    // The commit question.
-    virtual QString commitQuestion() const;
+    // Writes the next key into the edit row unless it already holds a complete one: by
+    // default the next code after the declared source, unless numbering is held.
+    virtual void numberKey();
+    // Records each failed check with failCheck: by default an incomplete key and the
+    // declared blank refusals, in field order.
+    virtual void checkInput();
+    // Records conflicts with other list rows with failCheck: by default the declared
+    // duplicate refusals (checkDuplicatesBy).
+    virtual void checkDuplicates();
+    // The commit question: the declared one by default.
+    virtual QString commitQuestion() const { return m_commitQuestion; }
     // The field from which F10, F11 and F12 look for edits of the edit row, so a key
     // that numbering wrote alone is no edit.
     virtual int pendingFromField() const { return 1; }
-    // Key field yellow, the other entry fields white.
-    virtual void resetColours();
+    // Every entry field in its declared colour (key yellow, the others white unless
+    // declared otherwise).
+    void resetColours();
     // Values a fresh edit row starts with; written before its baseline is taken.
     virtual void initEditRow() {}
     // Enables panels and actions for the state; overrides add their own actions.
@@ -135,10 +184,6 @@ protected:
     // Where the focus goes once "明細削除" or "明細ｸﾘｱ" emptied the edit area: the key
     // field by default.
     virtual void focusAfterEmptied() { focusKeyField(); }
-    // The fields from which "明細ｾｯﾄ" and "明細ｸﾘｱ" look for edits of the edit row: the
-    // whole row by default.
-    virtual int setPendingFromField() const { return 0; }
-    virtual int clearPendingFromField() const { return 0; }
     // The state a load ends in for its fetch result: editing by default. A load that ends
     // locked leaves the focus alone.
     virtual State stateAfterLoad(int result) const
@@ -173,6 +218,9 @@ protected:
     void setEditText(const QString& field, const QString& value);
     // The key of the list's last row (the highest, the list being in key order).
     QString lastListKey();
+    // The highest trimmed key of the whole list, whatever its order; floor when none is
+    // higher.
+    QString highestListKey(const QString& floor);
     // The key field's entry rule: read-only and sky blue for a listed row, numbering,
     // then the focus on to the next field.
     void focusKeyField();
@@ -185,28 +233,36 @@ protected:
     QPushButton* buttonKousin() const { return m_btnKousin; }
     QPushButton* buttonModoru() const { return m_btnModoru; }
     QPushButton* buttonEscape() const { return m_btnEscape; }
+    QAction* actionCancel() const { return m_actCancel; }
+    QAction* actionModoru() const { return m_actModoru; }
 
     bool previewKey(QWidget* receiver, QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+
+    // While set, entering the key field leaves the key alone.
+    bool m_holdNumbering = false;
 
 private:
     void buildLayout(const Definition& definition);
     void createActions();
     void clearEditTables();
     void putEditRowIntoList();
-    void selectCurrentRow(int row);
     bool hasPendingEdits();
 
     QString m_keyField;
     Request m_fetch;
     Request m_update;
+    Numbering m_numbering;
+    QString m_commitQuestion;
+    int m_setPendingFrom = 0;
+    int m_clearPendingFrom = 0;
+    QList<EntryField> m_declared;  // per entry field, in tab order
     State m_state = State::Locked;
     bool m_started = false;
     bool m_enteringKey = false;
     QWidget* m_firstFailed = nullptr;
 
-    QLabel* m_lblPID = nullptr;
     QFrame* m_pnlSearch = nullptr;
     QFrame* m_pnlMeisai = nullptr;
     QFrame* m_pnlSyosai = nullptr;

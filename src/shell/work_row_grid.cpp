@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace krb {
 
 QTableView* makeWorkRowGrid(QWidget* parent, ClientTableModel* model, const QString& objectName)
@@ -25,6 +27,23 @@ QTableView* makeWorkRowGrid(QWidget* parent, ClientTableModel* model, const QStr
     // within it.
     grid->setTabKeyNavigation(false);
     return grid;
+}
+
+void sizeColumnsToFields(QTableView* grid, const QList<ClientTableModel::GridColumn>& columns,
+                         const FieldDefs& fields, int minimumHeight)
+{
+    const QFontMetrics fm(grid->font());
+    const int perByte = fm.horizontalAdvance(QChar(0x3042)) / 2;
+    int gridWidth = 0;
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        int bytes = 12;
+        for (const FieldDef& f : fields)
+            if (f.name == columns[c].field && f.type == FieldType::Text) bytes = f.size;
+        const int width = std::max(bytes * perByte, fm.horizontalAdvance(columns[c].title)) + 16;
+        grid->setColumnWidth(int(c), width);
+        gridWidth += width;
+    }
+    grid->setMinimumSize(gridWidth + 24, minimumHeight);
 }
 
 }  // namespace krb

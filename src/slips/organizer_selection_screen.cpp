@@ -10,7 +10,9 @@
 #include "shell/db_lookup_combo.h"
 #include "app_core/error_table.h"
 #include "shell/field_colour.h"
+#include "shell/function_key_bar.h"
 #include "shell/messages.h"
+#include "shell/program_id_label.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -57,8 +59,6 @@ TfrmGTN1010::TfrmGTN1010(const ScreenContext& context, QWidget* parent)
 
     buildControls();
 
-    bindKey(Qt::Key_F9, m_btnKettei, m_actKettei);
-    bindKey(Qt::Key_F12, m_btnModoru, m_actModoru);
     for (int key : {Qt::Key_F1, Qt::Key_F2, Qt::Key_F10, Qt::Key_F11}) swallowKey(key);
     sizeToPanels(sizeHint());
 }
@@ -71,12 +71,7 @@ QString TfrmGTN1010::continueQuestion()
 void TfrmGTN1010::buildControls()
 {
     auto* root = new QVBoxLayout(this);
-    auto* pid = new QLabel(QStringLiteral("PID：GTN1010 主催名条件入力"), this);
-    pid->setObjectName(QStringLiteral("lblPID"));
-    QFont bold = pid->font();
-    bold.setBold(true);
-    pid->setFont(bold);
-    root->addWidget(pid);
+    root->addWidget(makeProgramIdLabel(QStringLiteral("PID：GTN1010 主催名条件入力"), this));
 
     m_pnlInput = new QWidget(this);
     m_pnlInput->setObjectName(QStringLiteral("pnlInput"));
@@ -153,17 +148,11 @@ void TfrmGTN1010::buildControls()
                                   [this] { kettei(); });
     m_actModoru = addScreenAction(QStringLiteral("actModoru"), QStringLiteral("戻る"),
                                   [this] { modoru(); });
-    m_btnKettei = addActionButton(m_actKettei, QStringLiteral("btnKettei"),
-                                  QStringLiteral("F09 ： 決　定"));
-    m_btnModoru = addActionButton(m_actModoru, QStringLiteral("btnModoru"),
-                                  QStringLiteral("F12　：　戻　る"));
-    m_btnKettei->setMinimumWidth(140);
-    m_btnModoru->setMinimumWidth(140);
-    auto* keys = new QHBoxLayout;
-    keys->addStretch(1);
-    keys->addWidget(m_btnKettei);
-    keys->addWidget(m_btnModoru);
-    root->addLayout(keys);
+    FunctionKeyBar keys(*this, 140);
+    m_btnKettei = keys.addKey(Qt::Key_F9, m_actKettei, QStringLiteral("btnKettei"),
+                              QStringLiteral("F09 ： 決　定"));
+    m_btnModoru = keys.addBackKey(m_actModoru);
+    root->addLayout(keys.layout());
 }
 
 void TfrmGTN1010::showEvent(QShowEvent* event)

@@ -5,7 +5,9 @@
 #include "app_core/app_state.h"
 #include "shell/db_edit.h"
 #include "shell/field_colour.h"
+#include "shell/function_key_bar.h"
 #include "shell/messages.h"
+#include "shell/program_id_label.h"
 #include "slips/slip_columns.h"
 #include "slips/slip_header_panel.h"
 #include "slips/slip_line_rows.h"
@@ -48,10 +50,6 @@ TfrmGTN1000::TfrmGTN1000(const ScreenContext& context, RateForDate rateFor,
 {
     createActions();
     buildLayout();
-    bindKey(Qt::Key_Escape, m_btnEscape, m_actEscape);
-    bindKey(Qt::Key_F10, m_btnCancel, m_actCancel);
-    bindKey(Qt::Key_F11, m_btnKousin, m_actKousin);
-    bindKey(Qt::Key_F12, m_btnModoru, m_actModoru);
     // The page buttons are skipped by Tab; these keys turn the page without the mouse.
     bindKey(Qt::Key_PageDown, m_btnJimeisai, m_actJimeisai);
     bindKey(Qt::Key_PageUp, m_btnZenmeisai, m_actZenmeisai);
@@ -139,11 +137,7 @@ QWidget* TfrmGTN1000::buildInfoLine()
     auto* line = new QWidget(this);
     auto* box = new QHBoxLayout(line);
     box->setContentsMargins(0, 0, 0, 0);
-    auto* pid = new QLabel(QStringLiteral("PID：GTN1000 売上入力"), line);
-    pid->setObjectName(QStringLiteral("lblPID"));
-    QFont bold = pid->font();
-    bold.setBold(true);
-    pid->setFont(bold);
+    QLabel* pid = makeProgramIdLabel(QStringLiteral("PID：GTN1000 売上入力"), line);
     m_organizerLabel = framed(QString(), line);
     m_organizerLabel->setObjectName(QStringLiteral("pnlShusai"));
     m_organizerLabel->setMinimumWidth(pid->fontMetrics().horizontalAdvance(QChar(0x3042)) * 16);
@@ -226,22 +220,17 @@ QWidget* TfrmGTN1000::buildPageLine()
 QWidget* TfrmGTN1000::buildKeyLine()
 {
     auto* line = new QWidget(this);
-    auto* box = new QHBoxLayout(line);
-    box->setContentsMargins(0, 0, 0, 0);
-    m_btnEscape = addActionButton(m_actEscape, QStringLiteral("btnEscape"),
-                                  QStringLiteral("ESC ： 入力中断"), line);
-    m_btnCancel = addActionButton(m_actCancel, QStringLiteral("btnCancel"),
-                                  QStringLiteral("F10　：　キャンセル"), line);
-    m_btnKousin = addActionButton(m_actKousin, QStringLiteral("btnKousin"),
-                                  QStringLiteral("F11 ： 更　新"), line);
-    m_btnModoru = addActionButton(m_actModoru, QStringLiteral("btnModoru"),
-                                  QStringLiteral("F12　：　戻　る"), line);
-    box->addWidget(m_btnEscape);
-    box->addStretch(1);
-    for (QPushButton* b : {m_btnCancel, m_btnKousin, m_btnModoru}) {
-        b->setMinimumWidth(130);
-        box->addWidget(b);
-    }
+    FunctionKeyBar keys(*this, 130, line);
+    keys.setNaturalWidthOnLeft();
+    m_btnEscape = keys.addKey(Qt::Key_Escape, m_actEscape, QStringLiteral("btnEscape"),
+                              QStringLiteral("ESC ： 入力中断"), FunctionKeyBar::Side::Left);
+    m_btnCancel = keys.addKey(Qt::Key_F10, m_actCancel, QStringLiteral("btnCancel"),
+                              QStringLiteral("F10　：　キャンセル"));
+    m_btnKousin = keys.addKey(Qt::Key_F11, m_actKousin, QStringLiteral("btnKousin"),
+                              QStringLiteral("F11 ： 更　新"));
+    m_btnModoru = keys.addBackKey(m_actModoru);
+    line->setLayout(keys.layout());
+    keys.layout()->setContentsMargins(0, 0, 0, 0);
     return line;
 }
 

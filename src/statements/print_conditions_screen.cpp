@@ -13,7 +13,10 @@
 #include "shell/date_field.h"
 #include "shell/db_edit.h"
 #include "shell/db_lookup_combo.h"
+#include "shell/function_key_bar.h"
+#include "shell/grid_row_follow.h"
 #include "shell/messages.h"
+#include "shell/program_id_label.h"
 #include "shell/work_row_grid.h"
 #include "statements/print_confirmation.h"
 #include "statements/print_jobs.h"
@@ -171,12 +174,7 @@ QComboBox* TfrmGTN1500::cmbPrinter() const
 void TfrmGTN1500::buildControls(const QString& printerListText)
 {
     auto* root = new QVBoxLayout(this);
-    auto* pid = new QLabel(QStringLiteral("PID：GTN1500 印刷条件入力"), this);
-    pid->setObjectName(QStringLiteral("lblPID"));
-    QFont bold = pid->font();
-    bold.setBold(true);
-    pid->setFont(bold);
-    root->addWidget(pid);
+    root->addWidget(makeProgramIdLabel(QStringLiteral("PID：GTN1500 印刷条件入力"), this));
 
     auto* panels = new QHBoxLayout;
     panels->addWidget(buildConditionPanel(printerListText));
@@ -287,13 +285,7 @@ QWidget* TfrmGTN1500::buildListPanel()
         gridWidth += width;
     }
     m_dgrDTL->setMinimumSize(gridWidth + 24, 360);
-    connect(m_model, &ClientTableModel::currentRowChanged, this, &TfrmGTN1500::selectGridRow);
-    connect(m_model, &QAbstractItemModel::modelReset, this,
-            [this] { selectGridRow(m_model->currentRow()); });
-    connect(m_dgrDTL->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid()) m_model->setCurrentRow(current.row());
-            });
+    followCurrentRow(m_dgrDTL, m_model);
     column->addWidget(m_dgrDTL, 1);
 
     m_grpInsatsu = new QGroupBox(QStringLiteral("印刷している伝票"), m_pnlList);
@@ -305,18 +297,6 @@ QWidget* TfrmGTN1500::buildListPanel()
     return m_pnlList;
 }
 
-void TfrmGTN1500::selectGridRow(int row)
-{
-    if (row < 0) {
-        m_dgrDTL->clearSelection();
-        return;
-    }
-    const QModelIndex index = m_model->index(row, 0);
-    m_dgrDTL->selectionModel()->setCurrentIndex(
-        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    m_dgrDTL->scrollTo(index);
-}
-
 void TfrmGTN1500::buildKeys()
 {
     m_actAllPrint = addScreenAction(QStringLiteral("actAllPrint"), QStringLiteral("全件印刷"),
@@ -325,22 +305,13 @@ void TfrmGTN1500::buildKeys()
                                  [this] { printSelected(); });
     m_actModoru = addScreenAction(QStringLiteral("actModoru"), QStringLiteral("戻る"),
                                   [this] { closeScreen(); });
-    m_btnAllPrint = addActionButton(m_actAllPrint, QStringLiteral("btnAllPrint"),
-                                    QStringLiteral("F08　：　全件印刷"));
-    m_btnPrint = addActionButton(m_actPrint, QStringLiteral("btnPrint"),
-                                 QStringLiteral("F09　：　指定行印刷"));
-    m_btnModoru = addActionButton(m_actModoru, QStringLiteral("btnModoru"),
-                                  QStringLiteral("F12　：　戻　る"));
-    auto* keys = new QHBoxLayout;
-    keys->addStretch(1);
-    for (QPushButton* b : {m_btnAllPrint, m_btnPrint, m_btnModoru}) {
-        b->setMinimumWidth(kKeyWidth);
-        keys->addWidget(b);
-    }
-    static_cast<QBoxLayout*>(layout())->addLayout(keys);
-    bindKey(Qt::Key_F8, m_btnAllPrint, m_actAllPrint);
-    bindKey(Qt::Key_F9, m_btnPrint, m_actPrint);
-    bindKey(Qt::Key_F12, m_btnModoru, m_actModoru);
+    FunctionKeyBar keys(*this, kKeyWidth);
+    m_btnAllPrint = keys.addKey(Qt::Key_F8, m_actAllPrint, QStringLiteral("btnAllPrint"),
+                                QStringLiteral("F08　：　全件印刷"));
+    m_btnPrint = keys.addKey(Qt::Key_F9, m_actPrint, QStringLiteral("btnPrint"),
+                             QStringLiteral("F09　：　指定行印刷"));
+    m_btnModoru = keys.addBackKey(m_actModoru);
+    static_cast<QBoxLayout*>(layout())->addLayout(keys.layout());
 }
 
 // ---- opening and the organizer list -----------------------------------------------------

@@ -84,7 +84,6 @@ private:
     QWidget* buildConditionPanel(const QString& printerListText);
     QWidget* buildListPanel();
     void buildKeys();
-    void selectGridRow(int row);
 
     void open();
     void loadOrganizers();

@@ -2,6 +2,8 @@
 
 #include "reports/installed_printers.h"
 #include "app_core/app_state.h"
+#include "shell/function_key_bar.h"
+#include "shell/program_id_label.h"
 #include "statements/print_setting_controls.h"
 
 #include <QAction>
@@ -64,8 +66,8 @@ void TfrmGTN9000::buildControls()
     m_pnlHead->setObjectName(QStringLiteral("pnlHead"));
     m_pnlHead->setFrameShape(QFrame::StyledPanel);
     m_pnlHead->setFixedSize(kPanelWidth, kHeadHeight);
-    m_lblPid = new QLabel(QStringLiteral("PID：GTN9000 プリンター選択"), m_pnlHead);
-    m_lblPid->setObjectName(QStringLiteral("lblPID"));
+    m_lblPid = makeProgramIdLabel(QStringLiteral("PID：GTN9000 プリンター選択"), m_pnlHead,
+                                  ProgramIdWeight::Plain);
     (new QVBoxLayout(m_pnlHead))->addWidget(m_lblPid);
 
     m_pnlMain = new QFrame(this);
@@ -82,10 +84,9 @@ void TfrmGTN9000::buildControls()
 
     m_actModoru = addScreenAction(QStringLiteral("actModoru"), QStringLiteral("戻る"),
                                   [this] { closeScreen(); });
-    m_btnModoru = addActionButton(m_actModoru, QStringLiteral("btnModoru"),
-                                  QStringLiteral("F12　：　戻　る"), m_pnlMain);
-    main->addWidget(m_btnModoru, 0, Qt::AlignRight);
-    bindKey(Qt::Key_F12, m_btnModoru, m_actModoru);
+    FunctionKeyBar keys(*this, 0, m_pnlMain);
+    m_btnModoru = keys.addBackKey(m_actModoru);
+    main->addLayout(keys.layout());
 
     layout->addWidget(m_pnlHead);
     layout->addWidget(m_pnlMain);

@@ -15,7 +15,9 @@
 #include "shell/db_edit.h"
 #include "app_core/error_table.h"
 #include "shell/field_colour.h"
+#include "shell/function_key_bar.h"
 #include "shell/messages.h"
+#include "shell/program_id_label.h"
 #include "shell/work_row_grid.h"
 
 #include <QAction>
@@ -104,12 +106,8 @@ TfrmGTN1120::TfrmGTN1120(const ScreenContext& context, MemberLookup memberLookup
     setAttribute(Qt::WA_DeleteOnClose);
     createTables();
     buildControls();
-    bindKey(Qt::Key_Escape, m_btnEscape, m_actEscape);
-    bindKey(Qt::Key_F5, m_btnDempyo, m_actDempyo);
     swallowKey(Qt::Key_F7);
     bindKey(Qt::Key_F8, m_btnKensaku, m_actKensaku);
-    bindKey(Qt::Key_F10, m_btnCancel, m_actCancel);
-    bindKey(Qt::Key_F12, m_btnModoru, m_actModoru);
     sizeToPanels(QSize(kPanelWidth, kHeaderHeight + kDetailHeight + kButtonsHeight));
 }
 
@@ -162,8 +160,8 @@ QFrame* TfrmGTN1120::buildHeader()
     auto* layout = new QHBoxLayout(m_pnlHeader);
 
     auto* middle = new QVBoxLayout;
-    auto* pid = new QLabel(QStringLiteral("PID：GTN1120 計算書一覧"), m_pnlHeader);
-    pid->setObjectName(QStringLiteral("lblPID"));
+    QLabel* pid = makeProgramIdLabel(QStringLiteral("PID：GTN1120 計算書一覧"), m_pnlHeader,
+                                     ProgramIdWeight::Plain);
     middle->addWidget(pid, 0, Qt::AlignHCenter);
     m_lblShusai = boldLabel(QString(), m_pnlHeader, 16);
     m_lblShusai->setObjectName(QStringLiteral("lblShusai"));
@@ -350,7 +348,6 @@ QFrame* TfrmGTN1120::buildButtons()
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("pnlButtons"));
     panel->setFixedSize(kPanelWidth, kButtonsHeight);
-    auto* layout = new QHBoxLayout(panel);
     m_actEscape = addScreenAction(QStringLiteral("actEscape"), QStringLiteral("入力中断"),
                                   [this] { actEscapeExecute(); });
     m_actDempyo = addScreenAction(QStringLiteral("actDempyo"), QStringLiteral("計算書印刷"),
@@ -359,21 +356,15 @@ QFrame* TfrmGTN1120::buildButtons()
                                   [this] { actCancelExecute(); });
     m_actModoru = addScreenAction(QStringLiteral("actModoru"), QStringLiteral("戻る"),
                                   [this] { actModoruExecute(); });
-    m_btnEscape = addActionButton(m_actEscape, QStringLiteral("btnEscape"),
-                                  QStringLiteral("ESC ： 入力中断"), panel);
-    m_btnDempyo = addActionButton(m_actDempyo, QStringLiteral("btnDempyo"),
-                                  QStringLiteral("F05 ： 計算書印刷"), panel);
-    m_btnCancel = addActionButton(m_actCancel, QStringLiteral("btnCancel"),
-                                  QStringLiteral("F10 ： キャンセル"), panel);
-    m_btnModoru = addActionButton(m_actModoru, QStringLiteral("btnModoru"),
-                                  QStringLiteral("F12 ： 戻　る"), panel);
-    layout->addWidget(m_btnEscape);
-    layout->addStretch(1);
-    for (QPushButton* b : {m_btnDempyo, m_btnCancel, m_btnModoru}) {
-        b->setMinimumWidth(150);
-        layout->addWidget(b);
-    }
-    m_btnEscape->setMinimumWidth(150);
+    FunctionKeyBar keys(*this, 150, panel);
+    m_btnEscape = keys.addKey(Qt::Key_Escape, m_actEscape, QStringLiteral("btnEscape"),
+                              QStringLiteral("ESC ： 入力中断"), FunctionKeyBar::Side::Left);
+    m_btnDempyo = keys.addKey(Qt::Key_F5, m_actDempyo, QStringLiteral("btnDempyo"),
+                              QStringLiteral("F05 ： 計算書印刷"));
+    m_btnCancel = keys.addKey(Qt::Key_F10, m_actCancel, QStringLiteral("btnCancel"),
+                              QStringLiteral("F10 ： キャンセル"));
+    m_btnModoru = keys.addBackKey(m_actModoru, QStringLiteral("F12 ： 戻　る"));
+    panel->setLayout(keys.layout());
     return panel;
 }
 

@@ -240,8 +240,6 @@ private slots:
     void findOrAddKaiinReturnsMatchesWithoutRegistering();
     void findOrAddKaiinRegistersNextMember_data();
     void findOrAddKaiinRegistersNextMember();
-    void nextKaiinCode_data();
-    void nextKaiinCode();
     void findSyohin_data();
     void findSyohin();
     void getZeiritsuInUseTakesRowsInUse();
@@ -392,33 +390,6 @@ void TstMasterOps::findOrAddKaiinRegistersNextMember()
     QCOMPARE(s.call("GTN1100", "0120", request), 1);
     QCOMPARE(packetColumn(s.result(), kCode), QStringList{newCode});
     QCOMPARE(s.members().RecordCount(), int(codesAfter.size()));
-}
-
-void TstMasterOps::nextKaiinCode_data()
-{
-    QTest::addColumn<QString>("maxCode");
-    QTest::addColumn<QString>("next");  // empty: no code left
-    QTest::newRow("no member") << "" << "00000001";
-    QTest::newRow("plain number") << "00000041" << "00000042";
-    QTest::newRow("carry") << "00000099" << "00000100";
-    QTest::newRow("prefix kept") << "A0000009" << "A0000010";
-    QTest::newRow("run widened, zeros after prefix") << "AB99" << "AB000100";
-    QTest::newRow("no digits") << "ABC" << "ABC00001";
-    QTest::newRow("only the trailing run counts") << "A1-12" << "A1-00013";
-    QTest::newRow("double-byte prefix fills bytes") << QStringLiteral("会員1")
-                                                     << QStringLiteral("会員0002");
-    QTest::newRow("past 99999999") << "99999999" << "";
-    QTest::newRow("prefix leaves no room") << "X9999999" << "";
-    QTest::newRow("eight letters") << "ABCDEFGH" << "";
-}
-
-void TstMasterOps::nextKaiinCode()
-{
-    QFETCH(QString, maxCode);
-    QFETCH(QString, next);
-    const std::optional<QString> code = ops::NextKaiinCode(maxCode);
-    QCOMPARE(code.has_value(), !next.isEmpty());
-    if (code) QCOMPARE(*code, next);
 }
 
 void TstMasterOps::findSyohin_data()

@@ -1,6 +1,5 @@
 #include "data/data_service.h"
 #include "masters/member_lookup_dialog.h"
-#include "masters/member_lookup_screen.h"
 #include "masters/member_registration_dialog.h"
 #include "masters/member_registration_screen.h"
 #include "screen_test_env.h"
@@ -17,7 +16,6 @@
 #include <functional>
 #include <memory>
 
-using krb::MemberLookupScreen;
 using krb::TfrmGTN1110;
 using krb::TfrmGTN1111;
 using krb::test::focused;
@@ -95,7 +93,7 @@ void TestMemberLookupDialog::expectLookup(std::function<void(QDialog&)> drive)
 
 void TestMemberLookupDialog::moveTo(int row)
 {
-    QTableView* grid = m_lookup->screen()->grid();
+    QTableView* grid = m_lookup->grid();
     QCOMPARE(focused(), grid);
     krb::test::moveToRow(grid, row);
 }
@@ -148,7 +146,7 @@ void TestMemberLookupDialog::onlyItsKeysLeave()
         QVERIFY(!(dialog.windowFlags() & Qt::WindowCloseButtonHint));
         QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("lblPID"))->text(),
                  QStringLiteral("PID：GTN1110 会員名照会"));
-        QAbstractItemModel* model = m_lookup->screen()->grid()->model();
+        QAbstractItemModel* model = m_lookup->grid()->model();
         QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("会員コード"));
         QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("会員名略称"));
         QCOMPARE(model->headerData(2, Qt::Horizontal).toString(),
@@ -171,7 +169,7 @@ void TestMemberLookupDialog::heldEnterChoosesNothing()
 {
     bool openAfterRepeat = false;
     expectLookup([&](QDialog& dialog) {
-        QTableView* grid = m_lookup->screen()->grid();
+        QTableView* grid = m_lookup->grid();
         QCOMPARE(focused(), grid);
         // The Enter that opened the lookup, still held down: only repeats arrive.
         for (QWidget* target : {static_cast<QWidget*>(grid), static_cast<QWidget*>(
@@ -199,7 +197,7 @@ void TestMemberLookupDialog::fetchResults_data()
     QTest::addColumn<int>("state");
     QTest::addColumn<QString>("focus");
 
-    using State = MemberLookupScreen::State;
+    using State = TfrmGTN1110::State;
     QTest::newRow("connection lost")
         << int(krb::service::kConnectionLost)
         << "サーバーとのセッションが切断されました。再実行して下さい。" << int(State::Locked)
@@ -231,7 +229,7 @@ void TestMemberLookupDialog::fetchResults()
         focusName = focused() ? focused()->objectName() : QString();
         f9Enabled = button("btnKettei")->isEnabled();
         f1Enabled = button("btnKaiinToroku")->isEnabled();
-        listEnabled = m_lookup->screen()->grid()->isEnabled();
+        listEnabled = m_lookup->grid()->isEnabled();
         press(Qt::Key_F9);
         openAfterF9 = dialog.isVisible();
         if (openAfterF9) press(Qt::Key_F12);
@@ -243,12 +241,12 @@ void TestMemberLookupDialog::fetchResults()
     QVERIFY(!m_lookup->execLookup());
     verifyMessages(m_env->messages);
     if (message.startsWith(u'E')) QCOMPARE(rows, QStringList{message});
-    QCOMPARE(int(m_lookup->screen()->state()), state);
+    QCOMPARE(int(m_lookup->state()), state);
     QCOMPARE(focusName, focus);
-    const bool locked = state == int(MemberLookupScreen::State::Locked);
+    const bool locked = state == int(TfrmGTN1110::State::Locked);
     QCOMPARE(f9Enabled, !locked);
     QCOMPARE(f1Enabled, !locked);
-    QCOMPARE(listEnabled, state == int(MemberLookupScreen::State::Editing));
+    QCOMPARE(listEnabled, state == int(TfrmGTN1110::State::Editing));
     // Locked, F9 does nothing; otherwise it chooses the empty row and the lookup ends.
     QCOMPARE(openAfterF9, locked);
     QCOMPARE(selection(), (QStringList{"", "", ""}));
@@ -262,10 +260,10 @@ void TestMemberLookupDialog::registerThenChooseTheNewMember()
         // Back from the registration, which the window system would do itself.
         dialog.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        QCOMPARE(m_lookup->screen()->cdsDTL.RecordCount(), 4);
-        QCOMPARE(m_lookup->screen()->state(), MemberLookupScreen::State::Editing);
-        QCOMPARE(focused(), m_lookup->screen()->grid());
-        QTest::keyClick(m_lookup->screen()->grid(), Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(m_lookup->cdsDTL.RecordCount(), 4);
+        QCOMPARE(m_lookup->state(), TfrmGTN1110::State::Editing);
+        QCOMPARE(focused(), m_lookup->grid());
+        QTest::keyClick(m_lookup->grid(), Qt::Key_End, Qt::ControlModifier);
         press(Qt::Key_F9);
     });
     const auto registerOne = [&] {

@@ -1,3 +1,4 @@
+#include "data/code_numbering.h"
 #include "data/local_data_service.h"
 #include "data/main_tables.h"
 #include "data/table_layouts.h"
@@ -62,7 +63,7 @@ protected:
     void numberKey() override
     {
         if (krb::trimBlanks(editText(kCode)).size() == 4) return;
-        setEditText(kCode, nextCode(lastListKey(), 4));
+        setEditText(kCode, krb::NextCode(lastListKey(), 4));
     }
 
     void checkInput() override
@@ -143,8 +144,6 @@ private slots:
     void lockedStateEatsKeys();
     void tabLeavesTheList_data();
     void tabLeavesTheList();
-    void nextCode_data();
-    void nextCode();
 
 private:
     void open();
@@ -644,31 +643,6 @@ void TestMasterScreen::tabLeavesTheList()
     QVERIFY(m_screen->isAncestorOf(focused()));
     QCOMPARE(grid->currentIndex(), before);
     verifyMessages(m_env->messages);
-}
-
-void TestMasterScreen::nextCode_data()
-{
-    QTest::addColumn<QString>("highest");
-    QTest::addColumn<int>("width");
-    QTest::addColumn<QString>("next");
-
-    QTest::newRow("member") << "00000041" << 8 << "00000042";
-    QTest::newRow("empty list") << "" << 8 << "00000001";
-    QTest::newRow("staff empty") << "" << 4 << "0001";
-    QTest::newRow("carry") << "0099" << 4 << "0100";
-    QTest::newRow("past the width") << "9999" << 4 << "10000";
-    QTest::newRow("member past the width") << "99999999" << 8 << "100000000";
-    QTest::newRow("prefix") << "A12" << 4 << "A013";
-    QTest::newRow("prefix without digits") << "AB" << 4 << "AB01";
-    QTest::newRow("digits keep their width") << "K007" << 4 << "K008";
-}
-
-void TestMasterScreen::nextCode()
-{
-    QFETCH(QString, highest);
-    QFETCH(int, width);
-    QFETCH(QString, next);
-    QCOMPARE(MasterScreen::nextCode(highest, width), next);
 }
 
 QTEST_MAIN(TestMasterScreen)
