@@ -2,6 +2,7 @@
 
 #include "data/client_table.h"
 #include "data/local_data_service.h"
+#include "data/schema.h"
 #include "test_support.h"
 
 namespace krb::test {
@@ -34,8 +35,8 @@ int FakeDataService::call(const QString& programId, const QString& code,
 void FakeDataService::setErrors(const QList<QStringList>& rows)
 {
     ClientTable table;
-    table.SetDeclaredFields({FieldDef::text(QStringLiteral("ERRORCD"), 10),
-                             FieldDef::text(QStringLiteral("ERRORMSG"), 512)});
+    table.SetDeclaredFields({FieldDef::text(schema::errors::ErrorCD, 10),
+                             FieldDef::text(schema::errors::ErrorMsg, 512)});
     fillTable(table, rows);
     m_errorRows = table.GetData();
 }
