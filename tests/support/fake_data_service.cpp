@@ -20,16 +20,22 @@ int FakeDataService::call(const QString& programId, const QString& code,
                           const DataPacket& input, QList<DataPacket>& results,
                           DataPacket& errors)
 {
-    ++m_calls[code];
-    requests << programId + QLatin1Char('/') + code;
+    const QString request = programId + QLatin1Char('/') + code;
+    ++m_calls[request];
+    requests << request;
     std::optional<int> forced = m_forcedAll;
-    if (m_forced.contains(code)) forced = m_forced.value(code);
+    if (m_forced.contains(request)) forced = m_forced.value(request);
     if (forced) {
         errors = m_errorRows;
         return *forced;
     }
     if (!m_local) return service::kNoData;
     return m_local->call(programId, code, input, results, errors);
+}
+
+QString FakeDataService::name(const Request& request)
+{
+    return QString(request.programId) + QLatin1Char('/') + request.code;
 }
 
 void FakeDataService::setErrors(const QList<QStringList>& rows)
