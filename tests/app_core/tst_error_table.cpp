@@ -1,8 +1,10 @@
 #include "app_core/error_table.h"
+#include "data/schema.h"
 #include "test_support.h"
 
 #include <QTest>
 
+namespace schema = krb::schema;
 using krb::ClientTable;
 
 namespace {
@@ -40,10 +42,10 @@ void TestErrorTable::moduleStartsEmpty()
     QVERIFY(krb::sameLayout(module.cdsError.ActiveFields(), krb::errorTableFields()));
     const krb::FieldDefs fields = krb::errorTableFields();
     QCOMPARE(fields.size(), 2);
-    QCOMPARE(fields[0].name, QStringLiteral("ERRORCD"));
+    QCOMPARE(fields[0].name, schema::errors::ErrorCD);
     QCOMPARE(fields[0].type, krb::FieldType::Text);
     QCOMPARE(fields[0].size, 10);
-    QCOMPARE(fields[1].name, QStringLiteral("ERRORMSG"));
+    QCOMPARE(fields[1].name, schema::errors::ErrorMsg);
     QCOMPARE(fields[1].type, krb::FieldType::Text);
     QCOMPARE(fields[1].size, 512);
 }
@@ -84,8 +86,8 @@ void TestErrorTable::addError()
 
     QCOMPARE(table.TableState(), ClientTable::State::Browse);
     QCOMPARE(table.RecordCount(), int(codes.size()));
-    QCOMPARE(krb::test::columnValues(table, QStringLiteral("ERRORCD")), storedCodes);
-    QCOMPARE(krb::test::columnValues(table, QStringLiteral("ERRORMSG")), storedMessages);
+    QCOMPARE(krb::test::columnValues(table, schema::errors::ErrorCD), storedCodes);
+    QCOMPARE(krb::test::columnValues(table, schema::errors::ErrorMsg), storedMessages);
 }
 
 // The rows a request returned join the rows already there; a packet of another shape
@@ -103,9 +105,9 @@ void TestErrorTable::addReturnedErrors()
     krb::AddReturnedErrors(module.cdsError, server.cdsError.GetData());
     krb::AddReturnedErrors(module.cdsError, other.GetData());
 
-    QCOMPARE(krb::test::columnValues(module.cdsError, QStringLiteral("ERRORCD")),
+    QCOMPARE(krb::test::columnValues(module.cdsError, schema::errors::ErrorCD),
              QStringList({"E00009", "E00001", "SYS00002"}));
-    QCOMPARE(krb::test::columnValues(module.cdsError, QStringLiteral("ERRORMSG")),
+    QCOMPARE(krb::test::columnValues(module.cdsError, schema::errors::ErrorMsg),
              QStringList({"前から", "一つ目", "二つ目"}));
 }
 
@@ -172,7 +174,7 @@ void TestErrorTable::classify()
     QCOMPARE(table.TableState(), ClientTable::State::Browse);
     QCOMPARE(table.RecNo(), rows.isEmpty() ? 0 : 1);
     QCOMPARE(table.RecordCount(), int(rows.size()));
-    QCOMPARE(krb::test::columnValues(table, QStringLiteral("ERRORMSG")), storedMessages);
+    QCOMPARE(krb::test::columnValues(table, schema::errors::ErrorMsg), storedMessages);
 }
 
 void TestErrorTable::classifyWithoutMessageOut()
@@ -191,7 +193,7 @@ void TestErrorTable::classifyTwiceGivesSameResult()
     QString message;
     QCOMPARE(krb::ClassifyErrors(table, &message), QStringLiteral("1"));
     QCOMPARE(krb::ClassifyErrors(table, &message), QStringLiteral("1"));
-    QCOMPARE(krb::test::columnValues(table, QStringLiteral("ERRORMSG")),
+    QCOMPARE(krb::test::columnValues(table, schema::errors::ErrorMsg),
              (QStringList{QStringLiteral("一"), QStringLiteral("二")}));
 
     table.EmptyDataSet();

@@ -9,6 +9,7 @@
 #include "table_requests.h"
 
 #include "data/client_table.h"
+#include "data/schema.h"
 
 #include <QCoreApplication>
 
@@ -41,23 +42,25 @@ int main(int argc, char* argv[])
         } else if (i % 4 == 2) {
             const QString abbr = QStringLiteral("買方%1").arg(i);
             QList<DataPacket> results;
-            if (s.service.call("GTN1100", "0120", test::memberLookupRequest(abbr), results,
-                               s.errors) != 1)
+            if (s.service.call(requests::FindOrAddKaiin, test::memberLookupRequest(abbr), results,
+                               s.errors)
+                != 1)
                 return 1;
             ClientTable found;
             found.SetData(results.value(0));
-            member = found.FieldByName(QStringLiteral("会員コード")).AsString();
+            member = found.FieldByName(schema::kaiin::KaiinCD).AsString();
             say(QStringLiteral("MEMBER %1 %2").arg(i).arg(member));
         } else if (i % 4 == 3 && !member.isEmpty()) {
             const QString name = QStringLiteral("更新%1").arg(i);
-            if (s.call("GTN1100", "0200", test::memberCommitRequest("U", member, name, name)) != 0)
+            if (s.call(requests::UpdateKaiin, test::memberCommitRequest("U", member, name, name))
+                != 0)
                 return 1;
             say(QStringLiteral("UPDATE %1 %2").arg(i).arg(member));
         } else {
             const DataPacket slip =
                 test::newSlipRequest(QStringLiteral("東京"), QStringLiteral("2024/05/01"),
                                      QStringLiteral("売方%1").arg(i), 25);
-            if (s.call("GTN1000", "0200", slip) != 0) return 1;
+            if (s.call(requests::UpdateDempyo, slip) != 0) return 1;
             say(QStringLiteral("SLIP %1 %2").arg(i).arg(s.lastSlipNumber()));
         }
     }

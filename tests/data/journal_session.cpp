@@ -1,6 +1,7 @@
 #include "journal_session.h"
 
 #include "data/client_table.h"
+#include "data/schema.h"
 #include "data/table_layouts.h"
 #include "tools/table_folder.h"
 
@@ -23,10 +24,10 @@ JournalSession::JournalSession(const QString& folder_) : folder(folder_), journa
     service.setChangeSink(&journal);
 }
 
-int JournalSession::call(const QString& program, const QString& code, const DataPacket& input)
+int JournalSession::call(const Request& request, const DataPacket& input)
 {
     QList<DataPacket> results;
-    return service.call(program, code, input, results, errors);
+    return service.call(request, input, results, errors);
 }
 
 bool JournalSession::save(const QStringList& files)
@@ -54,7 +55,7 @@ QString JournalSession::lastSlipNumber()
 {
     ClientTable& numbering = tables.cdsMainSaiban;
     numbering.First();
-    return numbering.FieldByName(QStringLiteral("番号")).AsString();
+    return numbering.FieldByName(schema::saiban::Bango).AsString();
 }
 
 }  // namespace krb::test

@@ -14,7 +14,7 @@ struct JournalSession
 {
     explicit JournalSession(const QString& folder);
 
-    int call(const QString& program, const QString& code, const DataPacket& input);
+    int call(const Request& request, const DataPacket& input);
     // Saves the file tables with the journal's generation (all when files is empty);
     // false when one could not be saved.
     bool save(const QStringList& files = {});

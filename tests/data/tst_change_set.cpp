@@ -6,6 +6,7 @@
 #include "data/client_table.h"
 #include "data/local_data_service.h"
 #include "data/main_tables.h"
+#include "data/schema.h"
 #include "data/table_error.h"
 #include "data/table_layouts.h"
 
@@ -51,19 +52,19 @@ struct Fixture
         QList<DataPacket> results;
         DataPacket errors;
         for (const char* abbr : {"山田", "田中", "鈴木"})
-            service.call("GTN1100", "0120", test::memberLookupRequest(QString::fromUtf8(abbr)),
-                         results, errors);
-        service.call("GTN1000", "0200",
+            service.call(requests::FindOrAddKaiin,
+                         test::memberLookupRequest(QString::fromUtf8(abbr)), results, errors);
+        service.call(requests::UpdateDempyo,
                      test::newSlipRequest(QStringLiteral("東京"), QStringLiteral("2024/05/01"),
                                           QStringLiteral("山田"), 3),
                      results, errors);
         sink.sets.clear();
     }
 
-    int call(const QString& program, const QString& code, const DataPacket& input)
+    int call(const Request& request, const DataPacket& input)
     {
         QList<DataPacket> results;
-        return service.call(program, code, input, results, errors);
+        return service.call(request, input, results, errors);
     }
     DataPacket errors;
 };
@@ -118,42 +119,45 @@ void TstChangeSet::cutEncodingIsRefused()
 
 void TstChangeSet::requestChangesReplayOnACopy_data()
 {
-    QTest::addColumn<QString>("program");
-    QTest::addColumn<QString>("code");
+    QTest::addColumn<Request>("request");
     QTest::addColumn<DataPacket>("input");
     QTest::addColumn<QStringList>("tables");
     const QString keisan = QStringLiteral("cdsMainKeisan");
     QTest::newRow("new slip and its number")
-        << "GTN1000" << "0200"
+        << requests::UpdateDempyo
         << test::newSlipRequest(QStringLiteral("東京"), QStringLiteral("2024/05/02"),
                                 QStringLiteral("田中"), 25)
         << QStringList{QStringLiteral("cdsMainSaiban"), keisan};
-    QTest::newRow("member registered") << "GTN1100" << "0120"
-        << test::memberLookupRequest(QStringLiteral("高橋")) << QStringList{"cdsMainKaiin"};
-    QTest::newRow("member inserted") << "GTN1100" << "0200"
-        << test::memberCommitRequest("I", "00000009", QStringLiteral("伊藤"), QStringLiteral("伊藤"))
+    QTest::newRow("member registered")
+        << requests::FindOrAddKaiin << test::memberLookupRequest(QStringLiteral("高橋"))
         << QStringList{"cdsMainKaiin"};
-    QTest::newRow("member updated") << "GTN1100" << "0200"
-        << test::memberCommitRequest("U", "00000002", QStringLiteral("田中二郎"), QStringLiteral("田中"))
+    QTest::newRow("member inserted")
+        << requests::UpdateKaiin
+        << test::memberCommitRequest("I", "00000009", QStringLiteral("伊藤"),
+                                     QStringLiteral("伊藤"))
         << QStringList{"cdsMainKaiin"};
-    QTest::newRow("member deleted") << "GTN1100" << "0200"
-        << test::memberCommitRequest("D", "00000001", QString(), QString())
+    QTest::newRow("member updated")
+        << requests::UpdateKaiin
+        << test::memberCommitRequest("U", "00000002", QStringLiteral("田中二郎"),
+                                     QStringLiteral("田中"))
         << QStringList{"cdsMainKaiin"};
-    QTest::newRow("statements cleared") << "GTN1900" << "1950" << DataPacket()
-                                        << QStringList{keisan};
+    QTest::newRow("member deleted")
+        << requests::UpdateKaiin << test::memberCommitRequest("D", "00000001", QString(), QString())
+        << QStringList{"cdsMainKaiin"};
+    QTest::newRow("statements cleared")
+        << requests::ClearKeisansyo << DataPacket() << QStringList{keisan};
 }
 
 void TstChangeSet::requestChangesReplayOnACopy()
 {
-    QFETCH(QString, program);
-    QFETCH(QString, code);
+    QFETCH(Request, request);
     QFETCH(DataPacket, input);
     QFETCH(QStringList, tables);
     Fixture done;
     Fixture copy;
     QCOMPARE(test::allRows(copy.tables), test::allRows(done.tables));
 
-    QVERIFY(done.call(program, code, input) >= 0);
+    QVERIFY(done.call(request, input) >= 0);
     QCOMPARE(done.sink.sets.size(), size_t(1));
     const ChangeSet& set = done.sink.sets.front();
     QCOMPARE(set.tableNames(), tables);
@@ -169,24 +173,24 @@ void TstChangeSet::requestChangesReplayOnACopy()
 
 void TstChangeSet::unkeptRequestLeavesTablesAsTheyWere()
 {
-    QFETCH(QString, program);
-    QFETCH(QString, code);
+    QFETCH(Request, request);
     QFETCH(DataPacket, input);
     Fixture f;
     Fixture reference;
     f.sink.refuse = true;
-    QCOMPARE(f.call(program, code, input), int(service::kErrors));
+    QCOMPARE(f.call(request, input), int(service::kErrors));
     ClientTable errors;
     errors.SetData(f.errors);
-    QVERIFY(errors.FieldByName(QStringLiteral("ERRORMSG")).AsString().contains(
-        QStringLiteral("ディスクが一杯です")));
+    QVERIFY(errors.FieldByName(schema::errors::ErrorMsg)
+                .AsString()
+                .contains(QStringLiteral("ディスクが一杯です")));
     QCOMPARE(test::allRows(f.tables), test::allRows(reference.tables));
 
     // The undone request left no trace: the same request now does what it does on tables
     // that never saw it, with the same row ids.
     f.sink.refuse = false;
-    QVERIFY(f.call(program, code, input) >= 0);
-    QVERIFY(reference.call(program, code, input) >= 0);
+    QVERIFY(f.call(request, input) >= 0);
+    QVERIFY(reference.call(request, input) >= 0);
     QCOMPARE(test::allRows(f.tables), test::allRows(reference.tables));
     QVERIFY(f.sink.sets == reference.sink.sets);
 }
@@ -200,14 +204,14 @@ void TstChangeSet::rollBackUndoesMixedChanges()
         test::appendStatementLine(t, {QStringLiteral("東京"), QStringLiteral("2024/05/01"),
                                       QString::fromLatin1(slip), QStringLiteral("101")});
     t.Delete();
-    const QStringList before = test::columnValues(t, QStringLiteral("伝票番号"));
+    const QStringList before = test::columnValues(t, schema::keisan::DempyoNo);
     const uint64_t nextId = t.NextRowId();
 
     TableChanges changes;
     t.StartRecording(&changes);
     t.First();
     t.Edit();
-    t.FieldByName(QStringLiteral("伝票番号")).SetAsString(QStringLiteral("000009"));
+    t.FieldByName(schema::keisan::DempyoNo).SetAsString(QStringLiteral("000009"));
     t.Post();  // moves to the end
     t.Last();
     t.Delete();
@@ -219,10 +223,10 @@ void TstChangeSet::rollBackUndoesMixedChanges()
     QCOMPARE(changes.rows.size(), size_t(5));
     t.RollBackRecording();
 
-    QCOMPARE(test::columnValues(t, QStringLiteral("伝票番号")), before);
+    QCOMPARE(test::columnValues(t, schema::keisan::DempyoNo), before);
     QCOMPARE(t.NextRowId(), nextId);
     QVERIFY(!t.Recording());
-    QVERIFY(t.Locate(QStringLiteral("伝票番号"), QStringLiteral("000002")));
+    QVERIFY(t.Locate(schema::keisan::DempyoNo, QStringLiteral("000002")));
 }
 
 void TstChangeSet::changeThatDoesNotFitIsRefused_data()

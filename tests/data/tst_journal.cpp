@@ -4,6 +4,7 @@
 
 #include "data/client_table.h"
 #include "data/journal_file.h"
+#include "data/schema.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -40,7 +41,7 @@ QStringList slipNumbers(MainTables& tables)
     QStringList numbers;
     ClientTable& t = tables.cdsMainKeisan;
     for (t.First(); !t.Eof(); t.Next()) {
-        const QString n = t.FieldByName(QStringLiteral("伝票番号")).AsString();
+        const QString n = t.FieldByName(schema::keisan::DempyoNo).AsString();
         if (!numbers.contains(n)) numbers << n;
     }
     return numbers;
@@ -70,11 +71,14 @@ void TstJournal::answeredRequestsSurviveWithoutSave()
     QStringList rows;
     {
         JournalSession s(dir.path());
-        QCOMPARE(s.call("GTN1000", "0200", slip(QStringLiteral("山田"))), 0);
-        QCOMPARE(s.call("GTN1100", "0120", test::memberLookupRequest(QStringLiteral("高橋"))), 1);
-        QCOMPARE(s.call("GTN1100", "0200", test::memberCommitRequest(
-                     "U", "00000001", QStringLiteral("高橋商店"), QStringLiteral("高橋"))), 0);
-        QCOMPARE(s.call("GTN1000", "0200", slip(QStringLiteral("田中"))), 0);
+        QCOMPARE(s.call(requests::UpdateDempyo, slip(QStringLiteral("山田"))), 0);
+        QCOMPARE(
+            s.call(requests::FindOrAddKaiin, test::memberLookupRequest(QStringLiteral("高橋"))), 1);
+        QCOMPARE(s.call(requests::UpdateKaiin,
+                        test::memberCommitRequest("U", "00000001", QStringLiteral("高橋商店"),
+                                                  QStringLiteral("高橋"))),
+                 0);
+        QCOMPARE(s.call(requests::UpdateDempyo, slip(QStringLiteral("田中"))), 0);
         QCOMPARE(s.journal.pendingRecords(), 4);
         rows = test::allRows(s.tables);
     }  // ends without saving, as a killed program would
@@ -91,7 +95,7 @@ void TstJournal::checkpointEmptiesJournal()
     QStringList rows;
     {
         JournalSession s(dir.path());
-        QCOMPARE(s.call("GTN1000", "0200", slip(QStringLiteral("山田"))), 0);
+        QCOMPARE(s.call(requests::UpdateDempyo, slip(QStringLiteral("山田"))), 0);
         s.saveAndCheckpoint();
         QCOMPARE(s.journal.pendingRecords(), 0);
         rows = test::allRows(s.tables);
@@ -113,8 +117,9 @@ void TstJournal::partlySavedTablesReplayOnlyWhatTheyLack()
     {
         JournalSession s(dir.path());
         s.saveAndCheckpoint();
-        QCOMPARE(s.call("GTN1000", "0200", slip(QStringLiteral("山田"))), 0);
-        QCOMPARE(s.call("GTN1100", "0120", test::memberLookupRequest(QStringLiteral("高橋"))), 1);
+        QCOMPARE(s.call(requests::UpdateDempyo, slip(QStringLiteral("山田"))), 0);
+        QCOMPARE(
+            s.call(requests::FindOrAddKaiin, test::memberLookupRequest(QStringLiteral("高橋"))), 1);
         // The exit got as far as the statements.
         QVERIFY(s.save({QStringLiteral("計算書データ.CDS")}));
         rows = test::allRows(s.tables);
@@ -123,7 +128,7 @@ void TstJournal::partlySavedTablesReplayOnlyWhatTheyLack()
         JournalSession s(dir.path());
         QCOMPARE(s.report.restored, 2);  // the numbering of the slip, the member
         QCOMPARE(test::allRows(s.tables), rows);
-        QCOMPARE(s.call("GTN1000", "0200", slip(QStringLiteral("田中"))), 0);
+        QCOMPARE(s.call(requests::UpdateDempyo, slip(QStringLiteral("田中"))), 0);
         QVERIFY(s.save({QStringLiteral("会員マスタ.CDS")}));
         rows = test::allRows(s.tables);
     }
@@ -140,10 +145,11 @@ void TstJournal::tornLastRecordIsDropped()
     QString nextNumber;
     {
         JournalSession s(dir.path());
-        QCOMPARE(s.call("GTN1000", "0200", slip(QStringLiteral("山田"))), 0);
-        QCOMPARE(s.call("GTN1100", "0120", test::memberLookupRequest(QStringLiteral("高橋"))), 1);
+        QCOMPARE(s.call(requests::UpdateDempyo, slip(QStringLiteral("山田"))), 0);
+        QCOMPARE(
+            s.call(requests::FindOrAddKaiin, test::memberLookupRequest(QStringLiteral("高橋"))), 1);
         rowsBefore = test::allRows(s.tables);
-        QCOMPARE(s.call("GTN1000", "0200", slip(QStringLiteral("田中"), 1)), 0);
+        QCOMPARE(s.call(requests::UpdateDempyo, slip(QStringLiteral("田中"), 1)), 0);
         nextNumber = s.lastSlipNumber();
     }
     const QByteArray whole = readFile(journalPath(dir.path()));
@@ -170,7 +176,7 @@ void TstJournal::tornLastRecordIsDropped()
     // The journal goes on after the dropped record, and the dropped slip's number is free.
     {
         JournalSession s(dir.path());
-        QCOMPARE(s.call("GTN1000", "0200", slip(QStringLiteral("鈴木"), 3)), 0);
+        QCOMPARE(s.call(requests::UpdateDempyo, slip(QStringLiteral("鈴木"), 3)), 0);
         QCOMPARE(s.lastSlipNumber(), nextNumber);
     }
     JournalSession s(dir.path());
@@ -184,10 +190,10 @@ void TstJournal::damagedRecordInTheMiddleStopsReplay()
     QStringList rowsAfterFirst;
     {
         JournalSession s(dir.path());
-        QCOMPARE(s.call("GTN1000", "0200", slip(QStringLiteral("山田"))), 0);
+        QCOMPARE(s.call(requests::UpdateDempyo, slip(QStringLiteral("山田"))), 0);
         rowsAfterFirst = test::allRows(s.tables);
-        QCOMPARE(s.call("GTN1000", "0200", slip(QStringLiteral("田中"))), 0);
-        QCOMPARE(s.call("GTN1000", "0200", slip(QStringLiteral("鈴木"))), 0);
+        QCOMPARE(s.call(requests::UpdateDempyo, slip(QStringLiteral("田中"))), 0);
+        QCOMPARE(s.call(requests::UpdateDempyo, slip(QStringLiteral("鈴木"))), 0);
     }
     const QString path = journalPath(dir.path());
     const journalfile::Scan scan = journalfile::scan(path);
@@ -202,7 +208,7 @@ void TstJournal::damagedRecordInTheMiddleStopsReplay()
         QVERIFY(s.report.problem.contains(QStringLiteral("2 件目")));
         QCOMPARE(readFile(s.report.asidePath), damaged);
         QCOMPARE(test::allRows(s.tables), rowsAfterFirst);
-        QCOMPARE(s.call("GTN1000", "0200", slip(QStringLiteral("佐藤"))), 0);
+        QCOMPARE(s.call(requests::UpdateDempyo, slip(QStringLiteral("佐藤"))), 0);
         rows = test::allRows(s.tables);
     }
     JournalSession s(dir.path());
@@ -226,21 +232,24 @@ void TstJournal::journalOfAnotherGenerationIsSetAside()
     const QString members = QDir(dir.path()).filePath(QStringLiteral("会員マスタ.CDS"));
     {
         JournalSession s(dir.path());
-        QCOMPARE(s.call("GTN1100", "0120", test::memberLookupRequest(QStringLiteral("高橋"))), 1);
+        QCOMPARE(
+            s.call(requests::FindOrAddKaiin, test::memberLookupRequest(QStringLiteral("高橋"))), 1);
         s.saveAndCheckpoint();
     }
     if (foreignJournal) {
         JournalSession elsewhere(other.path());
-        QCOMPARE(elsewhere.call("GTN1000", "0200", slip(QStringLiteral("山田"))), 0);
+        QCOMPARE(elsewhere.call(requests::UpdateDempyo, slip(QStringLiteral("山田"))), 0);
         QFile::remove(journalPath(dir.path()));
         QVERIFY(QFile::copy(journalPath(other.path()), journalPath(dir.path())));
     } else {
         const QByteArray older = readFile(members);
         {
             JournalSession s(dir.path());
-            QCOMPARE(s.call("GTN1100", "0120", test::memberLookupRequest(QStringLiteral("森"))), 1);
+            QCOMPARE(
+                s.call(requests::FindOrAddKaiin, test::memberLookupRequest(QStringLiteral("森"))),
+                1);
             s.saveAndCheckpoint();
-            QCOMPARE(s.call("GTN1000", "0200", slip(QStringLiteral("山田"))), 0);
+            QCOMPARE(s.call(requests::UpdateDempyo, slip(QStringLiteral("山田"))), 0);
         }
         QVERIFY(writeFile(members, older));  // put back by hand from an older copy
     }
@@ -252,7 +261,7 @@ void TstJournal::journalOfAnotherGenerationIsSetAside()
         QVERIFY(!s.report.problem.isEmpty());
         QCOMPARE(readFile(s.report.asidePath), journalBefore);
         QVERIFY(s.tables.cdsMainKeisan.IsEmpty());
-        QCOMPARE(s.call("GTN1000", "0200", slip(QStringLiteral("田中"))), 0);
+        QCOMPARE(s.call(requests::UpdateDempyo, slip(QStringLiteral("田中"))), 0);
         rows = test::allRows(s.tables);
     }
     JournalSession s(dir.path());
@@ -268,13 +277,13 @@ void TstJournal::numberingContinuesAfterReplay()
     {
         JournalSession s(dir.path());
         for (const char* seller : {"山田", "田中", "鈴木"})
-            QCOMPARE(s.call("GTN1000", "0200", slip(QString::fromUtf8(seller), 5)), 0);
+            QCOMPARE(s.call(requests::UpdateDempyo, slip(QString::fromUtf8(seller), 5)), 0);
         numbers = slipNumbers(s.tables);
     }
     JournalSession s(dir.path());
     QCOMPARE(s.report.restored, 3);
     QCOMPARE(slipNumbers(s.tables), numbers);
-    QCOMPARE(s.call("GTN1000", "0200", slip(QStringLiteral("佐藤"), 5)), 0);
+    QCOMPARE(s.call(requests::UpdateDempyo, slip(QStringLiteral("佐藤"), 5)), 0);
     const QString next = s.lastSlipNumber();
     QVERIFY(!numbers.contains(next));
     QCOMPARE(next.toInt(), numbers.last().toInt() + 1);
@@ -287,7 +296,7 @@ void TstJournal::failedJournalWriteRefusesRequest()
     QStringList rows;
     {
         JournalSession s(dir.path());
-        QCOMPARE(s.call("GTN1000", "0200", slip(QStringLiteral("山田"))), 0);
+        QCOMPARE(s.call(requests::UpdateDempyo, slip(QStringLiteral("山田"))), 0);
         const QString number = s.lastSlipNumber();
         const QStringList before = test::allRows(s.tables);
         const qint64 size = QFileInfo(journalPath(dir.path())).size();
@@ -299,19 +308,20 @@ void TstJournal::failedJournalWriteRefusesRequest()
         rlimit small = saved;
         small.rlim_cur = rlim_t(size + 100);
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-        const int refused = s.call("GTN1000", "0200", slip(QStringLiteral("田中")));
+        const int refused = s.call(requests::UpdateDempyo, slip(QStringLiteral("田中")));
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, oldHandler);
 
         QCOMPARE(refused, int(service::kErrors));
         ClientTable errors;
         errors.SetData(s.errors);
-        QVERIFY(errors.FieldByName(QStringLiteral("ERRORMSG")).AsString().contains(
-            QStringLiteral("ジャーナル")));
+        QVERIFY(errors.FieldByName(schema::errors::ErrorMsg)
+                    .AsString()
+                    .contains(QStringLiteral("ジャーナル")));
         QCOMPARE(test::allRows(s.tables), before);
         QCOMPARE(QFileInfo(journalPath(dir.path())).size(), size);
 
-        QCOMPARE(s.call("GTN1000", "0200", slip(QStringLiteral("鈴木"))), 0);
+        QCOMPARE(s.call(requests::UpdateDempyo, slip(QStringLiteral("鈴木"))), 0);
         QCOMPARE(s.lastSlipNumber().toInt(), number.toInt() + 1);
         rows = test::allRows(s.tables);
     }

@@ -1,6 +1,7 @@
 #include "journal_session.h"
 
 #include "data/client_table.h"
+#include "data/schema.h"
 
 #include <QMap>
 #include <QProcess>
@@ -72,8 +73,8 @@ void TstJournalKill::killedChildKeepsExactlyTheAnsweredRequests()
         QMap<QString, QStringList> slipLines;  // number -> sellers of its lines
         ClientTable& lines_ = s.tables.cdsMainKeisan;
         for (lines_.First(); !lines_.Eof(); lines_.Next())
-            slipLines[lines_.FieldByName(QStringLiteral("伝票番号")).AsString()]
-                << lines_.FieldByName(QStringLiteral("会員名略称")).AsString();
+            slipLines[lines_.FieldByName(schema::keisan::DempyoNo).AsString()]
+                << lines_.FieldByName(schema::keisan::KaiinRyakusyo).AsString();
         for (auto it = slipLines.begin(); it != slipLines.end(); ++it) {
             QVERIFY2(it.value().size() == 25 && it.value().count(it.value().first()) == 25,
                      qPrintable(QStringLiteral("%1: slip %2 has %3 lines")
@@ -88,11 +89,11 @@ void TstJournalKill::killedChildKeepsExactlyTheAnsweredRequests()
                                     .arg(where, it.value()).arg(it.key())));
         ClientTable& members = s.tables.cdsMainKaiin;
         for (auto it = answered.members.begin(); it != answered.members.end(); ++it)
-            QVERIFY2(members.Locate(QStringLiteral("会員コード"), it.value()),
+            QVERIFY2(members.Locate(schema::kaiin::KaiinCD, it.value()),
                      qPrintable(where + ": member lost " + it.value()));
         for (auto it = answered.renamed.begin(); it != answered.renamed.end(); ++it) {
-            QVERIFY(members.Locate(QStringLiteral("会員コード"), it.key()));
-            const int i = members.FieldByName(QStringLiteral("会員名")).AsString().mid(2).toInt();
+            QVERIFY(members.Locate(schema::kaiin::KaiinCD, it.key()));
+            const int i = members.FieldByName(schema::kaiin::KaiinNM).AsString().mid(2).toInt();
             QVERIFY2(i == it.value() || (i > it.value() && answered.inFlight.contains(i)),
                      qPrintable(QStringLiteral("%1: member %2 named by request %3, not %4")
                                     .arg(where, it.key()).arg(i).arg(it.value())));

@@ -1,6 +1,7 @@
 #include "data/local_data_service.h"
 #include "data/main_tables.h"
 #include "data/master_ops.h"
+#include "data/schema.h"
 #include "data/work_rows.h"
 #include "test_support.h"
 
@@ -25,20 +26,20 @@ const QString kNowText = QStringLiteral("2024/03/15 10:20:30");
 const QString kUser = QStringLiteral("U00001");
 const QString kPc = QStringLiteral("PC-01");
 
-const QString kCode = QStringLiteral("会員コード");
-const QString kName = QStringLiteral("会員名");
-const QString kAbbr = QStringLiteral("会員名略称");
-const QString kDeletedFlag = QStringLiteral("レコード削除フラグ");
-const QString kCreatedAt = QStringLiteral("登録日時");
-const QString kCreatedBy = QStringLiteral("登録担当者コード");
-const QString kCreatedOn = QStringLiteral("登録コンピュータ名");
-const QString kUpdatedAt = QStringLiteral("更新日時");
-const QString kUpdatedBy = QStringLiteral("更新担当者コード");
-const QString kUpdatedOn = QStringLiteral("更新コンピュータ名");
-const QString kGyono = QStringLiteral("_GYONO");
-const QString kDeleteKb = QStringLiteral("_DELETEKB");
-const QString kInsertKb = QStringLiteral("_INSERTKB");
-const QString kUpdateKb = QStringLiteral("_UPDATEKB");
+const QString kCode = schema::kaiin::KaiinCD;
+const QString kName = schema::kaiin::KaiinNM;
+const QString kAbbr = schema::kaiin::KaiinRyakusyo;
+const QString kDeletedFlag = schema::audit::SakujoFlag;
+const QString kCreatedAt = schema::audit::TorokuNichiji;
+const QString kCreatedBy = schema::audit::TorokuTantoCD;
+const QString kCreatedOn = schema::audit::TorokuPcNM;
+const QString kUpdatedAt = schema::audit::KoshinNichiji;
+const QString kUpdatedBy = schema::audit::KoshinTantoCD;
+const QString kUpdatedOn = schema::audit::KoshinPcNM;
+const QString kGyono = schema::work::GyoNo;
+const QString kDeleteKb = schema::work::DeleteKB;
+const QString kInsertKb = schema::work::InsertKB;
+const QString kUpdateKb = schema::work::UpdateKB;
 
 // The main tables behind a local data service with a fixed operator and clock.
 class Service
@@ -54,10 +55,10 @@ public:
     MainTables& tables() { return m_tables; }
     ClientTable& members() { return m_tables.cdsMainKaiin; }
 
-    int call(const QString& program, const QString& code, const DataPacket& input = {})
+    int call(const Request& request, const DataPacket& input = {})
     {
         m_results.clear();
-        return m_service.call(program, code, input, m_results, m_errors);
+        return m_service.call(request, input, m_results, m_errors);
     }
     const QList<DataPacket>& results() const { return m_results; }
     DataPacket result() const { return m_results.value(0); }
@@ -262,19 +263,17 @@ private slots:
 void TstMasterOps::getMasterReturnsEveryRowInIndexOrder_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("program");
-    QTest::addColumn<QString>("code");
-    QTest::newRow("members") << QStringLiteral("会員マスタ.CDS") << "GTN1100" << "0100";
-    QTest::newRow("staff") << QStringLiteral("担当者マスタ.CDS") << "GTN1200" << "0100";
-    QTest::newRow("products") << QStringLiteral("商品マスタ.CDS") << "GTN1300" << "0110";
-    QTest::newRow("rates") << QStringLiteral("消費税マスタ.CDS") << "GTN1400" << "0100";
+    QTest::addColumn<Request>("request");
+    QTest::newRow("members") << QStringLiteral("会員マスタ.CDS") << requests::GetKaiinMaster;
+    QTest::newRow("staff") << QStringLiteral("担当者マスタ.CDS") << requests::GetTantoMaster;
+    QTest::newRow("products") << QStringLiteral("商品マスタ.CDS") << requests::FindSyohin;
+    QTest::newRow("rates") << QStringLiteral("消費税マスタ.CDS") << requests::GetZeiritsuMaster;
 }
 
 void TstMasterOps::getMasterReturnsEveryRowInIndexOrder()
 {
     QFETCH(QString, file);
-    QFETCH(QString, program);
-    QFETCH(QString, code);
+    QFETCH(Request, request);
     Service s;
     ClientTable& table = *s.tables().tableForFile(file);
     test::fillTable(table, {{"03"}, {"01"}, {"02"}});
@@ -283,7 +282,7 @@ void TstMasterOps::getMasterReturnsEveryRowInIndexOrder()
     setValue(table, kDeletedFlag, "1");
     const QString key = table.Fields(0).FieldName();
 
-    QCOMPARE(s.call(program, code), 3);
+    QCOMPARE(s.call(request), 3);
     QCOMPARE(s.results().size(), 1);
     QVERIFY(sameLayout(s.result().fields(), layouts::layoutForFile(file)->fields));
     QCOMPARE(packetColumn(s.result(), key), (QStringList{"01", "02", "03"}));
@@ -314,7 +313,7 @@ void TstMasterOps::findKaiin()
     addMember(s.members(), "00000002", QStringLiteral("田中一郎"), QStringLiteral("田中 "));
     addMember(s.members(), "00000004", QStringLiteral("空白"), QString());
 
-    QCOMPARE(s.call("GTN1100", "0110", searchRow({{kAbbr, abbr}})), int(codes.size()));
+    QCOMPARE(s.call(requests::FindKaiin, searchRow({{kAbbr, abbr}})), int(codes.size()));
     QCOMPARE(packetColumn(s.result(), kCode), codes);
     QVERIFY(sameLayout(s.result().fields(), layouts::kaiin().fields));
 }
@@ -343,7 +342,7 @@ void TstMasterOps::findOrAddKaiinReturnsMatchesWithoutRegistering()
     addMember(s.members(), "00000001", QStringLiteral("佐藤商店"), QStringLiteral("佐藤"));
     const QList<QStringList> before = dump(s.members());
 
-    QCOMPARE(s.call("GTN1100", "0120", searchRow({{kAbbr, abbr}})), int(codes.size()));
+    QCOMPARE(s.call(requests::FindOrAddKaiin, searchRow({{kAbbr, abbr}})), int(codes.size()));
     QCOMPARE(packetColumn(s.result(), kCode), codes);
     QCOMPARE(dump(s.members()), before);
 }
@@ -372,7 +371,7 @@ void TstMasterOps::findOrAddKaiinRegistersNextMember()
     const DataPacket request = searchRow({{kAbbr, QStringLiteral(" 山田 ")}});
 
     const int expected = newCode.isEmpty() ? 0 : 1;
-    QCOMPARE(s.call("GTN1100", "0120", request), expected);
+    QCOMPARE(s.call(requests::FindOrAddKaiin, request), expected);
     QCOMPARE(test::columnValues(s.members(), kCode), codesAfter);
     if (newCode.isEmpty()) {
         QCOMPARE(s.result().rowCount(), 0);
@@ -387,7 +386,7 @@ void TstMasterOps::findOrAddKaiinRegistersNextMember()
     QCOMPARE(dump(result), QList<QStringList>{registered});
 
     // Asked again, the member is found rather than registered twice.
-    QCOMPARE(s.call("GTN1100", "0120", request), 1);
+    QCOMPARE(s.call(requests::FindOrAddKaiin, request), 1);
     QCOMPARE(packetColumn(s.result(), kCode), QStringList{newCode});
     QCOMPARE(s.members().RecordCount(), int(codesAfter.size()));
 }
@@ -424,8 +423,8 @@ void TstMasterOps::findSyohin()
     QFETCH(QStringList, codes);
     Service s;
     ClientTable& products = s.tables().cdsMainSyohn;
-    const QString productCode = QStringLiteral("商品コード");
-    const QString productName = QStringLiteral("商品名");
+    const QString productCode = schema::syohin::SyohinCD;
+    const QString productName = schema::syohin::SyohinNM;
     const QList<QStringList> rows{{"000005", QStringLiteral("壺"), "A "},
                                   {"000001", QStringLiteral("壺"), "A"},
                                   {"000002", QStringLiteral("皿"), "B"},
@@ -436,45 +435,44 @@ void TstMasterOps::findSyohin()
 
     const DataPacket request =
         searchRow({{productCode, code}, {productName, name}, {kAbbr, abbr}});
-    QCOMPARE(s.call("GTN1300", "0110", request), int(codes.size()));
+    QCOMPARE(s.call(requests::FindSyohin, request), int(codes.size()));
     QCOMPARE(packetColumn(s.result(), productCode), codes);
 }
 
 void TstMasterOps::getZeiritsuInUseTakesRowsInUse()
 {
     Service s;
-    QCOMPARE(s.call("GTN1400", "0800"), 0);
+    QCOMPARE(s.call(requests::GetZeiritsuInUse), 0);
     QCOMPARE(s.result().rowCount(), 0);
 
     test::fillTable(s.tables().cdsMainZeikn,
                     {{"03", "1", "10"}, {"01", "1", "8"}, {"02", "0", "5"}, {"04", "", "3"}});
-    QCOMPARE(s.call("GTN1400", "0800"), 2);
-    QCOMPARE(packetColumn(s.result(), QStringLiteral("行番号")), (QStringList{"01", "03"}));
-    QCOMPARE(packetColumn(s.result(), QStringLiteral("消費税率")), (QStringList{"8", "10"}));
+    QCOMPARE(s.call(requests::GetZeiritsuInUse), 2);
+    QCOMPARE(packetColumn(s.result(), schema::zeiritsu::GyoBango), (QStringList{"01", "03"}));
+    QCOMPARE(packetColumn(s.result(), schema::zeiritsu::Zeiritsu), (QStringList{"8", "10"}));
 }
 
 void TstMasterOps::lookupsGiveEmptyResultOnFailure_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("program");
-    QTest::addColumn<QString>("code");
-    QTest::newRow("FindKaiin") << QStringLiteral("会員マスタ.CDS") << "GTN1100" << "0110";
-    QTest::newRow("FindOrAddKaiin") << QStringLiteral("会員マスタ.CDS") << "GTN1100" << "0120";
-    QTest::newRow("FindSyohin") << QStringLiteral("商品マスタ.CDS") << "GTN1300" << "0110";
-    QTest::newRow("GetZeiritsuInUse") << QStringLiteral("消費税マスタ.CDS") << "GTN1400" << "0800";
+    QTest::addColumn<Request>("request");
+    QTest::newRow("FindKaiin") << QStringLiteral("会員マスタ.CDS") << requests::FindKaiin;
+    QTest::newRow("FindOrAddKaiin") << QStringLiteral("会員マスタ.CDS") << requests::FindOrAddKaiin;
+    QTest::newRow("FindSyohin") << QStringLiteral("商品マスタ.CDS") << requests::FindSyohin;
+    QTest::newRow("GetZeiritsuInUse")
+        << QStringLiteral("消費税マスタ.CDS") << requests::GetZeiritsuInUse;
 }
 
 // A closed table stands for any failure while the result is built.
 void TstMasterOps::lookupsGiveEmptyResultOnFailure()
 {
     QFETCH(QString, file);
-    QFETCH(QString, program);
-    QFETCH(QString, code);
+    QFETCH(Request, request);
     Service s;
     s.tables().tableForFile(file)->Close();
-    const DataPacket request = searchRow({{kAbbr, QStringLiteral("山田")}});
+    const DataPacket conditions = searchRow({{kAbbr, QStringLiteral("山田")}});
 
-    QCOMPARE(s.call(program, code, request), 0);
+    QCOMPARE(s.call(request, conditions), 0);
     QCOMPARE(s.results().size(), 1);
     QCOMPARE(s.result().rowCount(), 0);
     QVERIFY(sameLayout(s.result().fields(), layouts::layoutForFile(file)->fields));
@@ -484,26 +482,30 @@ void TstMasterOps::lookupsGiveEmptyResultOnFailure()
 void TstMasterOps::updateAppliesScreenEdits_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("program");
-    QTest::addColumn<QString>("fetchCode");
+    QTest::addColumn<Request>("fetch");
+    QTest::addColumn<Request>("update");
     QTest::addColumn<QString>("first");   // two text fields the screen edits
     QTest::addColumn<QString>("second");
-    QTest::newRow("UpdateKaiin") << QStringLiteral("会員マスタ.CDS") << "GTN1100" << "0100"
-                                 << kName << kAbbr;
-    QTest::newRow("UpdateTanto") << QStringLiteral("担当者マスタ.CDS") << "GTN1200" << "0100"
-                                 << QStringLiteral("担当者名") << QStringLiteral("担当者名略称");
-    QTest::newRow("UpdateSyohin") << QStringLiteral("商品マスタ.CDS") << "GTN1300" << "0110"
-                                  << QStringLiteral("商品名") << kAbbr;
-    QTest::newRow("UpdateZeiritsu") << QStringLiteral("消費税マスタ.CDS") << "GTN1400" << "0100"
-                                    << QStringLiteral("消費税率") << QStringLiteral("開始日");
+    QTest::newRow("UpdateKaiin") << QStringLiteral("会員マスタ.CDS") << requests::GetKaiinMaster
+                                 << requests::UpdateKaiin << kName << kAbbr;
+    QTest::newRow("UpdateTanto") << QStringLiteral("担当者マスタ.CDS") << requests::GetTantoMaster
+                                 << requests::UpdateTanto << QString(schema::tanto::TantoNM)
+                                 << QString(schema::tanto::TantoRyakusyo);
+    QTest::newRow("UpdateSyohin") << QStringLiteral("商品マスタ.CDS") << requests::FindSyohin
+                                  << requests::UpdateSyohin << QString(schema::syohin::SyohinNM)
+                                  << kAbbr;
+    QTest::newRow("UpdateZeiritsu")
+        << QStringLiteral("消費税マスタ.CDS") << requests::GetZeiritsuMaster
+        << requests::UpdateZeiritsu << QString(schema::zeiritsu::Zeiritsu)
+        << QString(schema::zeiritsu::KaishiBi);
 }
 
 // The screen changes row 02, deletes 03 and adds 01; 04 stays as it was.
 void TstMasterOps::updateAppliesScreenEdits()
 {
     QFETCH(QString, file);
-    QFETCH(QString, program);
-    QFETCH(QString, fetchCode);
+    QFETCH(Request, fetch);
+    QFETCH(Request, update);
     QFETCH(QString, first);
     QFETCH(QString, second);
     Service s;
@@ -519,7 +521,7 @@ void TstMasterOps::updateAppliesScreenEdits()
     const QStringList untouched = rowOf(table, key, "04");
 
     WorkList screen(*layouts::layoutForFile(file));
-    QCOMPARE(s.call(program, fetchCode), 3);
+    QCOMPARE(s.call(fetch), 3);
     screen.load(s.result());
     setValue(screen.take(1), first, "c02");
     screen.put();
@@ -532,7 +534,7 @@ void TstMasterOps::updateAppliesScreenEdits()
     added.Post();
     screen.put();
 
-    QCOMPARE(s.call(program, "0200", screen.list().GetData()), 0);
+    QCOMPARE(s.call(update, screen.list().GetData()), 0);
 
     QCOMPARE(table.IndexFieldNames(), layouts::layoutForFile(file)->indexNames);
     QCOMPARE(test::columnValues(table, key), (QStringList{"01", "02", "04"}));
@@ -595,7 +597,7 @@ void TstMasterOps::updateRowCases()
                   {kUpdatedBy, "SCREEN"}, {kGyono, "1"}, {kDeleteKb, flags[0]},
                   {kInsertKb, flags[1]}, {kUpdateKb, flags[2]}});
 
-    QCOMPARE(s.call("GTN1100", "0200", list.GetData()), 0);
+    QCOMPARE(s.call(requests::UpdateKaiin, list.GetData()), 0);
 
     QCOMPARE(test::columnValues(s.members(), kCode), codesAfter);
     const QStringList after = rowOf(s.members(), kCode, code);
@@ -654,7 +656,7 @@ void TstMasterOps::updateKaiinCommitIsAllOrNothing()
     for (const QStringList& r : rows)
         addRow(list, {{kCode, r[1]}, {kName, r[2]}, {kAbbr, r[3]}, {flagOf[r[0]], "1"}});
 
-    QCOMPARE(s.call("GTN1100", "0200", list.GetData()), result);
+    QCOMPARE(s.call(requests::UpdateKaiin, list.GetData()), result);
 
     if (result == service::kErrors) QCOMPARE(dump(s.members()), before);
     else QCOMPARE(test::columnValues(s.members(), kCode), codesAfter);
@@ -664,11 +666,11 @@ void TstMasterOps::rowAddedThenRemovedNeverReachesTable()
 {
     Service s;
     ClientTable& staff = s.tables().cdsMainTanto;
-    const QString key = QStringLiteral("担当者コード");
-    const QString name = QStringLiteral("担当者名");
+    const QString key = schema::tanto::TantoCD;
+    const QString name = schema::tanto::TantoNM;
     test::fillTable(staff, {{"0001", QStringLiteral("青木")}, {"0002", QStringLiteral("石井")}});
     WorkList screen(layouts::tanto());
-    s.call("GTN1200", "0100");
+    s.call(requests::GetTantoMaster);
     screen.load(s.result());
     for (const QString k : {"0003", "0004"}) {
         ClientTable& edit = screen.take(0);
@@ -682,7 +684,7 @@ void TstMasterOps::rowAddedThenRemovedNeverReachesTable()
     QCOMPARE(test::columnValues(screen.list(), key), (QStringList{"0001", "0002", "0004"}));
     QCOMPARE(test::columnValues(screen.list(), kGyono), (QStringList{"1", "2", "3"}));
 
-    QCOMPARE(s.call("GTN1200", "0200", screen.list().GetData()), 0);
+    QCOMPARE(s.call(requests::UpdateTanto, screen.list().GetData()), 0);
 
     QCOMPARE(test::columnValues(staff, key), (QStringList{"0001", "0002", "0004"}));
     const int gyonoAt = staff.FieldByName(kGyono).Index();
@@ -696,7 +698,7 @@ void TstMasterOps::rowChangedBackIsLeftAlone()
     addMember(s.members(), "00000002", QStringLiteral("田中一郎"), QStringLiteral("田中"));
     const QStringList first = rowOf(s.members(), kCode, "00000001");
     WorkList screen(layouts::kaiin());
-    s.call("GTN1100", "0100");
+    s.call(requests::GetKaiinMaster);
     screen.load(s.result());
 
     setValue(screen.take(1), kName, QStringLiteral("佐藤本店"));
@@ -708,7 +710,7 @@ void TstMasterOps::rowChangedBackIsLeftAlone()
     setValue(screen.take(2), kName, QStringLiteral("田中二郎"));
     screen.put();
 
-    QCOMPARE(s.call("GTN1100", "0200", screen.list().GetData()), 0);
+    QCOMPARE(s.call(requests::UpdateKaiin, screen.list().GetData()), 0);
 
     // Left alone: not even the list number the row had reaches the table.
     QCOMPARE(rowOf(s.members(), kCode, "00000001"), first);
@@ -717,23 +719,21 @@ void TstMasterOps::rowChangedBackIsLeftAlone()
 
 void TstMasterOps::failedRequestGivesOneSysError_data()
 {
-    QTest::addColumn<QString>("program");
-    QTest::addColumn<QString>("code");
+    QTest::addColumn<Request>("request");
     QTest::addColumn<bool>("listLacksAField");
-    QTest::newRow("unknown program") << "GTN9999" << "0100" << false;
-    QTest::newRow("unknown code") << "GTN1200" << "0999" << false;
-    QTest::newRow("commit list lacking a field") << "GTN1200" << "0200" << true;
+    QTest::newRow("unknown program") << Request("GTN9999", "0100") << false;
+    QTest::newRow("unknown code") << Request("GTN1200", "0999") << false;
+    QTest::newRow("commit list lacking a field") << requests::UpdateTanto << true;
 }
 
 void TstMasterOps::failedRequestGivesOneSysError()
 {
-    QFETCH(QString, program);
-    QFETCH(QString, code);
+    QFETCH(Request, request);
     QFETCH(bool, listLacksAField);
     Service s;
     ClientTable& staff = s.tables().cdsMainTanto;
-    const QString key = QStringLiteral("担当者コード");
-    const QString name = QStringLiteral("担当者名");
+    const QString key = schema::tanto::TantoCD;
+    const QString name = schema::tanto::TantoNM;
     test::fillTable(staff, {{"0001", QStringLiteral("青木")}, {"0002", QStringLiteral("石井")}});
     const QList<QStringList> before = dump(staff);
     DataPacket input;
@@ -747,32 +747,33 @@ void TstMasterOps::failedRequestGivesOneSysError()
         input = list.GetData();
     }
 
-    QCOMPARE(s.call(program, code, input), int(service::kErrors));
+    QCOMPARE(s.call(request, input), int(service::kErrors));
 
     QCOMPARE(s.errors().rowCount(), 1);
-    QVERIFY(packetColumn(s.errors(), QStringLiteral("ERRORCD")).first().startsWith("SYS"));
+    QVERIFY(packetColumn(s.errors(), schema::errors::ErrorCD).first().startsWith("SYS"));
     QCOMPARE(dump(staff), before);
 }
 
 void TstMasterOps::clearEmptiesOnlyItsTable_data()
 {
-    QTest::addColumn<QString>("code");
+    QTest::addColumn<Request>("request");
     QTest::addColumn<QString>("file");
-    QTest::newRow("ClearKaiin") << "1910" << QStringLiteral("会員マスタ.CDS");
-    QTest::newRow("ClearTanto") << "1920" << QStringLiteral("担当者マスタ.CDS");
-    QTest::newRow("ClearSyohin") << "1930" << QStringLiteral("商品マスタ.CDS");
-    QTest::newRow("ClearZeiritsu") << "1940" << QStringLiteral("消費税マスタ.CDS");
-    QTest::newRow("ClearKeisansyo") << "1950" << QStringLiteral("計算書データ.CDS");
+    QTest::newRow("ClearKaiin") << requests::ClearKaiin << QStringLiteral("会員マスタ.CDS");
+    QTest::newRow("ClearTanto") << requests::ClearTanto << QStringLiteral("担当者マスタ.CDS");
+    QTest::newRow("ClearSyohin") << requests::ClearSyohin << QStringLiteral("商品マスタ.CDS");
+    QTest::newRow("ClearZeiritsu") << requests::ClearZeiritsu << QStringLiteral("消費税マスタ.CDS");
+    QTest::newRow("ClearKeisansyo")
+        << requests::ClearKeisansyo << QStringLiteral("計算書データ.CDS");
 }
 
 void TstMasterOps::clearEmptiesOnlyItsTable()
 {
-    QFETCH(QString, code);
+    QFETCH(Request, request);
     QFETCH(QString, file);
     Service s;
     for (ClientTable* t : s.tables().fileTables()) test::fillTable(*t, {{"1"}, {"2"}});
 
-    QCOMPARE(s.call("GTN1900", code), 0);
+    QCOMPARE(s.call(request), 0);
 
     for (ClientTable* t : s.tables().fileTables()) {
         const bool cleared = t == s.tables().tableForFile(file);

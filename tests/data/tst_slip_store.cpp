@@ -1,5 +1,6 @@
 #include "data/local_data_service.h"
 #include "data/main_tables.h"
+#include "data/schema.h"
 #include "data/table_layouts.h"
 
 #include <QDate>
@@ -42,17 +43,17 @@ void setText(ClientTable& t, const QString& field, const QString& value)
 void appendLine(ClientTable& t, const Line& l, const QMap<QString, QString>& extra = {})
 {
     t.Append();
-    setText(t, QStringLiteral("主催名"), l.organizer);
-    setText(t, QStringLiteral("伝票日付"), l.date);
-    setText(t, QStringLiteral("会員名略称"), l.seller);
-    setText(t, QStringLiteral("伝票番号"), l.slipNo);
-    setText(t, QStringLiteral("明細区分"), QStringLiteral("K"));
-    setText(t, QStringLiteral("明細行番"), l.lineNo);
-    setText(t, QStringLiteral("金額"), l.amount);
-    setText(t, QStringLiteral("会員コード"), QStringLiteral("00000001"));
-    setText(t, QStringLiteral("商品名"), QStringLiteral("茶碗"));
-    setText(t, QStringLiteral("売買先略称"), QStringLiteral("佐藤"));
-    setText(t, QStringLiteral("担当者コード"), QStringLiteral("0001"));
+    setText(t, schema::keisan::ShusaiNM, l.organizer);
+    setText(t, schema::keisan::DempyoBi, l.date);
+    setText(t, schema::keisan::KaiinRyakusyo, l.seller);
+    setText(t, schema::keisan::DempyoNo, l.slipNo);
+    setText(t, schema::keisan::MeisaiKubun, QStringLiteral("K"));
+    setText(t, schema::keisan::MeisaiGyoban, l.lineNo);
+    setText(t, schema::keisan::Kingaku, l.amount);
+    setText(t, schema::keisan::KaiinCD, QStringLiteral("00000001"));
+    setText(t, schema::keisan::SyohinNM, QStringLiteral("茶碗"));
+    setText(t, schema::keisan::BaibaiRyakusyo, QStringLiteral("佐藤"));
+    setText(t, schema::keisan::TantoCD, QStringLiteral("0001"));
     for (auto it = extra.begin(); it != extra.end(); ++it) setText(t, it.key(), it.value());
     t.Post();
 }
@@ -66,9 +67,9 @@ void appendLines(ClientTable& t, const QStringList& lines)
 QStringList dump(ClientTable& t)
 {
     QStringList out;
-    const QStringList fields{QStringLiteral("主催名"), QStringLiteral("伝票日付"),
-                             QStringLiteral("会員名略称"), QStringLiteral("伝票番号"),
-                             QStringLiteral("明細行番"), QStringLiteral("金額")};
+    const QStringList fields{schema::keisan::ShusaiNM,      schema::keisan::DempyoBi,
+                             schema::keisan::KaiinRyakusyo, schema::keisan::DempyoNo,
+                             schema::keisan::MeisaiGyoban,  schema::keisan::Kingaku};
     for (t.First(); !t.Eof(); t.Next()) {
         QStringList parts;
         for (const QString& f : fields) parts << t.FieldByName(f).AsString();
@@ -108,18 +109,18 @@ DataPacket conditions(const QList<std::pair<QString, QString>>& values)
 
 DataPacket slipConditions(const Line& l)
 {
-    return conditions({{QStringLiteral("主催名"), l.organizer},
-                       {QStringLiteral("伝票日付"), l.date},
-                       {QStringLiteral("伝票番号"), l.slipNo},
-                       {QStringLiteral("会員名略称"), l.seller}});
+    return conditions({{schema::keisan::ShusaiNM, l.organizer},
+                       {schema::keisan::DempyoBi, l.date},
+                       {schema::keisan::DempyoNo, l.slipNo},
+                       {schema::keisan::KaiinRyakusyo, l.seller}});
 }
 
 DataPacket emptyOrganizerList()
 {
     ClientTable t(QStringLiteral("cdsShusai"),
-                  {FieldDef::text(QStringLiteral("主催名"), 50),
-                   FieldDef::text(QStringLiteral("最小伝票日付"), 10),
-                   FieldDef::text(QStringLiteral("最大伝票日付"), 10)});
+                  {FieldDef::text(schema::keisan::ShusaiNM, 50),
+                   FieldDef::text(schema::organizerList::SaisyoDempyoBi, 10),
+                   FieldDef::text(schema::organizerList::SaidaiDempyoBi, 10)});
     t.CreateDataSet();
     return t.GetData();
 }
@@ -139,14 +140,13 @@ private:
     DataPacket m_errors;
 
     ClientTable& statements() { return m_tables.cdsMainKeisan; }
-    int call(const char* code, const DataPacket& input, QList<DataPacket>& results)
+    int call(const Request& request, const DataPacket& input, QList<DataPacket>& results)
     {
-        return m_service->call(QStringLiteral("GTN1000"), QString::fromLatin1(code), input,
-                               results, m_errors);
+        return m_service->call(request, input, results, m_errors);
     }
     int listOrganizers(QList<DataPacket>& results)
     {
-        return call("0110", emptyOrganizerList(), results);
+        return call(requests::GetShusaiIchiran, emptyOrganizerList(), results);
     }
     // A working table of the statement layout.
     static std::unique_ptr<ClientTable> workTable(
@@ -157,7 +157,7 @@ private:
     {
         return m_tables.cdsMainSaiban.IsEmpty()
                    ? QStringLiteral("(none)")
-                   : m_tables.cdsMainSaiban.FieldByName(QStringLiteral("番号")).AsString();
+                   : m_tables.cdsMainSaiban.FieldByName(schema::saiban::Bango).AsString();
     }
 
 private slots:
@@ -198,10 +198,10 @@ void TstSlipStore::appendWork(ClientTable& work, const QString& line, const QStr
 {
     QMap<QString, QString> values = extra;
     const QString one = QStringLiteral("1");
-    if (flags.contains(u'U')) values[QStringLiteral("_UPDATEKB")] = one;
-    if (flags.contains(u'D')) values[QStringLiteral("_DELETEKB")] = one;
-    if (flags.contains(u'I')) values[QStringLiteral("_INSERTKB")] = one;
-    values.insert(QStringLiteral("_GYONO"), QString::number(work.RecordCount() + 1));
+    if (flags.contains(u'U')) values[schema::work::UpdateKB] = one;
+    if (flags.contains(u'D')) values[schema::work::DeleteKB] = one;
+    if (flags.contains(u'I')) values[schema::work::InsertKB] = one;
+    values.insert(schema::work::GyoNo, QString::number(work.RecordCount() + 1));
     appendLine(work, Line::parse(line), values);
 }
 
@@ -262,9 +262,9 @@ void TstSlipStore::organizerList()
     ClientTable list;
     list.SetData(results[0]);
     for (list.First(); !list.Eof(); list.Next()) {
-        got << QStringList{list.FieldByName(QStringLiteral("主催名")).AsString(),
-                           list.FieldByName(QStringLiteral("最小伝票日付")).AsString(),
-                           list.FieldByName(QStringLiteral("最大伝票日付")).AsString()}
+        got << QStringList{list.FieldByName(schema::keisan::ShusaiNM).AsString(),
+                           list.FieldByName(schema::organizerList::SaisyoDempyoBi).AsString(),
+                           list.FieldByName(schema::organizerList::SaidaiDempyoBi).AsString()}
                    .join(u'|');
     }
     QCOMPARE(got, expected);
@@ -277,35 +277,35 @@ void TstSlipStore::organizerListLeavesTheTableOrderedByOrganizerAlone()
                                kA + QStringLiteral("|2024/04/01|鈴木|000003|101"),
                                kA + QStringLiteral("|2024/04/01|山田|000001|101"),
                                kA + QStringLiteral("|2024/04/01|山田|000002|102")});
-    const DataPacket cond = conditions({{QStringLiteral("主催名"), kA},
-                                        {QStringLiteral("伝票日付"), QStringLiteral("2024/04/01")},
-                                        {QStringLiteral("会員名略称"), QStringLiteral("山田")}});
+    const DataPacket cond = conditions({{schema::keisan::ShusaiNM, kA},
+                                        {schema::keisan::DempyoBi, QStringLiteral("2024/04/01")},
+                                        {schema::keisan::KaiinRyakusyo, QStringLiteral("山田")}});
     QList<DataPacket> results;
-    QCOMPARE(call("0090", cond, results), 3);
-    QCOMPARE(column(results[0], QStringLiteral("伝票番号")),
-             (QStringList{QStringLiteral("000001"), QStringLiteral("000002"),
-                          QStringLiteral("新規")}));
+    QCOMPARE(call(requests::GetDempyoNoIchiran, cond, results), 3);
+    QCOMPARE(
+        column(results[0], schema::keisan::DempyoNo),
+        (QStringList{QStringLiteral("000001"), QStringLiteral("000002"), QStringLiteral("新規")}));
 
     QCOMPARE(listOrganizers(results), 1);
-    QCOMPARE(statements().IndexFieldNames(), QStringLiteral("主催名"));
+    QCOMPARE(statements().IndexFieldNames(), schema::keisan::ShusaiNM);
     // Walks meet the lines by organizer; within one organizer the rows keep the order
     // they had, so one day of one seller is still one run and the answer is the same.
-    QCOMPARE(statements().OrderFieldNames().first(), QStringLiteral("主催名"));
-    QCOMPARE(call("0090", cond, results), 3);
-    QCOMPARE(column(results[0], QStringLiteral("伝票番号")),
-             (QStringList{QStringLiteral("000001"), QStringLiteral("000002"),
-                          QStringLiteral("新規")}));
+    QCOMPARE(statements().OrderFieldNames().first(), schema::keisan::ShusaiNM);
+    QCOMPARE(call(requests::GetDempyoNoIchiran, cond, results), 3);
+    QCOMPARE(
+        column(results[0], schema::keisan::DempyoNo),
+        (QStringList{QStringLiteral("000001"), QStringLiteral("000002"), QStringLiteral("新規")}));
     // A second call keeps that order and the same answer.
     QCOMPARE(listOrganizers(results), 1);
-    QCOMPARE(statements().IndexFieldNames(), QStringLiteral("主催名"));
+    QCOMPARE(statements().IndexFieldNames(), schema::keisan::ShusaiNM);
     QCOMPARE(dump(statements()).size(), 4);
     QVERIFY(dump(statements()).first().startsWith(kA + QStringLiteral("|2024/04/01|山田|000001|101|")));
 
     // From entry order, ordering by organizer keeps entry order within the organizer.
     statements().SetIndexFieldNames(QString());
     QCOMPARE(listOrganizers(results), 1);
-    QCOMPARE(call("0090", cond, results), 4);
-    QCOMPARE(column(results[0], QStringLiteral("伝票番号")),
+    QCOMPARE(call(requests::GetDempyoNoIchiran, cond, results), 4);
+    QCOMPARE(column(results[0], schema::keisan::DempyoNo),
              (QStringList{QStringLiteral("000002"), QStringLiteral("000001"),
                           QStringLiteral("000002"), QStringLiteral("新規")}));
 }
@@ -313,10 +313,10 @@ void TstSlipStore::organizerListLeavesTheTableOrderedByOrganizerAlone()
 void TstSlipStore::organizerListWithoutADateColumnGivesZero()
 {
     appendLines(statements(), {kA + QStringLiteral("|2024/04/01|山田|000001|101")});
-    ClientTable t(QStringLiteral("cdsShusai"), {FieldDef::text(QStringLiteral("主催名"), 50)});
+    ClientTable t(QStringLiteral("cdsShusai"), {FieldDef::text(schema::keisan::ShusaiNM, 50)});
     t.CreateDataSet();
     QList<DataPacket> results;
-    QCOMPARE(call("0110", t.GetData(), results), 0);
+    QCOMPARE(call(requests::GetShusaiIchiran, t.GetData(), results), 0);
     QCOMPARE(results.size(), 1);
     QCOMPARE(results[0].rowCount(), 0);
     QCOMPARE(results[0].fields().size(), 1);
@@ -387,17 +387,16 @@ void TstSlipStore::slipNumbers()
         listOrganizers(results);
     }
 
-    const DataPacket cond =
-        conditions({{QStringLiteral("主催名"), kA},
-                    {QStringLiteral("伝票日付"), date},
-                    {QStringLiteral("会員名略称"), seller}});
-    QCOMPARE(call("0090", cond, results), result);
+    const DataPacket cond = conditions({{schema::keisan::ShusaiNM, kA},
+                                        {schema::keisan::DempyoBi, date},
+                                        {schema::keisan::KaiinRyakusyo, seller}});
+    QCOMPARE(call(requests::GetDempyoNoIchiran, cond, results), result);
     QCOMPARE(results.size(), 1);
     QCOMPARE(results[0].fields().size(), layouts::keisan().fields.size());
-    QCOMPARE(column(results[0], QStringLiteral("伝票番号")), numbers);
+    QCOMPARE(column(results[0], schema::keisan::DempyoNo), numbers);
     // The 新規 entry carries the date and seller conditions trimmed.
-    QCOMPARE(column(results[0], QStringLiteral("伝票日付")).last(), QStringLiteral("2024/04/01"));
-    QCOMPARE(column(results[0], QStringLiteral("会員名略称")).last(), newEntrySeller);
+    QCOMPARE(column(results[0], schema::keisan::DempyoBi).last(), QStringLiteral("2024/04/01"));
+    QCOMPARE(column(results[0], schema::keisan::KaiinRyakusyo).last(), newEntrySeller);
 }
 
 void TstSlipStore::slipLines_data()
@@ -449,7 +448,7 @@ void TstSlipStore::slipLines()
         listOrganizers(results);
     }
 
-    QCOMPARE(call("0100", slipConditions(Line::parse(condition)), results),
+    QCOMPARE(call(requests::GetUriageMeisai, slipConditions(Line::parse(condition)), results),
              result);
     QCOMPARE(results.size(), 1);
     QCOMPARE(results[0].fields().size(), layouts::keisan().fields.size());
@@ -465,18 +464,18 @@ void TstSlipStore::slipLines()
 
 void TstSlipStore::conditionRowWithoutAFieldFindsNothing_data()
 {
-    QTest::addColumn<QString>("code");
-    QTest::newRow("slip numbers") << QStringLiteral("0090");
-    QTest::newRow("slip lines") << QStringLiteral("0100");
+    QTest::addColumn<Request>("request");
+    QTest::newRow("slip numbers") << requests::GetDempyoNoIchiran;
+    QTest::newRow("slip lines") << requests::GetUriageMeisai;
 }
 
 void TstSlipStore::conditionRowWithoutAFieldFindsNothing()
 {
-    QFETCH(QString, code);
+    QFETCH(Request, request);
     appendLines(statements(), {kA + QStringLiteral("|2024/04/01|山田|000001|101")});
     QList<DataPacket> results;
-    const DataPacket cond = conditions({{QStringLiteral("主催名"), kA}});
-    QCOMPARE(call(qPrintable(code), cond, results), -1);
+    const DataPacket cond = conditions({{schema::keisan::ShusaiNM, kA}});
+    QCOMPARE(call(request, cond, results), -1);
     QCOMPARE(results.size(), 1);
     QCOMPARE(results[0].rowCount(), 0);
     QCOMPARE(results[0].fields().size(), layouts::keisan().fields.size());
@@ -521,8 +520,8 @@ void TstSlipStore::newSlipNumber()
     ClientTable& numbering = m_tables.cdsMainSaiban;
     if (!numberingBefore.isEmpty()) {
         numbering.Append();
-        setText(numbering, QStringLiteral("区分"), QStringLiteral("1"));
-        setText(numbering, QStringLiteral("番号"), numberingBefore);
+        setText(numbering, schema::saiban::Kubun, QStringLiteral("1"));
+        setText(numbering, schema::saiban::Bango, numberingBefore);
         numbering.Post();
     }
 
@@ -531,39 +530,41 @@ void TstSlipStore::newSlipNumber()
     appendWork(*work, line.arg(workNo, QStringLiteral("101")), QStringLiteral("I"));
     appendWork(*work, line.arg(workNo, QStringLiteral("102")), QStringLiteral("I"));
     QList<DataPacket> results;
-    QCOMPARE(call("0200", work->GetData(), results), 0);
+    QCOMPARE(call(requests::UpdateDempyo, work->GetData(), results), 0);
 
     QList<DataPacket> found;
-    QCOMPARE(call("0100", slipConditions({kA, QStringLiteral("2024/04/02"), QStringLiteral("鈴木"),
-                                          expected, QString()}),
+    QCOMPARE(call(requests::GetUriageMeisai,
+                  slipConditions({kA, QStringLiteral("2024/04/02"), QStringLiteral("鈴木"),
+                                  expected, QString()}),
                   found),
              2);
     QCOMPARE(statements().RecordCount(), int(stored.size()) + 2);
     QCOMPARE(numbering.RecordCount(), 1);
     QCOMPARE(numberingNo(), expected);
     if (!numberingBefore.isEmpty())
-        QCOMPARE(numbering.FieldByName(QStringLiteral("区分")).AsString(), QStringLiteral("1"));
+        QCOMPARE(numbering.FieldByName(schema::saiban::Kubun).AsString(), QStringLiteral("1"));
 }
 
 void TstSlipStore::newSlipLinesAreStampedAndCanBeReadBack()
 {
     auto work = workTable();
     const QMap<QString, QString> audit{
-        {QStringLiteral("登録担当者コード"), QStringLiteral("R00009")},
-        {QStringLiteral("登録コンピュータ名"), QStringLiteral("REGPC")},
-        {QStringLiteral("更新日時"), QStringLiteral("2020/01/01 00:00:00")},
-        {QStringLiteral("更新担当者コード"), QStringLiteral("X")},
-        {QStringLiteral("レコード削除フラグ"), QStringLiteral("9")}};
+        {schema::audit::TorokuTantoCD, QStringLiteral("R00009")},
+        {schema::audit::TorokuPcNM, QStringLiteral("REGPC")},
+        {schema::audit::KoshinNichiji, QStringLiteral("2020/01/01 00:00:00")},
+        {schema::audit::KoshinTantoCD, QStringLiteral("X")},
+        {schema::audit::SakujoFlag, QStringLiteral("9")}};
     appendWork(*work, kA + QStringLiteral("|2024/04/01|山田|新規|101|2500"), QStringLiteral("I"),
                audit);
     appendWork(*work, kA + QStringLiteral("|2024/04/01|山田|新規|102|0.5"), QStringLiteral("I"),
                audit);
     QList<DataPacket> results;
-    QCOMPARE(call("0200", work->GetData(), results), 0);
+    QCOMPARE(call(requests::UpdateDempyo, work->GetData(), results), 0);
     QVERIFY(results.isEmpty());
 
-    QCOMPARE(call("0100", slipConditions({kA, QStringLiteral("2024/04/01"), QStringLiteral("山田"),
-                                          QStringLiteral("000001"), QString()}),
+    QCOMPARE(call(requests::GetUriageMeisai,
+                  slipConditions({kA, QStringLiteral("2024/04/01"), QStringLiteral("山田"),
+                                  QStringLiteral("000001"), QString()}),
                   results),
              2);
     QCOMPARE(dump(results[0]),
@@ -574,25 +575,26 @@ void TstSlipStore::newSlipLinesAreStampedAndCanBeReadBack()
     int gyono = 1;
     for (lines.First(); !lines.Eof(); lines.Next(), ++gyono) {
         const auto text = [&](const QString& f) { return lines.FieldByName(f).AsString(); };
-        QCOMPARE(lines.FieldByName(QStringLiteral("更新日時")).AsDateTime(), kNow);
-        QCOMPARE(text(QStringLiteral("更新担当者コード")), kUser);
-        QCOMPARE(text(QStringLiteral("更新コンピュータ名")), kPc);
-        QCOMPARE(text(QStringLiteral("登録担当者コード")), QStringLiteral("R00009"));
-        QCOMPARE(text(QStringLiteral("登録コンピュータ名")), QStringLiteral("REGPC"));
-        QCOMPARE(text(QStringLiteral("レコード削除フラグ")), QStringLiteral("0"));
-        QCOMPARE(text(QStringLiteral("_INSERTKB")), QString());
-        QCOMPARE(text(QStringLiteral("_UPDATEKB")), QString());
-        QCOMPARE(text(QStringLiteral("_DELETEKB")), QString());
-        QCOMPARE(lines.FieldByName(QStringLiteral("_GYONO")).AsInteger(), gyono);
-        QCOMPARE(text(QStringLiteral("商品名")), QStringLiteral("茶碗"));
+        QCOMPARE(lines.FieldByName(schema::audit::KoshinNichiji).AsDateTime(), kNow);
+        QCOMPARE(text(schema::audit::KoshinTantoCD), kUser);
+        QCOMPARE(text(schema::audit::KoshinPcNM), kPc);
+        QCOMPARE(text(schema::audit::TorokuTantoCD), QStringLiteral("R00009"));
+        QCOMPARE(text(schema::audit::TorokuPcNM), QStringLiteral("REGPC"));
+        QCOMPARE(text(schema::audit::SakujoFlag), QStringLiteral("0"));
+        QCOMPARE(text(schema::work::InsertKB), QString());
+        QCOMPARE(text(schema::work::UpdateKB), QString());
+        QCOMPARE(text(schema::work::DeleteKB), QString());
+        QCOMPARE(lines.FieldByName(schema::work::GyoNo).AsInteger(), gyono);
+        QCOMPARE(text(schema::keisan::SyohinNM), QStringLiteral("茶碗"));
     }
     QList<DataPacket> numbers;
-    QCOMPARE(call("0090", conditions({{QStringLiteral("主催名"), kA},
-                                      {QStringLiteral("伝票日付"), QStringLiteral("2024/04/01")},
-                                      {QStringLiteral("会員名略称"), QStringLiteral("山田")}}),
+    QCOMPARE(call(requests::GetDempyoNoIchiran,
+                  conditions({{schema::keisan::ShusaiNM, kA},
+                              {schema::keisan::DempyoBi, QStringLiteral("2024/04/01")},
+                              {schema::keisan::KaiinRyakusyo, QStringLiteral("山田")}}),
                   numbers),
              2);
-    QCOMPARE(column(numbers[0], QStringLiteral("伝票番号")),
+    QCOMPARE(column(numbers[0], schema::keisan::DempyoNo),
              (QStringList{QStringLiteral("000001"), QStringLiteral("新規")}));
 }
 
@@ -606,12 +608,12 @@ void TstSlipStore::numberOfARemovedHighestSlipIsGivenAgain()
     appendWork(*work, slip5.arg(QStringLiteral("101")), QStringLiteral("D"));
     appendWork(*work, slip5.arg(QStringLiteral("102")), QStringLiteral("D"));
     QList<DataPacket> results;
-    QCOMPARE(call("0200", work->GetData(), results), 0);
+    QCOMPARE(call(requests::UpdateDempyo, work->GetData(), results), 0);
     QCOMPARE(statements().RecordCount(), 1);
 
     work = workTable();
     appendWork(*work, kA + QStringLiteral("|2024/04/03|佐藤|新規|101"), QStringLiteral("I"));
-    QCOMPARE(call("0200", work->GetData(), results), 0);
+    QCOMPARE(call(requests::UpdateDempyo, work->GetData(), results), 0);
     QCOMPARE(numberingNo(), QStringLiteral("000005"));
     QCOMPARE(dump(statements()).last(), kA + QStringLiteral("|2024/04/03|佐藤|000005|101|1000"));
 }
@@ -659,20 +661,21 @@ void TstSlipStore::flaggedLines()
     appendLines(statements(), {slip + QStringLiteral("101"), slip + QStringLiteral("102"),
                                kA + QStringLiteral("|2024/04/01|鈴木|000009|101")});
     m_tables.cdsMainSaiban.Append();
-    setText(m_tables.cdsMainSaiban, QStringLiteral("番号"), QStringLiteral("000777"));
+    setText(m_tables.cdsMainSaiban, schema::saiban::Bango, QStringLiteral("000777"));
     m_tables.cdsMainSaiban.Post();
 
     auto work = workTable();
     appendWork(*work, workLine + QStringLiteral("|5000"), flags,
-               {{QStringLiteral("更新日時"), QStringLiteral("2024/04/01 09:00:00")},
-                {QStringLiteral("更新担当者コード"), QStringLiteral("U00002")},
-                {QStringLiteral("レコード削除フラグ"), QStringLiteral("1")}});
+               {{schema::audit::KoshinNichiji, QStringLiteral("2024/04/01 09:00:00")},
+                {schema::audit::KoshinTantoCD, QStringLiteral("U00002")},
+                {schema::audit::SakujoFlag, QStringLiteral("1")}});
     QList<DataPacket> results;
-    QCOMPARE(call("0200", work->GetData(), results), 0);
+    QCOMPARE(call(requests::UpdateDempyo, work->GetData(), results), 0);
 
     QList<DataPacket> lines;
-    call("0100", slipConditions({kA, QStringLiteral("2024/04/01"), QStringLiteral("山田"),
-                                 QStringLiteral("000003"), QString()}),
+    call(requests::GetUriageMeisai,
+         slipConditions({kA, QStringLiteral("2024/04/01"), QStringLiteral("山田"),
+                         QStringLiteral("000003"), QString()}),
          lines);
     QStringList got;
     for (const QString& l : dump(lines[0])) got << l.split(u'|').mid(3).join(u'|');
@@ -684,17 +687,17 @@ void TstSlipStore::flaggedLines()
     ClientTable stored;
     stored.SetData(lines[0]);
     for (stored.First(); !stored.Eof(); stored.Next()) {
-        if (stored.FieldByName(QStringLiteral("金額")).AsString() != QStringLiteral("5000"))
+        if (stored.FieldByName(schema::keisan::Kingaku).AsString() != QStringLiteral("5000"))
             continue;
         const bool inserted = flags == QStringLiteral("I");
-        QCOMPARE(stored.FieldByName(QStringLiteral("更新日時")).AsDateTime(),
+        QCOMPARE(stored.FieldByName(schema::audit::KoshinNichiji).AsDateTime(),
                  inserted ? kNow : QDateTime(QDate(2024, 4, 1), QTime(9, 0)));
-        QCOMPARE(stored.FieldByName(QStringLiteral("更新担当者コード")).AsString(),
+        QCOMPARE(stored.FieldByName(schema::audit::KoshinTantoCD).AsString(),
                  inserted ? kUser : QStringLiteral("U00002"));
-        QCOMPARE(stored.FieldByName(QStringLiteral("レコード削除フラグ")).AsString(),
-                 QStringLiteral("0"));
-        for (const char* f : {"_UPDATEKB", "_DELETEKB", "_INSERTKB"})
-            QCOMPARE(stored.FieldByName(QString::fromLatin1(f)).AsString(), QString());
+        QCOMPARE(stored.FieldByName(schema::audit::SakujoFlag).AsString(), QStringLiteral("0"));
+        for (const FieldName f :
+             {schema::work::UpdateKB, schema::work::DeleteKB, schema::work::InsertKB})
+            QCOMPARE(stored.FieldByName(f).AsString(), QString());
     }
 }
 
@@ -702,8 +705,9 @@ void TstSlipStore::refusedSaveChangesNothing_data()
 {
     QTest::addColumn<QString>("field");  // how the last working line's layout differs
     QTest::addColumn<QString>("value");
-    QTest::newRow("quantity that is no number") << QStringLiteral("数量") << QStringLiteral("abc");
-    QTest::newRow("a statement column missing") << QStringLiteral("売買先名") << QString();
+    QTest::newRow("quantity that is no number")
+        << QString(schema::keisan::Suryo) << QStringLiteral("abc");
+    QTest::newRow("a statement column missing") << QString(schema::keisan::BaibaiNM) << QString();
 }
 
 void TstSlipStore::refusedSaveChangesNothing()
@@ -732,11 +736,11 @@ void TstSlipStore::refusedSaveChangesNothing()
                                : QMap<QString, QString>{{field, value}});
 
     QList<DataPacket> results;
-    QCOMPARE(call("0200", work->GetData(), results), service::kErrors);
+    QCOMPARE(call(requests::UpdateDempyo, work->GetData(), results), service::kErrors);
     ClientTable errors;
     errors.SetData(m_errors);
     QCOMPARE(errors.RecordCount(), 1);
-    QVERIFY(!errors.FieldByName(QStringLiteral("ERRORMSG")).AsString().isEmpty());
+    QVERIFY(!errors.FieldByName(schema::errors::ErrorMsg).AsString().isEmpty());
     QCOMPARE(dump(statements()), before);
     QVERIFY(m_tables.cdsMainSaiban.IsEmpty());
 }

@@ -2,6 +2,7 @@
 #include "data/data_service.h"
 #include "data/local_data_service.h"
 #include "data/main_tables.h"
+#include "data/schema.h"
 #include "data/table_layouts.h"
 #include "statement_lines.h"
 
@@ -143,40 +144,59 @@ DataPacket conditions(const QStringList& namesAndValues)
     return t.GetData();
 }
 
-FieldDefs texts(std::initializer_list<std::pair<const char*, int>> list)
+FieldDefs texts(std::initializer_list<std::pair<FieldName, int>> list)
 {
     FieldDefs f;
-    for (const auto& [name, size] : list) f << FieldDef::text(QString::fromUtf8(name), size);
+    for (const auto& [name, size] : list) f << FieldDef::text(name, size);
     return f;
 }
 
 FieldDefs listLayout()
 {
-    return texts({{"主催名", 50}, {"伝票日付", 10}, {"伝票番号", 6}, {"略称", 10},
-                  {"コード", 8}, {"名称", 50}});
+    return texts({{schema::keisan::ShusaiNM, 50},
+                  {schema::keisan::DempyoBi, 10},
+                  {schema::keisan::DempyoNo, 6},
+                  {schema::queryConditions::Ryakusyo, 10},
+                  {schema::slipMemberList::Code, 8},
+                  {schema::slipMemberList::Meisyo, 50}});
 }
 
 FieldDefs dailyLayout(bool purchases)
 {
-    FieldDefs f = purchases ? texts({{"主催名", 50}, {"伝票日付", 10}, {"担当者コード", 4},
-                                     {"担当者名", 50}, {"売買先コード", 8}, {"売買先名", 50},
-                                     {"売買先略称", 10}})
-                            : texts({{"主催名", 50}, {"伝票日付", 10}, {"担当者コード", 4},
-                                     {"担当者名", 50}, {"会員コード", 8}, {"会員名", 50},
-                                     {"会員名略称", 10}});
-    return f << FieldDef::currency(QStringLiteral("総合計"))
-             << FieldDef::currency(QStringLiteral("総税額"));
+    FieldDefs f = purchases ? texts({{schema::keisan::ShusaiNM, 50},
+                                     {schema::keisan::DempyoBi, 10},
+                                     {schema::keisan::TantoCD, 4},
+                                     {schema::keisan::TantoNM, 50},
+                                     {schema::keisan::BaibaiCD, 8},
+                                     {schema::keisan::BaibaiNM, 50},
+                                     {schema::keisan::BaibaiRyakusyo, 10}})
+                            : texts({{schema::keisan::ShusaiNM, 50},
+                                     {schema::keisan::DempyoBi, 10},
+                                     {schema::keisan::TantoCD, 4},
+                                     {schema::keisan::TantoNM, 50},
+                                     {schema::keisan::KaiinCD, 8},
+                                     {schema::keisan::KaiinNM, 50},
+                                     {schema::keisan::KaiinRyakusyo, 10}});
+    return f << FieldDef::currency(schema::dailyTotals::SoGokei)
+             << FieldDef::currency(schema::dailyTotals::SoZeiGaku);
 }
 
 FieldDefs periodLayout()
 {
-    FieldDefs f = texts({{"主催名", 50}, {"担当者コード", 4}, {"担当者名", 50},
-                         {"会員名略称", 10}, {"会員コード", 8}, {"会員名", 50},
-                         {"最小日付", 10}, {"最大日付", 10}});
-    f << FieldDef::currency(QStringLiteral("総合計")) << FieldDef::currency(QStringLiteral("総税額"));
-    f << texts({{"売買最小日付", 10}, {"売買最大日付", 10}});
-    f << FieldDef::currency(QStringLiteral("売買総合計"))
-      << FieldDef::currency(QStringLiteral("売買総税額"));
+    FieldDefs f = texts({{schema::keisan::ShusaiNM, 50},
+                         {schema::keisan::TantoCD, 4},
+                         {schema::keisan::TantoNM, 50},
+                         {schema::keisan::KaiinRyakusyo, 10},
+                         {schema::keisan::KaiinCD, 8},
+                         {schema::keisan::KaiinNM, 50},
+                         {schema::periodTotals::SaisyoHizuke, 10},
+                         {schema::periodTotals::SaidaiHizuke, 10}});
+    f << FieldDef::currency(schema::dailyTotals::SoGokei)
+      << FieldDef::currency(schema::dailyTotals::SoZeiGaku);
+    f << texts({{schema::periodTotals::BaibaiSaisyoHizuke, 10},
+                {schema::periodTotals::BaibaiSaidaiHizuke, 10}});
+    f << FieldDef::currency(schema::periodTotals::BaibaiSoGokei)
+      << FieldDef::currency(schema::periodTotals::BaibaiSoZeiGaku);
     return f;
 }
 
@@ -212,10 +232,10 @@ QStringList fieldNames(const FieldDefs& fields)
     return n;
 }
 
-const QStringList kListColumns{QStringLiteral("主催名"), QStringLiteral("伝票日付"),
-                               QStringLiteral("伝票番号"), QStringLiteral("略称"),
-                               QStringLiteral("コード"), QStringLiteral("名称")};
-const QStringList kLineColumns{QStringLiteral("商品名")};
+const QStringList kListColumns{schema::keisan::ShusaiNM,     schema::keisan::DempyoBi,
+                               schema::keisan::DempyoNo,     schema::queryConditions::Ryakusyo,
+                               schema::slipMemberList::Code, schema::slipMemberList::Meisyo};
+const QStringList kLineColumns{schema::keisan::SyohinNM};
 
 // ---- reference: the table walked row by row through the Field API ---------------------
 
@@ -248,13 +268,16 @@ Money money(const Field& f)
 QList<RefRow> walk(ClientTable& t)
 {
     QList<RefRow> rows;
-    const auto s = [&](const char* n) { return t.FieldByName(QString::fromUtf8(n)).AsString(); };
+    const auto s = [&](const QString& n) { return t.FieldByName(n).AsString(); };
     for (t.First(); !t.Eof(); t.Next()) {
-        rows.append({s("主催名"), s("伝票日付"), s("伝票番号"), s("会員名略称"), s("会員コード"),
-                     s("会員名"), s("売買先略称"), s("売買先コード"), s("売買先名"),
-                     s("担当者コード"), s("担当者名"), s("商品名"),
-                     money(t.FieldByName(QStringLiteral("金額"))),
-                     money(t.FieldByName(QStringLiteral("消費税額")))});
+        rows.append({s(schema::keisan::ShusaiNM), s(schema::keisan::DempyoBi),
+                     s(schema::keisan::DempyoNo), s(schema::keisan::KaiinRyakusyo),
+                     s(schema::keisan::KaiinCD), s(schema::keisan::KaiinNM),
+                     s(schema::keisan::BaibaiRyakusyo), s(schema::keisan::BaibaiCD),
+                     s(schema::keisan::BaibaiNM), s(schema::keisan::TantoCD),
+                     s(schema::keisan::TantoNM), s(schema::keisan::SyohinNM),
+                     money(t.FieldByName(schema::keisan::Kingaku)),
+                     money(t.FieldByName(schema::keisan::ZeiGaku))});
     }
     return rows;
 }
@@ -418,7 +441,7 @@ private slots:
     void runsAndFullPassAgreeInEveryOrder();
 
 private:
-    int call(const QString& code, const DataPacket& input, QList<DataPacket>& results);
+    int call(const Request& request, const DataPacket& input, QList<DataPacket>& results);
     void loadFixture(const QList<Line>& lines);
 
     std::unique_ptr<MainTables> m_tables;
@@ -440,14 +463,12 @@ void TstStatementQueries::loadFixture(const QList<Line>& lines)
     for (qsizetype i = lines.size() - 1; i >= 0; --i) appendLine(t, lines[i]);
 }
 
-int TstStatementQueries::call(const QString& code, const DataPacket& input,
+int TstStatementQueries::call(const Request& request, const DataPacket& input,
                               QList<DataPacket>& results)
 {
     DataPacket errors;
-    const QString program = code == QStringLiteral("1980") ? QStringLiteral("GTN1900")
-                                                           : QStringLiteral("GTN1000");
-    const int n = m_service->call(program, code, input, results, errors);
-    if (errors.rowCount() > 0) qWarning() << rowsOf(errors, {QStringLiteral("ERRORMSG")});
+    const int n = m_service->call(request, input, results, errors);
+    if (errors.rowCount() > 0) qWarning() << rowsOf(errors, {schema::errors::ErrorMsg});
     return n;
 }
 
@@ -464,8 +485,8 @@ void TstStatementQueries::dempyoIchiran_data()
     const QString e = QStringLiteral("東京会|2024/04/03|000004|田中|00000044|田中屋（新）");
     const QString f = QStringLiteral("福岡会|2024/04/01|000005|山田|00000001|山田商店");
     const QString g = QStringLiteral("福岡会|2024/04/02|000006|佐藤|00000002|佐藤美術");
-    const QString org = QStringLiteral("主催名"), from = QStringLiteral("開始日付"),
-                  to = QStringLiteral("終了日付"), slip = QStringLiteral("伝票番号");
+    const QString org = schema::keisan::ShusaiNM, from = schema::queryConditions::KaishiHizuke,
+                  to = schema::queryConditions::SyuryoHizuke, slip = schema::keisan::DempyoNo;
 
     QTest::newRow("no conditions") << QStringList{} << QStringList{a, b, c, d, e, f, g};
     QTest::newRow("organizer and range")
@@ -494,7 +515,7 @@ void TstStatementQueries::dempyoIchiran()
     QFETCH(QStringList, cond);
     QFETCH(QStringList, expected);
     QList<DataPacket> results{withOneRow(listLayout())};  // emptied before filling
-    QCOMPARE(call(QStringLiteral("1500"), conditions(cond), results), int(expected.size()));
+    QCOMPARE(call(requests::GetDempyoIchiran, conditions(cond), results), int(expected.size()));
     QCOMPARE(results.size(), 1);
     QCOMPARE(fieldNames(results[0].fields()), fieldNames(listLayout()));
     QCOMPARE(rowsOf(results[0], kListColumns), expected);
@@ -506,8 +527,8 @@ void TstStatementQueries::kaiinIchiran_data()
 {
     QTest::addColumn<QStringList>("cond");
     QTest::addColumn<QStringList>("expected");
-    const QString org = QStringLiteral("主催名"), from = QStringLiteral("開始日付"),
-                  to = QStringLiteral("終了日付");
+    const QString org = schema::keisan::ShusaiNM, from = schema::queryConditions::KaishiHizuke,
+                  to = schema::queryConditions::SyuryoHizuke;
     const QStringList tokyo{
         QStringLiteral("東京会|2024/04/01||佐藤|00000002|佐藤美術"),
         QStringLiteral("東京会|2024/04/01||山田|00000001|山田商店"),
@@ -538,7 +559,7 @@ void TstStatementQueries::kaiinIchiran()
     QFETCH(QStringList, cond);
     QFETCH(QStringList, expected);
     QList<DataPacket> results{packetOf(listLayout())};
-    QCOMPARE(call(QStringLiteral("1501"), conditions(cond), results), int(expected.size()));
+    QCOMPARE(call(requests::GetKaiinIchiran, conditions(cond), results), int(expected.size()));
     QCOMPARE(rowsOf(results[0], kListColumns), expected);
 }
 
@@ -548,8 +569,8 @@ void TstStatementQueries::dempyoMeisai_data()
 {
     QTest::addColumn<QStringList>("cond");
     QTest::addColumn<QStringList>("expected");
-    const QString org = QStringLiteral("主催名"), day = QStringLiteral("伝票日付"),
-                  slip = QStringLiteral("伝票番号"), seller = QStringLiteral("会員名略称");
+    const QString org = schema::keisan::ShusaiNM, day = schema::keisan::DempyoBi,
+                  slip = schema::keisan::DempyoNo, seller = schema::keisan::KaiinRyakusyo;
     const QStringList yamadaSlip{org, QStringLiteral("東京会"), day, QStringLiteral("2024/04/01"),
                                  slip, QStringLiteral("000001"), seller, QStringLiteral("山田")};
     QTest::newRow("one slip") << yamadaSlip << products({3, 4});
@@ -569,7 +590,7 @@ void TstStatementQueries::dempyoMeisai()
     QFETCH(QStringList, cond);
     QFETCH(QStringList, expected);
     QList<DataPacket> results;
-    QCOMPARE(call(QStringLiteral("1510"), conditions(cond), results), int(expected.size()));
+    QCOMPARE(call(requests::GetDempyoMeisai, conditions(cond), results), int(expected.size()));
     QCOMPARE(results.size(), 1);
     QCOMPARE(rowsOf(results[0], kLineColumns), expected);
 }
@@ -577,12 +598,12 @@ void TstStatementQueries::dempyoMeisai()
 void TstStatementQueries::dempyoMeisaiCopiesEveryColumn()
 {
     QList<DataPacket> results;
-    const DataPacket cond = conditions({QStringLiteral("伝票番号"), QStringLiteral("000003")});
-    QCOMPARE(call(QStringLiteral("1510"), cond, results), 1);
+    const DataPacket cond = conditions({schema::keisan::DempyoNo, QStringLiteral("000003")});
+    QCOMPARE(call(requests::GetDempyoMeisai, cond, results), 1);
     const QStringList all = fieldNames(layouts::keisan().fields);
     QCOMPARE(fieldNames(results[0].fields()), all);
     ClientTable& t = m_tables->cdsMainKeisan;
-    QVERIFY(t.Locate(QStringLiteral("伝票番号"), QStringLiteral("000003")));
+    QVERIFY(t.Locate(schema::keisan::DempyoNo, QStringLiteral("000003")));
     QStringList stored;
     for (const QString& name : all) stored << cellText(t.FieldByName(name));
     QCOMPARE(rowsOf(results[0], all), QStringList{stored.join(u'|')});
@@ -595,8 +616,9 @@ void TstStatementQueries::keisanSyoMeisai_data()
     QTest::addColumn<QStringList>("cond");
     QTest::addColumn<QStringList>("sales");
     QTest::addColumn<QStringList>("purchases");
-    const QString org = QStringLiteral("主催名"), from = QStringLiteral("開始日付"),
-                  to = QStringLiteral("終了日付"), name = QStringLiteral("略称");
+    const QString org = schema::keisan::ShusaiNM, from = schema::queryConditions::KaishiHizuke,
+                  to = schema::queryConditions::SyuryoHizuke,
+                  name = schema::queryConditions::Ryakusyo;
     const QStringList all = products({1, 2, 3, 4, 5, 6, 7, 8, 9});
     QTest::newRow("member on one day")
         << QStringList{org, QStringLiteral("東京会"), from, QStringLiteral("2024/04/01"), to,
@@ -620,9 +642,10 @@ void TstStatementQueries::keisanSyoMeisai()
     QFETCH(QStringList, cond);
     QFETCH(QStringList, sales);
     QFETCH(QStringList, purchases);
-    for (const QString& code : {QStringLiteral("1520"), QStringLiteral("0120")}) {
+    for (const Request& request :
+         {requests::GetKeisanSyoMeisai, requests::GetKeisanSyoMeisaiForList}) {
         QList<DataPacket> results;
-        QCOMPARE(call(code, conditions(cond), results), int(sales.size() + purchases.size()));
+        QCOMPARE(call(request, conditions(cond), results), int(sales.size() + purchases.size()));
         QCOMPARE(results.size(), 2);
         QCOMPARE(rowsOf(results[0], kLineColumns), sales);
         QCOMPARE(rowsOf(results[1], kLineColumns), purchases);
@@ -636,8 +659,8 @@ void TstStatementQueries::nichiSyukei_data()
     QTest::addColumn<QStringList>("cond");
     QTest::addColumn<QStringList>("sales");
     QTest::addColumn<QStringList>("purchases");
-    const QString org = QStringLiteral("主催名"), day = QStringLiteral("伝票日付"),
-                  name = QStringLiteral("略称");
+    const QString org = schema::keisan::ShusaiNM, day = schema::keisan::DempyoBi,
+                  name = schema::queryConditions::Ryakusyo;
     const QString t1 = QStringLiteral("東京会|2024/04/01|");
     // 山田 sold three lines (one a return) and bought two on that day.
     QTest::newRow("one day")
@@ -677,7 +700,7 @@ void TstStatementQueries::nichiSyukei()
     QFETCH(QStringList, sales);
     QFETCH(QStringList, purchases);
     QList<DataPacket> results{packetOf(dailyLayout(false)), withOneRow(dailyLayout(true))};
-    QCOMPARE(call(QStringLiteral("1530"), conditions(cond), results),
+    QCOMPARE(call(requests::GetNichiSyukei, conditions(cond), results),
              int(sales.size() + purchases.size()));
     QCOMPARE(results.size(), 2);
     QCOMPARE(rowsOf(results[0], fieldNames(dailyLayout(false))), sales);
@@ -690,8 +713,8 @@ void TstStatementQueries::kikanSyukei_data()
 {
     QTest::addColumn<QStringList>("cond");
     QTest::addColumn<QStringList>("expected");
-    const QString org = QStringLiteral("主催名"), from = QStringLiteral("開始日付"),
-                  to = QStringLiteral("終了日付");
+    const QString org = schema::keisan::ShusaiNM, from = schema::queryConditions::KaishiHizuke,
+                  to = schema::queryConditions::SyuryoHizuke;
     const QString all = QStringLiteral("2024/04/01|2024/04/03|");
     QTest::newRow("one organizer")
         << QStringList{org, QStringLiteral("東京会")}
@@ -737,7 +760,7 @@ void TstStatementQueries::kikanSyukei()
     QFETCH(QStringList, cond);
     QFETCH(QStringList, expected);
     QList<DataPacket> results{packetOf(periodLayout())};
-    QCOMPARE(call(QStringLiteral("1540"), conditions(cond), results), int(expected.size()));
+    QCOMPARE(call(requests::GetKikanSyukei, conditions(cond), results), int(expected.size()));
     QCOMPARE(rowsOf(results[0], fieldNames(periodLayout())), expected);
 }
 
@@ -745,38 +768,38 @@ void TstStatementQueries::kikanSyukei()
 
 void TstStatementQueries::failureEmptiesEveryResult_data()
 {
-    QTest::addColumn<QString>("code");
+    QTest::addColumn<Request>("request");
     QTest::addColumn<QList<FieldDefs>>("layouts");
     QTest::newRow("slip list without 名称")
-        << QStringLiteral("1500")
-        << QList<FieldDefs>{without(listLayout(), QStringLiteral("名称"))};
+        << requests::GetDempyoIchiran
+        << QList<FieldDefs>{without(listLayout(), schema::slipMemberList::Meisyo)};
     QTest::newRow("member list without 伝票番号")
-        << QStringLiteral("1501")
-        << QList<FieldDefs>{without(listLayout(), QStringLiteral("伝票番号"))};
+        << requests::GetKaiinIchiran
+        << QList<FieldDefs>{without(listLayout(), schema::keisan::DempyoNo)};
     QTest::newRow("daily purchases without 売買先略称")
-        << QStringLiteral("1530")
+        << requests::GetNichiSyukei
         << QList<FieldDefs>{dailyLayout(false),
-                            without(dailyLayout(true), QStringLiteral("売買先略称"))};
+                            without(dailyLayout(true), schema::keisan::BaibaiRyakusyo)};
     QTest::newRow("daily totals without their second layout")
-        << QStringLiteral("1530") << QList<FieldDefs>{dailyLayout(false)};
+        << requests::GetNichiSyukei << QList<FieldDefs>{dailyLayout(false)};
     QTest::newRow("period totals without 売買総税額")
-        << QStringLiteral("1540")
-        << QList<FieldDefs>{without(periodLayout(), QStringLiteral("売買総税額"))};
+        << requests::GetKikanSyukei
+        << QList<FieldDefs>{without(periodLayout(), schema::periodTotals::BaibaiSoZeiGaku)};
     FieldDefs wrongType = listLayout();
-    wrongType[1] = FieldDef::currency(QStringLiteral("伝票日付"));
+    wrongType[1] = FieldDef::currency(schema::keisan::DempyoBi);
     QTest::newRow("a date into a currency column")
-        << QStringLiteral("1500") << QList<FieldDefs>{wrongType};
+        << requests::GetDempyoIchiran << QList<FieldDefs>{wrongType};
 }
 
 void TstStatementQueries::failureEmptiesEveryResult()
 {
-    QFETCH(QString, code);
+    QFETCH(Request, request);
     QFETCH(QList<FieldDefs>, layouts);
     QList<DataPacket> results;
     for (const FieldDefs& l : layouts) results << packetOf(l);
     results[0] = withOneRow(layouts[0]);  // a row the caller left does not survive either
-    QCOMPARE(call(code, conditions({}), results), 0);
-    QCOMPARE(results.size(), code == QStringLiteral("1530") ? 2 : 1);
+    QCOMPARE(call(request, conditions({}), results), 0);
+    QCOMPARE(results.size(), request.code == requests::GetNichiSyukei.code ? 2 : 1);
     for (const DataPacket& p : results) QCOMPARE(p.rowCount(), 0);
     QCOMPARE(fieldNames(results[0].fields()), fieldNames(layouts[0]));
 }
@@ -784,64 +807,62 @@ void TstStatementQueries::failureEmptiesEveryResult()
 void TstStatementQueries::resultTextIsCutToTheCallersSize()
 {
     FieldDefs layout = listLayout();
-    layout[5] = FieldDef::text(QStringLiteral("名称"), 5);
+    layout[5] = FieldDef::text(schema::slipMemberList::Meisyo, 5);
     QList<DataPacket> results{packetOf(layout)};
-    const DataPacket cond = conditions({QStringLiteral("伝票番号"), QStringLiteral("000004")});
-    QCOMPARE(call(QStringLiteral("1500"), cond, results), 1);
+    const DataPacket cond = conditions({schema::keisan::DempyoNo, QStringLiteral("000004")});
+    QCOMPARE(call(requests::GetDempyoIchiran, cond, results), 1);
     // 田中屋（新）: five bytes keep the first two characters.
-    QCOMPARE(rowsOf(results[0], {QStringLiteral("名称")}), QStringList{QStringLiteral("田中")});
+    QCOMPARE(rowsOf(results[0], {schema::slipMemberList::Meisyo}),
+             QStringList{QStringLiteral("田中")});
 }
 
 void TstStatementQueries::pendingStatementRowIsSeen()
 {
     ClientTable& t = m_tables->cdsMainKeisan;
     t.Append();
-    t.FieldByName(QStringLiteral("伝票番号")).SetAsString(QStringLiteral("000099"));
-    t.FieldByName(QStringLiteral("商品名")).SetAsString(QStringLiteral("P10"));
+    t.FieldByName(schema::keisan::DempyoNo).SetAsString(QStringLiteral("000099"));
+    t.FieldByName(schema::keisan::SyohinNM).SetAsString(QStringLiteral("P10"));
     QList<DataPacket> results;
-    const DataPacket cond = conditions({QStringLiteral("伝票番号"), QStringLiteral("000099")});
-    QCOMPARE(call(QStringLiteral("1510"), cond, results), 1);
+    const DataPacket cond = conditions({schema::keisan::DempyoNo, QStringLiteral("000099")});
+    QCOMPARE(call(requests::GetDempyoMeisai, cond, results), 1);
     QCOMPARE(rowsOf(results[0], kLineColumns), products({10}));
 }
 
 void TstStatementQueries::totalBeyondTheCurrencyIsAnError_data()
 {
-    QTest::addColumn<QString>("code");
+    QTest::addColumn<Request>("request");
     QTest::addColumn<QStringList>("amounts");  // seller, buyer, amount, tax per line
     QTest::addColumn<bool>("fails");
     const QString big = QStringLiteral("600000000000000");
     const QString largest = QStringLiteral("922337203685477.5807");
-    QTest::newRow("daily sales") << QStringLiteral("1530")
+    QTest::newRow("daily sales") << requests::GetNichiSyukei
                                  << QStringList{"山田", "佐藤", big, "", "山田", "鈴木", big, ""}
                                  << true;
-    QTest::newRow("daily purchases") << QStringLiteral("1530")
-                                     << QStringList{"山田", "佐藤", big, "", "鈴木", "佐藤", big, ""}
-                                     << true;
-    QTest::newRow("daily commissions") << QStringLiteral("1530")
-                                       << QStringList{"山田", "佐藤", "1", big, "山田", "鈴木", "1",
-                                                      big}
-                                       << true;
-    QTest::newRow("period sales") << QStringLiteral("1540")
+    QTest::newRow("daily purchases")
+        << requests::GetNichiSyukei << QStringList{"山田", "佐藤", big, "", "鈴木", "佐藤", big, ""}
+        << true;
+    QTest::newRow("daily commissions")
+        << requests::GetNichiSyukei
+        << QStringList{"山田", "佐藤", "1", big, "山田", "鈴木", "1", big} << true;
+    QTest::newRow("period sales") << requests::GetKikanSyukei
                                   << QStringList{"山田", "佐藤", big, "", "山田", "鈴木", big, ""}
                                   << true;
     QTest::newRow("period purchases onto a seller's row")
-        << QStringLiteral("1540")
-        << QStringList{"山田", "佐藤", "1", "", "佐藤", "鈴木", largest, "", "鈴木", "山田", big,
-                       ""}
+        << requests::GetKikanSyukei << QStringList{"山田",  "佐藤", "1",    "",     "佐藤", "鈴木",
+                                                   largest, "",     "鈴木", "山田", big,    ""}
         << false;
-    QTest::newRow("exactly the largest total") << QStringLiteral("1540")
-                                               << QStringList{"山田", "佐藤", largest, "", "山田",
-                                                              "鈴木", "0", ""}
-                                               << false;
+    QTest::newRow("exactly the largest total")
+        << requests::GetKikanSyukei
+        << QStringList{"山田", "佐藤", largest, "", "山田", "鈴木", "0", ""} << false;
     QTest::newRow("one past the largest total")
-        << QStringLiteral("1540")
+        << requests::GetKikanSyukei
         << QStringList{"山田", "佐藤", largest, "", "山田", "鈴木", "0.0001", ""} << true;
     QTest::newRow("the smallest total")
-        << QStringLiteral("1530")
+        << requests::GetNichiSyukei
         << QStringList{"山田", "佐藤", "-922337203685477", "", "山田", "鈴木", "-0.5808", ""}
         << false;
     QTest::newRow("one below the smallest total")
-        << QStringLiteral("1530")
+        << requests::GetNichiSyukei
         << QStringList{"山田", "佐藤", "-922337203685477", "", "山田", "鈴木", "-0.5809", ""}
         << true;
 }
@@ -850,7 +871,7 @@ void TstStatementQueries::totalBeyondTheCurrencyIsAnError_data()
 // coming back wrapped (two lines of 600,000,000,000,000 once summed to a negative total).
 void TstStatementQueries::totalBeyondTheCurrencyIsAnError()
 {
-    QFETCH(QString, code);
+    QFETCH(Request, request);
     QFETCH(QStringList, amounts);
     QFETCH(bool, fails);
     QList<Line> lines;
@@ -861,20 +882,20 @@ void TstStatementQueries::totalBeyondTheCurrencyIsAnError()
                       QStringLiteral("P%1").arg(i / 4 + 1)});
     }
     loadFixture(lines);
-    const bool daily = code == QStringLiteral("1530");
+    const bool daily = request.code == requests::GetNichiSyukei.code;
     QList<DataPacket> results = daily ? QList<DataPacket>{packetOf(dailyLayout(false)),
                                                           packetOf(dailyLayout(true))}
                                       : QList<DataPacket>{packetOf(periodLayout())};
     DataPacket errors;
-    const DataPacket day = conditions({QStringLiteral("伝票日付"), QStringLiteral("2024/04/01")});
-    const int n = m_service->call(QStringLiteral("GTN1000"), code, day, results, errors);
+    const DataPacket day = conditions({schema::keisan::DempyoBi, QStringLiteral("2024/04/01")});
+    const int n = m_service->call(request, day, results, errors);
     if (!fails) {
         QVERIFY(n > 0);
         QCOMPARE(errors.rowCount(), 0);
         return;
     }
     QCOMPARE(n, service::kErrors);
-    QCOMPARE(rowsOf(errors, {QStringLiteral("ERRORCD"), QStringLiteral("ERRORMSG")}),
+    QCOMPARE(rowsOf(errors, {schema::errors::ErrorCD, schema::errors::ErrorMsg}),
              QStringList{QStringLiteral("SYS00003|") + CurrencyOverflow::message()});
     QCOMPARE(results.size(), daily ? 2 : 1);
     for (const DataPacket& p : results) QCOMPARE(p.rowCount(), 0);
@@ -885,14 +906,14 @@ void TstStatementQueries::clearSaibanEmptiesTheNumberingTable()
     ClientTable& saiban = m_tables->cdsMainSaiban;
     for (const QString& kind : {QStringLiteral("1"), QStringLiteral("2")}) {
         saiban.Append();
-        saiban.FieldByName(QStringLiteral("区分")).SetAsString(kind);
-        saiban.FieldByName(QStringLiteral("番号")).SetAsString(QStringLiteral("000010"));
+        saiban.FieldByName(schema::saiban::Kubun).SetAsString(kind);
+        saiban.FieldByName(schema::saiban::Bango).SetAsString(QStringLiteral("000010"));
         saiban.Post();
     }
     saiban.Edit();  // a pending edit goes as well
     const int fields = saiban.FieldCount();
     QList<DataPacket> results;
-    QCOMPARE(call(QStringLiteral("1980"), DataPacket(), results), 0);
+    QCOMPARE(call(requests::ClearSaiban, DataPacket(), results), 0);
     QCOMPARE(saiban.RecordCount(), 0);
     QVERIFY(!saiban.IsEditing());
     QCOMPARE(saiban.FieldCount(), fields);
@@ -905,7 +926,7 @@ void TstStatementQueries::runsAndFullPassAgreeInEveryOrder_data()
 {
     QTest::addColumn<QString>("index");
     QTest::newRow("full index") << kFullIndex;
-    QTest::newRow("organizer alone") << QStringLiteral("主催名");
+    QTest::newRow("organizer alone") << QString(schema::keisan::ShusaiNM);
     QTest::newRow("no index") << QString();
     QTest::newRow("date first") << QStringLiteral("伝票日付;主催名");
     QTest::newRow("seller and slip") << QStringLiteral("会員名略称;伝票番号");
@@ -963,25 +984,26 @@ void TstStatementQueries::runsAndFullPassAgreeInEveryOrder()
     };
     for (const RefConditions& c : conds) {
         const QByteArray label = join({c.org, c.from, c.to, c.slip, c.name, c.day}).toUtf8();
-        const DataPacket range = conditions({S("主催名"), c.org, S("開始日付"), c.from,
-                                             S("終了日付"), c.to, S("伝票番号"), c.slip,
-                                             S("略称"), c.name});
+        const DataPacket range = conditions(
+            {schema::keisan::ShusaiNM, c.org, schema::queryConditions::KaishiHizuke, c.from,
+             schema::queryConditions::SyuryoHizuke, c.to, schema::keisan::DempyoNo, c.slip,
+             schema::queryConditions::Ryakusyo, c.name});
 
         QList<DataPacket> res{packetOf(listLayout())};
-        call(S("1500"), range, res);
+        call(requests::GetDempyoIchiran, range, res);
         QVERIFY2(rowsOf(res[0], kListColumns) == refDempyoIchiran(rows, c), label.constData());
 
         res = {packetOf(listLayout())};
-        call(S("1501"), range, res);
+        call(requests::GetKaiinIchiran, range, res);
         QVERIFY2(rowsOf(res[0], kListColumns) == refKaiinIchiran(rows, c), label.constData());
 
         res = {packetOf(periodLayout())};
-        call(S("1540"), range, res);
+        call(requests::GetKikanSyukei, range, res);
         QVERIFY2(rowsOf(res[0], fieldNames(periodLayout())) == refKikanSyukei(rows, c),
                  label.constData());
 
         res = {};
-        call(S("1520"), range, res);
+        call(requests::GetKeisanSyoMeisai, range, res);
         QStringList sales, purchases;
         for (const RefRow& r : rows) {
             if (!passes(r, c)) continue;
@@ -992,16 +1014,18 @@ void TstStatementQueries::runsAndFullPassAgreeInEveryOrder()
         QVERIFY2(rowsOf(res[1], kLineColumns) == purchases, label.constData());
 
         res = {packetOf(dailyLayout(false)), packetOf(dailyLayout(true))};
-        call(S("1530"),
-             conditions({S("主催名"), c.org, S("伝票日付"), c.day, S("略称"), c.name}), res);
+        call(requests::GetNichiSyukei,
+             conditions({schema::keisan::ShusaiNM, c.org, schema::keisan::DempyoBi, c.day,
+                         schema::queryConditions::Ryakusyo, c.name}),
+             res);
         const QList<QStringList> daily = refNichiSyukei(rows, c);
         QVERIFY2(rowsOf(res[0], fieldNames(dailyLayout(false))) == daily[0], label.constData());
         QVERIFY2(rowsOf(res[1], fieldNames(dailyLayout(true))) == daily[1], label.constData());
 
         res = {};
-        call(S("1510"),
-             conditions({S("主催名"), c.org, S("伝票日付"), c.day, S("伝票番号"), c.slip,
-                         S("会員名略称"), c.name}),
+        call(requests::GetDempyoMeisai,
+             conditions({schema::keisan::ShusaiNM, c.org, schema::keisan::DempyoBi, c.day,
+                         schema::keisan::DempyoNo, c.slip, schema::keisan::KaiinRyakusyo, c.name}),
              res);
         QStringList slipLines;
         for (const RefRow& r : rows)

@@ -1,4 +1,5 @@
 #include "data/client_table.h"
+#include "data/schema.h"
 #include "data/table_file.h"
 #include "data/table_layouts.h"
 #include "platform/sjis.h"
@@ -44,17 +45,19 @@ void fillStatements(ClientTable& t)
                                 QStringLiteral("東京美術倶楽部")};
     for (int i = 0; i < 3; ++i) {
         t.Append();
-        t.FieldByName(QStringLiteral("主催名")).SetAsString(shusai[i]);
-        t.FieldByName(QStringLiteral("伝票日付")).SetAsString(QStringLiteral("2026/12/0%1").arg(3 - i));
-        t.FieldByName(QStringLiteral("伝票番号")).SetAsString(QStringLiteral("00000%1").arg(i + 1));
-        t.FieldByName(QStringLiteral("会員名略称")).SetAsString(QStringLiteral("山田"));
-        t.FieldByName(QStringLiteral("明細区分")).SetAsString(QStringLiteral("K"));
-        t.FieldByName(QStringLiteral("明細行番")).SetAsString(QStringLiteral("10%1").arg(i + 1));
-        t.FieldByName(QStringLiteral("金額")).SetAsString(QStringLiteral("10734"));
-        t.FieldByName(QStringLiteral("消費税額")).SetAsString(QStringLiteral("536.7"));
-        t.FieldByName(QStringLiteral("数量")).SetAsString(i == 1 ? QString() : QStringLiteral("-2"));
-        t.FieldByName(QStringLiteral("更新日時")).SetAsString(QStringLiteral("2026/12/12 10:11:12"));
-        t.FieldByName(QStringLiteral("_GYONO")).SetAsInteger(i + 1);
+        t.FieldByName(schema::keisan::ShusaiNM).SetAsString(shusai[i]);
+        t.FieldByName(schema::keisan::DempyoBi)
+            .SetAsString(QStringLiteral("2026/12/0%1").arg(3 - i));
+        t.FieldByName(schema::keisan::DempyoNo).SetAsString(QStringLiteral("00000%1").arg(i + 1));
+        t.FieldByName(schema::keisan::KaiinRyakusyo).SetAsString(QStringLiteral("山田"));
+        t.FieldByName(schema::keisan::MeisaiKubun).SetAsString(QStringLiteral("K"));
+        t.FieldByName(schema::keisan::MeisaiGyoban).SetAsString(QStringLiteral("10%1").arg(i + 1));
+        t.FieldByName(schema::keisan::Kingaku).SetAsString(QStringLiteral("10734"));
+        t.FieldByName(schema::keisan::ZeiGaku).SetAsString(QStringLiteral("536.7"));
+        t.FieldByName(schema::keisan::Suryo).SetAsString(i == 1 ? QString() : QStringLiteral("-2"));
+        t.FieldByName(schema::audit::KoshinNichiji)
+            .SetAsString(QStringLiteral("2026/12/12 10:11:12"));
+        t.FieldByName(schema::work::GyoNo).SetAsInteger(i + 1);
         t.Post();
     }
     t.SetIndexFieldNames(layouts::keisan().indexNames);
@@ -190,7 +193,7 @@ void TstTableFile::writtenFileLoadsAgainIntoTheSameFields()
     QCOMPARE(back.ActiveFields().size(), layouts::keisan().fields.size());
     QCOMPARE(dumpRows(back), dumpRows(t));
     back.First();
-    QCOMPARE(back.FieldByName(QStringLiteral("消費税額")).AsCurrency(), Currency::fromRaw(5367000));
+    QCOMPARE(back.FieldByName(schema::keisan::ZeiGaku).AsCurrency(), Currency::fromRaw(5367000));
 
     // A table with no declared fields takes the file's.
     ClientTable any;
@@ -206,11 +209,12 @@ void TstTableFile::largeTableRoundTrips()
     t.DisableControls();
     for (int i = 0; i < 6000; ++i) {
         t.Append();
-        t.FieldByName(QStringLiteral("主催名")).SetAsString(QStringLiteral("主催%1").arg(i % 7));
-        t.FieldByName(QStringLiteral("伝票番号")).SetAsString(QString::number(i).rightJustified(6, u'0'));
-        t.FieldByName(QStringLiteral("金額")).SetAsString(QString::number(i * 37 - 1000));
-        if (i % 3) t.FieldByName(QStringLiteral("消費税額")).SetAsString(QStringLiteral("0.5"));
-        t.FieldByName(QStringLiteral("_GYONO")).SetAsInteger(i);
+        t.FieldByName(schema::keisan::ShusaiNM).SetAsString(QStringLiteral("主催%1").arg(i % 7));
+        t.FieldByName(schema::keisan::DempyoNo)
+            .SetAsString(QString::number(i).rightJustified(6, u'0'));
+        t.FieldByName(schema::keisan::Kingaku).SetAsString(QString::number(i * 37 - 1000));
+        if (i % 3) t.FieldByName(schema::keisan::ZeiGaku).SetAsString(QStringLiteral("0.5"));
+        t.FieldByName(schema::work::GyoNo).SetAsInteger(i);
         t.Post();
     }
     t.EnableControls();
@@ -523,7 +527,9 @@ void TstTableFile::statementIndexOrdersBySixFields()
         {"A", "2026/01/01", "b", "000001", "K", "101"}, {"A", "2026/01/01", "a", "000002", "K", "101"},
         {"A", "2026/01/01", "a", "000001", "K", "102"}, {"A", "2026/01/01", "a", "000001", "J", "103"},
     };
-    const QStringList names = {"主催名", "伝票日付", "会員名略称", "伝票番号", "明細区分", "明細行番"};
+    const QStringList names = {schema::keisan::ShusaiNM,      schema::keisan::DempyoBi,
+                               schema::keisan::KaiinRyakusyo, schema::keisan::DempyoNo,
+                               schema::keisan::MeisaiKubun,   schema::keisan::MeisaiGyoban};
     for (const QStringList& r : rows) {
         t.Append();
         for (int i = 0; i < names.size(); ++i) t.FieldByName(names[i]).SetAsString(r[i]);
@@ -551,18 +557,18 @@ void TstTableFile::orderOfALoadedFileHoldsOnlyUntilRowsChange()
 
     ClientTable plain(QStringLiteral("p"), layouts::keisan().fields);
     plain.LoadFromFile(path);
-    plain.SetIndexFieldNames(QStringLiteral("主催名"));
+    plain.SetIndexFieldNames(schema::keisan::ShusaiNM);
     QCOMPARE(dumpRows(plain), saved);
 
     // A row added before the index is set must still find its place.
     ClientTable changed(QStringLiteral("c"), layouts::keisan().fields);
     changed.LoadFromFile(path);
     changed.Append();
-    changed.FieldByName(QStringLiteral("主催名")).SetAsString(QStringLiteral("あ"));
+    changed.FieldByName(schema::keisan::ShusaiNM).SetAsString(QStringLiteral("あ"));
     changed.Post();
     changed.SetIndexFieldNames(layouts::keisan().indexNames);
     changed.First();
-    QCOMPARE(changed.FieldByName(QStringLiteral("主催名")).AsString(), QStringLiteral("あ"));
+    QCOMPARE(changed.FieldByName(schema::keisan::ShusaiNM).AsString(), QStringLiteral("あ"));
     QCOMPARE(changed.RecordCount(), 4);
 }
 
@@ -572,15 +578,15 @@ void TstTableFile::longOrganizerNameKeepsFiftyBytes()
     t.CreateDataSet();
     t.Append();
     const QString sixty = QString(30, QChar(0x6771));  // 30 × 東 = 60 bytes
-    t.FieldByName(QStringLiteral("主催名")).SetAsString(sixty);
+    t.FieldByName(schema::keisan::ShusaiNM).SetAsString(sixty);
     t.Post();
     const QString path = m_dir.filePath(QStringLiteral("long.CDS"));
     t.SaveToFile(path);
     ClientTable back(QStringLiteral("k"), layouts::keisan().fields);
     back.LoadFromFile(path);
     back.First();
-    QCOMPARE(back.FieldByName(QStringLiteral("主催名")).AsString(), sixty.left(25));
-    QCOMPARE(sjisByteLength(back.FieldByName(QStringLiteral("主催名")).AsString()), 50);
+    QCOMPARE(back.FieldByName(schema::keisan::ShusaiNM).AsString(), sixty.left(25));
+    QCOMPARE(sjisByteLength(back.FieldByName(schema::keisan::ShusaiNM).AsString()), 50);
 }
 
 void TstTableFile::generationTravelsWithTheFile()

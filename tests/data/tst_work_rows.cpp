@@ -1,3 +1,4 @@
+#include "data/schema.h"
 #include "data/work_rows.h"
 #include "test_support.h"
 
@@ -16,10 +17,10 @@ const QString kCode = QStringLiteral("code");
 const QString kName = QStringLiteral("name");
 const QString kAmount = QStringLiteral("amount");
 const QString kStamp = QStringLiteral("stamp");
-const QString kGyono = QStringLiteral("_GYONO");
-const QString kDeleteKb = QStringLiteral("_DELETEKB");
-const QString kInsertKb = QStringLiteral("_INSERTKB");
-const QString kUpdateKb = QStringLiteral("_UPDATEKB");
+const QString kGyono = schema::work::GyoNo;
+const QString kDeleteKb = schema::work::DeleteKB;
+const QString kInsertKb = schema::work::InsertKB;
+const QString kUpdateKb = schema::work::UpdateKB;
 
 // A working table's shape: plain fields of every type, then the edit-row columns.
 FieldDefs workFields()

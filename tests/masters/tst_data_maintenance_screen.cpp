@@ -165,7 +165,7 @@ void TestDataMaintenanceScreen::pressedTwice()
         QCOMPARE(m_screen->messageLine()->text(), QStringLiteral(" 会員マスタ削除完了。"));
         QCOMPARE(m_env->tables.cdsMainKaiin.RecordCount(), 0);
     }
-    QCOMPARE(m_env->service.calls(QStringLiteral("1910")), 2);
+    QCOMPARE(m_env->service.calls(krb::requests::ClearKaiin), 2);
     verifyMessages(m_env->messages);
 }
 
@@ -220,7 +220,7 @@ void TestDataMaintenanceScreen::failure()
     QFETCH(bool, withErrorRows);
     QFETCH(QStringList, errors);
 
-    m_env->service.force(QStringLiteral("1950"), result);
+    m_env->service.force(krb::requests::ClearKeisansyo, result);
     if (withErrorRows)
         m_env->service.setError(
             QStringLiteral("E99999"), QStringLiteral("サーバーの拒否"));

@@ -217,7 +217,8 @@ void TestMemberLookupDialog::fetchResults()
     QFETCH(QString, focus);
 
     if (result == 0) m_env->tables.cdsMainKaiin.EmptyDataSet();
-    else m_env->service.force(QStringLiteral("0100"), result);
+    else
+        m_env->service.force(krb::requests::GetKaiinMaster, result);
     m_env->service.setError(QStringLiteral("E90009"), QStringLiteral("取得に失敗しました。"));
 
     bool f9Enabled = false;

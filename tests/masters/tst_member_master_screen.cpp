@@ -1,4 +1,5 @@
 #include "data/data_service.h"
+#include "data/schema.h"
 #include "masters/master_screens_registration.h"
 #include "masters/member_master_screen.h"
 #include "screen_test_env.h"
@@ -15,6 +16,7 @@
 
 #include <memory>
 
+namespace schema = krb::schema;
 using krb::DbEdit;
 using krb::FieldColour;
 using krb::MasterScreen;
@@ -31,9 +33,9 @@ using Answer = krb::MessageLayer::Answer;
 
 namespace {
 
-const QString kCode = QStringLiteral("会員コード");
-const QString kName = QStringLiteral("会員名");
-const QString kAbbr = QStringLiteral("会員名略称");
+const QString kCode = schema::kaiin::KaiinCD;
+const QString kName = schema::kaiin::KaiinNM;
+const QString kAbbr = schema::kaiin::KaiinRyakusyo;
 const QString kDiscard = QStringLiteral("編集を破棄します。よろしいですか？");
 const QString kCommitQuestion = QStringLiteral("変更します。よろしいですか？");
 const QString kUpdated = QStringLiteral("正常に更新されました。");
@@ -144,7 +146,7 @@ void TestMemberMasterScreen::opensWithListAndNumberedCode()
     QCOMPARE(m_screen->state(), MasterScreen::State::Editing);
     QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, kCode),
              (QStringList{"00000001", "00000002", "00000003"}));
-    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QStringLiteral("_GYONO")),
+    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, schema::work::GyoNo),
              (QStringList{"1", "2", "3"}));
     QCOMPARE(krb::test::columnValues(m_screen->cdsDTL_ORG, kAbbr),
              (QStringList{"山田", "鈴木", "佐藤"}));
@@ -306,8 +308,8 @@ void TestMemberMasterScreen::changeAndChangeBack()
     press(Qt::Key_Return);
     press(Qt::Key_Return);
     QCOMPARE(listValue(2, kName), QStringLiteral("鈴木花代"));
-    QCOMPARE(listValue(2, QStringLiteral("_UPDATEKB")), QStringLiteral("1"));
-    QCOMPARE(listValue(2, QStringLiteral("更新担当者コード")), QStringLiteral("USER01"));
+    QCOMPARE(listValue(2, schema::work::UpdateKB), QStringLiteral("1"));
+    QCOMPARE(listValue(2, schema::audit::KoshinTantoCD), QStringLiteral("USER01"));
     QVERIFY(m_screen->gridModel()->workRowStyle(1).bold);
 
     // Put back exactly as loaded, audit columns included: no change any more.
@@ -316,7 +318,7 @@ void TestMemberMasterScreen::changeAndChangeBack()
     pressButton(m_screen.get(), "btnMesaiSet");
     verifyMessages(m_env->messages);
     QCOMPARE(listValue(2, kName), QStringLiteral("鈴木花子"));
-    QCOMPARE(listValue(2, QStringLiteral("_UPDATEKB")), QString());
+    QCOMPARE(listValue(2, schema::work::UpdateKB), QString());
     QVERIFY(!m_screen->gridModel()->workRowStyle(1).bold);
     QVERIFY(!m_screen->dedSyubetsuCD()->isReadOnly());
     QCOMPARE(krb::fieldColour(m_screen->dedSyubetsuCD()), FieldColour::Key);
@@ -324,7 +326,7 @@ void TestMemberMasterScreen::changeAndChangeBack()
     m_env->messages.expect(Kind::Notice, kNoChanges);
     press(Qt::Key_F11);
     verifyMessages(m_env->messages);
-    QCOMPARE(m_env->service.calls(QStringLiteral("0200")), 0);
+    QCOMPARE(m_env->service.calls(krb::requests::UpdateKaiin), 0);
 }
 
 void TestMemberMasterScreen::deleteLoadedAndAddedRows()
@@ -332,15 +334,15 @@ void TestMemberMasterScreen::deleteLoadedAndAddedRows()
     open();
     takeRow(3);
     pressButton(m_screen.get(), "btnMesaiSakujyo");
-    QCOMPARE(listValue(3, QStringLiteral("_DELETEKB")), QStringLiteral("1"));
+    QCOMPARE(listValue(3, schema::work::DeleteKB), QStringLiteral("1"));
     QVERIFY(m_screen->gridModel()->workRowStyle(2).deleted);
     QCOMPARE(focused(), m_screen->dedSyubetsuNM());
     pressButton(m_screen.get(), "btnMesaiSakujyo");
-    QCOMPARE(listValue(3, QStringLiteral("_DELETEKB")), QString());
+    QCOMPARE(listValue(3, schema::work::DeleteKB), QString());
 
     addRow(QStringLiteral("高橋次郎"), QStringLiteral("高橋"));
     addRow(QStringLiteral("田中三郎"), QStringLiteral("田中"));
-    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QStringLiteral("_GYONO")),
+    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, schema::work::GyoNo),
              (QStringList{"1", "2", "3", "4", "5"}));
     m_screen->grid()->setFocus();
     QTest::keyClick(m_screen->grid(), Qt::Key_Home, Qt::ControlModifier);
@@ -349,7 +351,7 @@ void TestMemberMasterScreen::deleteLoadedAndAddedRows()
     pressButton(m_screen.get(), "btnMesaiSakujyo");
     QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, kCode),
              (QStringList{"00000001", "00000002", "00000003", "00000005"}));
-    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QStringLiteral("_GYONO")),
+    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, schema::work::GyoNo),
              (QStringList{"1", "2", "3", "4"}));
 
     m_env->messages.expect(Kind::YesNo, kCommitQuestion, Answer::Yes);
@@ -408,7 +410,7 @@ void TestMemberMasterScreen::inputAndDuplicateChecks()
     if (markOtherDeleted) {
         takeRow(3);
         pressButton(m_screen.get(), "btnMesaiSakujyo");
-        QCOMPARE(listValue(3, QStringLiteral("_DELETEKB")), QStringLiteral("1"));
+        QCOMPARE(listValue(3, schema::work::DeleteKB), QStringLiteral("1"));
     }
     retype(m_screen->dedSyubetsuNM(), name);
     // Typed straight into the abbreviation, so the name is not copied into it.
@@ -458,9 +460,9 @@ void TestMemberMasterScreen::commit()
 
     if (!yes) {
         QCOMPARE(m_env->tables.cdsMainKaiin.RecordCount(), 3);
-        QCOMPARE(listValue(1, QStringLiteral("_UPDATEKB")), QStringLiteral("1"));
-        QCOMPARE(listValue(3, QStringLiteral("_DELETEKB")), QStringLiteral("1"));
-        QCOMPARE(listValue(4, QStringLiteral("_INSERTKB")), QStringLiteral("1"));
+        QCOMPARE(listValue(1, schema::work::UpdateKB), QStringLiteral("1"));
+        QCOMPARE(listValue(3, schema::work::DeleteKB), QStringLiteral("1"));
+        QCOMPARE(listValue(4, schema::work::InsertKB), QStringLiteral("1"));
         QCOMPARE(listValue(4, kAbbr), QStringLiteral("高橋次郎"));
         return;
     }
@@ -469,14 +471,14 @@ void TestMemberMasterScreen::commit()
              (QStringList{"00000001", "00000002", "00000004"}));
     QCOMPARE(krb::test::columnValues(members, kName),
              (QStringList{"山田太一", "鈴木花子", "高橋次郎"}));
-    QCOMPARE(krb::test::columnValues(members, QStringLiteral("登録担当者コード")).last(),
+    QCOMPARE(krb::test::columnValues(members, schema::audit::TorokuTantoCD).last(),
              QStringLiteral("USER01"));
     // Reloaded: the list is the table as applied, without marks, and a new code waits.
     QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, kName),
              krb::test::columnValues(members, kName));
-    for (const char* flag : {"_INSERTKB", "_UPDATEKB", "_DELETEKB"})
-        QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QLatin1String(flag)),
-                 QStringList(3, QString()));
+    for (const krb::FieldName flag :
+         {schema::work::InsertKB, schema::work::UpdateKB, schema::work::DeleteKB})
+        QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, flag), QStringList(3, QString()));
     QCOMPARE(m_screen->dedSyubetsuCD()->text(), QStringLiteral("00000005"));
     QCOMPARE(focused(), m_screen->dedSyubetsuNM());
 }
@@ -492,7 +494,7 @@ void TestMemberMasterScreen::commitWithFailingEditRowSendsNothing()
     press(Qt::Key_F11);
     verifyMessages(m_env->messages);
     QCOMPARE(shown, QStringList{"E00002|会員名略称が不正です、会員名略称は必ず入力してください。"});
-    QCOMPARE(m_env->service.calls(QStringLiteral("0200")), 0);
+    QCOMPARE(m_env->service.calls(krb::requests::UpdateKaiin), 0);
     QCOMPARE(focused(), m_screen->dedKaiinRyakusyo());
     QCOMPARE(m_screen->cdsDTLE.FieldByName(kName).AsString(), QStringLiteral("田中三郎"));
     QCOMPARE(m_screen->cdsDTL.RecordCount(), 4);
@@ -520,7 +522,7 @@ void TestMemberMasterScreen::commitRefused()
     QFETCH(QStringList, errorRows);
     QFETCH(QString, shown);
 
-    if (forced != 0) m_env->service.force(QStringLiteral("0200"), forced);
+    if (forced != 0) m_env->service.force(krb::requests::UpdateKaiin, forced);
     if (!errorRows.isEmpty()) m_env->service.setErrors({errorRows});
     open();
     takeRow(1);
@@ -580,7 +582,7 @@ void TestMemberMasterScreen::cancelAndLeave()
     if (closes) return;
     // F10 answered Yes reloads without the added row; No keeps everything.
     QCOMPARE(m_screen->cdsDTL.RecordCount(), yes ? 3 : 4);
-    QCOMPARE(m_env->service.calls(QStringLiteral("0100")), yes ? 2 : 1);
+    QCOMPARE(m_env->service.calls(krb::requests::GetKaiinMaster), yes ? 2 : 1);
     QCOMPARE(m_env->tables.cdsMainKaiin.RecordCount(), 3);
 }
 

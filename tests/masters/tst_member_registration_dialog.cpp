@@ -1,3 +1,4 @@
+#include "data/schema.h"
 #include "masters/member_master_screen.h"
 #include "masters/member_registration_dialog.h"
 #include "masters/member_registration_screen.h"
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+namespace schema = krb::schema;
 using krb::MemberRegistrationScreen;
 using krb::TfrmGTN1111;
 using krb::test::focused;
@@ -26,7 +28,7 @@ using Answer = krb::MessageLayer::Answer;
 
 namespace {
 
-const QString kName = QStringLiteral("会員名");
+const QString kName = schema::kaiin::KaiinNM;
 const QString kDiscard = QStringLiteral("編集を破棄します。よろしいですか？");
 const QString kCommitQuestion = QStringLiteral("変更します。よろしいですか？");
 const QString kUpdated = QStringLiteral("正常に更新されました。");
@@ -124,7 +126,7 @@ void TestMemberRegistrationDialog::loadsOnEveryShow()
         press(Qt::Key_F12);
     });
     verifyMessages(m_env->messages);
-    QCOMPARE(m_env->service.calls(QStringLiteral("0100")), 3);
+    QCOMPARE(m_env->service.calls(krb::requests::GetKaiinMaster), 3);
     QCOMPARE(m_env->service.programIds().first(), QStringLiteral("GTN1100"));
     QCOMPARE(m_env->service.programIds().count(QStringLiteral("GTN1100")),
              m_env->service.programIds().size());
@@ -160,7 +162,7 @@ void TestMemberRegistrationDialog::focusAfterEachStep()
             pressButton(m_dialog.get(), "btnMesaiClear");
         } else if (step == QLatin1String("delete")) {
             pressButton(m_dialog.get(), "btnMesaiSakujyo");
-            QCOMPARE(screen()->cdsDTL.FieldByName(QStringLiteral("_DELETEKB")).AsString(),
+            QCOMPARE(screen()->cdsDTL.FieldByName(schema::work::DeleteKB).AsString(),
                      QStringLiteral("1"));
         } else if (step == QLatin1String("set")) {
             retype(screen()->dedSyubetsuNM(), QStringLiteral("高橋次郎"));
@@ -248,7 +250,7 @@ void TestMemberRegistrationDialog::f11WithOnlyTheNumberedCode()
         press(Qt::Key_F11);
     }
     verifyMessages(m_env->messages);
-    QCOMPARE(m_env->service.calls(QStringLiteral("0200")), 0);
+    QCOMPARE(m_env->service.calls(krb::requests::UpdateKaiin), 0);
 }
 
 void TestMemberRegistrationDialog::leavingHides_data()
@@ -309,7 +311,7 @@ void TestMemberRegistrationDialog::commitRefused()
         m_env->expectErrorDialog(&rows);
         press(Qt::Key_F11);
         focusName = focused()->objectName();
-        QCOMPARE(krb::test::columnValues(screen()->cdsDTL, QStringLiteral("会員コード")),
+        QCOMPARE(krb::test::columnValues(screen()->cdsDTL, schema::kaiin::KaiinCD),
                  (QStringList{"00000001", "00000002", "00000003", "00000009"}));
         m_dialog->done(0);
     });

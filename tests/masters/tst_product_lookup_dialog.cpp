@@ -1,3 +1,4 @@
+#include "data/schema.h"
 #include "masters/product_lookup_dialog.h"
 #include "masters/product_registration_dialog.h"
 #include "masters/product_registration_screen.h"
@@ -17,6 +18,8 @@
 #include <functional>
 #include <memory>
 
+namespace schema = krb::schema;
+using Service = krb::test::FakeDataService;
 using krb::TfrmGTN1310;
 using krb::test::typeText;
 using krb::test::verifyMessages;
@@ -25,7 +28,7 @@ using Answer = krb::MessageLayer::Answer;
 
 namespace {
 
-const QString kCode = QStringLiteral("商品コード");
+const QString kCode = schema::syohin::SyohinCD;
 const QString kTitle = QStringLiteral("商品マスタ照会");
 
 QStringList shownCodes(TfrmGTN1310& lookup)
@@ -132,7 +135,7 @@ void TestProductLookupDialog::listsTheSellersAndCommonProducts()
     QVERIFY(!chosen);
     QCOMPARE(shown, codes);
     QCOMPARE(focus, m_lookup->grid());
-    QCOMPARE(m_env->service.requests, QStringList{QStringLiteral("GTN1300/0110")});
+    QCOMPARE(m_env->service.requests, QStringList{Service::name(krb::requests::FindSyohin)});
 }
 
 void TestProductLookupDialog::narrowing_data()
@@ -311,8 +314,9 @@ void TestProductLookupDialog::registrationThenRefetch()
     QVERIFY(!m_registration->isVisible());
     QCOMPARE(before, (QStringList{"000001", "000002", "000004"}));
     QCOMPARE(after, (QStringList{"000001", "000002", "000004", "000005"}));
-    QCOMPARE(krb::test::columnValues(m_env->tables.cdsMainSyohn, QStringLiteral("会員名略称")).last(),
-             QStringLiteral("山田"));
+    QCOMPARE(
+        krb::test::columnValues(m_env->tables.cdsMainSyohn, schema::syohin::KaiinRyakusyo).last(),
+        QStringLiteral("山田"));
 }
 
 QTEST_MAIN(TestProductLookupDialog)

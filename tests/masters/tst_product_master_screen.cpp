@@ -1,10 +1,11 @@
+#include "app_core/param_file.h"
+#include "data/schema.h"
 #include "data/table_layouts.h"
 #include "masters/product_master_screen.h"
 #include "product_rows.h"
 #include "screen_test_env.h"
 #include "shell/db_edit.h"
 #include "shell/field_colour.h"
-#include "app_core/param_file.h"
 #include "test_support.h"
 
 #include <QAction>
@@ -18,6 +19,8 @@
 
 #include <memory>
 
+namespace schema = krb::schema;
+using Service = krb::test::FakeDataService;
 using krb::DbEdit;
 using krb::FieldColour;
 using krb::MasterScreen;
@@ -34,8 +37,8 @@ using Answer = krb::MessageLayer::Answer;
 
 namespace {
 
-const QString kCode = QStringLiteral("商品コード");
-const QString kName = QStringLiteral("商品名");
+const QString kCode = schema::syohin::SyohinCD;
+const QString kName = schema::syohin::SyohinNM;
 const QString kDiscard = QStringLiteral("編集を破棄します。よろしいですか？");
 const QString kCommitQuestion = QStringLiteral("更新します、宜しいですか？");
 
@@ -147,7 +150,7 @@ void TestProductMasterScreen::loadShowsEveryProduct()
 {
     open();
     QCOMPARE(m_screen->windowTitle(), QStringLiteral("商品マスタメンテナンス"));
-    QCOMPARE(m_env->service.requests.value(0), QStringLiteral("GTN1300/0110"));
+    QCOMPARE(m_env->service.requests.value(0), Service::name(krb::requests::FindSyohin));
     QCOMPARE(m_screen->state(), MasterScreen::State::Editing);
     // Name order by default: ぶどう, みかん, りんご, バナナ.
     QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, kCode),
@@ -157,7 +160,7 @@ void TestProductMasterScreen::loadShowsEveryProduct()
     QCOMPARE(m_screen->gridModel()->index(0, 4).data().toString(), QStringLiteral("300"));
     QCOMPARE(m_screen->gridModel()->headerData(2, Qt::Horizontal).toString(),
              QStringLiteral("読　　み　　方"));
-    QCOMPARE(listValue(2, QStringLiteral("会員名略称")), QStringLiteral("山田"));
+    QCOMPARE(listValue(2, schema::syohin::KaiinRyakusyo), QStringLiteral("山田"));
     QCOMPARE(krb::fieldColour(m_screen->codeEdit()), FieldColour::Key);
     QCOMPARE(krb::fieldColour(m_screen->sellerEdit()), FieldColour::Fixed);
     QCOMPARE(krb::fieldColour(m_screen->sellerCodeEdit()), FieldColour::Key);
@@ -214,7 +217,7 @@ void TestProductMasterScreen::enterOrder()
     typeText(m_screen->sellerEdit(), QStringLiteral("山田"));
     press(Qt::Key_Return);
     QCOMPARE(focused(), button("btnMesaiSet"));
-    QCOMPARE(m_screen->cdsDTLE.FieldByName(QStringLiteral("会員名略称")).AsString(),
+    QCOMPARE(m_screen->cdsDTLE.FieldByName(schema::syohin::KaiinRyakusyo).AsString(),
              QStringLiteral("山田"));
     verifyMessages(m_env->messages);
 }
@@ -226,9 +229,9 @@ void TestProductMasterScreen::addChangeDeleteCommit()
     QCOMPARE(m_screen->cdsDTL.RecordCount(), 5);
     // Name order puts メロン after バナナ.
     QCOMPARE(listValue(5, kCode), QStringLiteral("000005"));
-    QCOMPARE(listValue(5, QStringLiteral("_INSERTKB")), QStringLiteral("1"));
-    QCOMPARE(listValue(5, QStringLiteral("_GYONO")), QStringLiteral("5"));
-    QCOMPARE(listValue(5, QStringLiteral("登録担当者コード")), QStringLiteral("USER01"));
+    QCOMPARE(listValue(5, schema::work::InsertKB), QStringLiteral("1"));
+    QCOMPARE(listValue(5, schema::work::GyoNo), QStringLiteral("5"));
+    QCOMPARE(listValue(5, schema::audit::TorokuTantoCD), QStringLiteral("USER01"));
     QCOMPARE(m_screen->codeEdit()->text(), QStringLiteral("000006"));
 
     takeRow(1);  // ぶどう
@@ -245,12 +248,12 @@ void TestProductMasterScreen::addChangeDeleteCommit()
     press(Qt::Key_Return);
     press(Qt::Key_Return);
     press(Qt::Key_Return);
-    QCOMPARE(listValue(1, QStringLiteral("単価")), QStringLiteral("350"));
-    QCOMPARE(listValue(1, QStringLiteral("_UPDATEKB")), QStringLiteral("1"));
+    QCOMPARE(listValue(1, schema::syohin::Tanka), QStringLiteral("350"));
+    QCOMPARE(listValue(1, schema::work::UpdateKB), QStringLiteral("1"));
 
     takeRow(3);  // りんご
     pressButton(m_screen.get(), "btnMesaiSakujyo");
-    QCOMPARE(listValue(3, QStringLiteral("_DELETEKB")), QStringLiteral("1"));
+    QCOMPARE(listValue(3, schema::work::DeleteKB), QStringLiteral("1"));
 
     m_env->messages.expect(Kind::YesNo, kCommitQuestion, Answer::Yes);
     m_env->messages.expect(Kind::Notice, QStringLiteral("正常に更新されました。"));
@@ -260,16 +263,16 @@ void TestProductMasterScreen::addChangeDeleteCommit()
     krb::ClientTable& stored = m_env->tables.cdsMainSyohn;
     QCOMPARE(krb::test::columnValues(stored, kCode),
              (QStringList{"000002", "000003", "000004", "000005"}));
-    QCOMPARE(krb::test::columnValues(stored, QStringLiteral("単価")),
+    QCOMPARE(krb::test::columnValues(stored, schema::syohin::Tanka),
              (QStringList{"80", "120", "350", "1500"}));
-    QCOMPARE(krb::test::columnValues(stored, QStringLiteral("商品名カタカナ")).last(),
+    QCOMPARE(krb::test::columnValues(stored, schema::syohin::SyohinKana).last(),
              QStringLiteral("ﾒﾛﾝ"));
     // Reloaded without marks, in the chosen order.
     QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, kCode),
              (QStringList{"000004", "000002", "000003", "000005"}));
-    for (const char* flag : {"_INSERTKB", "_UPDATEKB", "_DELETEKB"})
-        QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QLatin1String(flag)),
-                 QStringList(4, QString()));
+    for (const krb::FieldName flag :
+         {schema::work::InsertKB, schema::work::UpdateKB, schema::work::DeleteKB})
+        QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, flag), QStringList(4, QString()));
     QCOMPARE(m_screen->codeEdit()->text(), QStringLiteral("000006"));
 }
 
@@ -454,7 +457,7 @@ void TestProductMasterScreen::sellerFromMemberLookup()
     }
     verifyMessages(m_env->messages);
     QCOMPARE(m_screen->sellerCodeEdit()->text(), sellerCode);
-    const QString abbr = m_screen->cdsDTLE.FieldByName(QStringLiteral("会員名略称")).AsString();
+    const QString abbr = m_screen->cdsDTLE.FieldByName(schema::syohin::KaiinRyakusyo).AsString();
     QCOMPARE(abbr, chosen.isEmpty() ? (staleSlot.isEmpty() ? QString() : QStringLiteral("前"))
                                     : QStringLiteral("高橋"));
     QCOMPARE(m_screen->sellerEdit()->text(), abbr);
@@ -472,14 +475,14 @@ void TestProductMasterScreen::typingIntoSellerDropsIt()
     typeText(m_screen->sellerEdit(), QStringLiteral("田"));
     verifyMessages(m_env->messages);
     krb::ClientTable& row = m_screen->cdsDTLE;
-    QCOMPARE(row.FieldByName(QStringLiteral("会員コード")).AsString(), QString());
-    QCOMPARE(row.FieldByName(QStringLiteral("会員名")).AsString(), QString());
+    QCOMPARE(row.FieldByName(schema::syohin::KaiinCD).AsString(), QString());
+    QCOMPARE(row.FieldByName(schema::syohin::KaiinNM).AsString(), QString());
     QCOMPARE(m_screen->sellerCodeEdit()->text(), QString());
     QCOMPARE(m_screen->sellerEdit()->text(), QStringLiteral("田"));
     typeText(m_screen->sellerEdit(), QStringLiteral("中"));
     press(Qt::Key_Return);
-    QCOMPARE(row.FieldByName(QStringLiteral("会員名略称")).AsString(), QStringLiteral("田中"));
-    QCOMPARE(row.FieldByName(QStringLiteral("会員コード")).AsString(), QString());
+    QCOMPARE(row.FieldByName(schema::syohin::KaiinRyakusyo).AsString(), QStringLiteral("田中"));
+    QCOMPARE(row.FieldByName(schema::syohin::KaiinCD).AsString(), QString());
 }
 
 void TestProductMasterScreen::sortButtons_data()
@@ -561,7 +564,7 @@ void TestProductMasterScreen::commitFailures()
     QFETCH(bool, reloaded);
     QFETCH(bool, errorDialog);
 
-    m_env->service.force(QStringLiteral("0200"), result);
+    m_env->service.force(krb::requests::UpdateSyohin, result);
     open();
     addProduct(QStringLiteral("メロン"), QStringLiteral("ﾒﾛﾝ"), QStringLiteral("1500"));
     m_env->messages.expect(Kind::YesNo, kCommitQuestion, Answer::Yes);
@@ -571,7 +574,7 @@ void TestProductMasterScreen::commitFailures()
     press(Qt::Key_F11);
     verifyMessages(m_env->messages);
     if (errorDialog) QCOMPARE(shown, QStringList{QStringLiteral("E00003|更新処理に失敗しました。")});
-    QCOMPARE(m_env->service.calls(QStringLiteral("0200")), 1);
+    QCOMPARE(m_env->service.calls(krb::requests::UpdateSyohin), 1);
     QCOMPARE(m_env->tables.cdsMainSyohn.RecordCount(), 4);
     QCOMPARE(m_screen->cdsDTL.RecordCount(), reloaded ? 4 : 5);
     QVERIFY(m_screen->isEnabled());

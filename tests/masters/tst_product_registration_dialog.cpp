@@ -1,3 +1,4 @@
+#include "data/schema.h"
 #include "masters/product_registration_dialog.h"
 #include "masters/product_registration_screen.h"
 #include "product_rows.h"
@@ -11,6 +12,7 @@
 
 #include <memory>
 
+namespace schema = krb::schema;
 using krb::MasterScreen;
 using krb::TfrmGTN1320;
 using krb::test::focused;
@@ -24,7 +26,7 @@ using Answer = krb::MessageLayer::Answer;
 
 namespace {
 
-const QString kCode = QStringLiteral("商品コード");
+const QString kCode = schema::syohin::SyohinCD;
 
 }  // namespace
 
@@ -207,7 +209,7 @@ void TestProductRegistrationDialog::sellerLookup()
     press(Qt::Key_Return);
     verifyMessages(m_env->messages);
     QCOMPARE(focused(), button("btnMesaiSet"));
-    QCOMPARE(screen()->cdsDTLE.FieldByName(QStringLiteral("会員名")).AsString(), storedName);
+    QCOMPARE(screen()->cdsDTLE.FieldByName(schema::syohin::KaiinNM).AsString(), storedName);
     QCOMPARE(screen()->sellerCodeEdit()->text(),
              chosenName.isEmpty() ? QString() : QStringLiteral("00000007"));
 }

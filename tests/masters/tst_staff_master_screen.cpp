@@ -1,3 +1,4 @@
+#include "data/schema.h"
 #include "masters/staff_master_screen.h"
 #include "screen_test_env.h"
 #include "shell/db_edit.h"
@@ -11,6 +12,7 @@
 
 #include <memory>
 
+namespace schema = krb::schema;
 using krb::DbEdit;
 using krb::FieldColour;
 using krb::TfrmGTN1200;
@@ -26,9 +28,9 @@ using Answer = krb::MessageLayer::Answer;
 
 namespace {
 
-const QString kCode = QStringLiteral("担当者コード");
-const QString kName = QStringLiteral("担当者名");
-const QString kAbbr = QStringLiteral("担当者名略称");
+const QString kCode = schema::tanto::TantoCD;
+const QString kName = schema::tanto::TantoNM;
+const QString kAbbr = schema::tanto::TantoRyakusyo;
 const QString kCommitQuestion = QStringLiteral("更新します、宜しいですか？");
 const QString kUpdated = QStringLiteral("正常に更新されました。");
 
@@ -229,11 +231,11 @@ void TestStaffMasterScreen::addChangeDeleteCommitReload()
     takeRow(3);
     pressButton(m_screen.get(), "btnMesaiSakujyo");
 
-    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QStringLiteral("_UPDATEKB")),
+    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, schema::work::UpdateKB),
              (QStringList{"1", "", "", ""}));
-    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QStringLiteral("_DELETEKB")),
+    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, schema::work::DeleteKB),
              (QStringList{"", "", "1", ""}));
-    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QStringLiteral("_INSERTKB")),
+    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, schema::work::InsertKB),
              (QStringList{"", "", "", "1"}));
     QCOMPARE(m_env->tables.cdsMainTanto.RecordCount(), 3);
 
@@ -248,12 +250,12 @@ void TestStaffMasterScreen::addChangeDeleteCommitReload()
     QCOMPARE(krb::test::columnValues(table, kName),
              (QStringList{QStringLiteral("山田太一"), QStringLiteral("鈴木花子"),
                           QStringLiteral("高橋次郎")}));
-    QCOMPARE(krb::test::columnValues(table, QStringLiteral("登録担当者コード")).last(),
+    QCOMPARE(krb::test::columnValues(table, schema::audit::TorokuTantoCD).last(),
              QStringLiteral("USER01"));
     // Reloaded: the list is the table as applied, unmarked, and numbering goes on.
     QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, kName),
              krb::test::columnValues(table, kName));
-    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QStringLiteral("_UPDATEKB")),
+    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, schema::work::UpdateKB),
              QStringList(3, QString()));
     QCOMPARE(m_screen->dedSyubetsuCD()->text(), QStringLiteral("0005"));
     QCOMPARE(focused(), m_screen->dedSyubetsuNM());
@@ -307,7 +309,7 @@ void TestStaffMasterScreen::checks()
     if (markDeleted > 0) {
         takeRow(markDeleted);
         pressButton(m_screen.get(), "btnMesaiSakujyo");
-        QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QStringLiteral("_DELETEKB"))
+        QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, schema::work::DeleteKB)
                      .value(markDeleted - 1),
                  QStringLiteral("1"));
     }
@@ -349,7 +351,7 @@ void TestStaffMasterScreen::commitResult()
     QFETCH(QStringList, errors);
     QFETCH(bool, reloaded);
 
-    m_env->service.force(QStringLiteral("0200"), result);
+    m_env->service.force(krb::requests::UpdateTanto, result);
     if (withErrorRows)
         m_env->service.setError(
             QStringLiteral("E99999"), QStringLiteral("サーバーの拒否"));
@@ -366,9 +368,9 @@ void TestStaffMasterScreen::commitResult()
     press(Qt::Key_F11);
     verifyMessages(m_env->messages);
     QCOMPARE(shown, errors);
-    QCOMPARE(m_env->service.calls(QStringLiteral("0100")), reloaded ? 2 : 1);
+    QCOMPARE(m_env->service.calls(krb::requests::GetTantoMaster), reloaded ? 2 : 1);
     QCOMPARE(m_screen->cdsDTL.RecordCount(), reloaded ? 3 : 4);
-    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QStringLiteral("_INSERTKB")).last(),
+    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, schema::work::InsertKB).last(),
              reloaded ? QString() : QStringLiteral("1"));
     QCOMPARE(m_screen->state(), krb::MasterScreen::State::Editing);
     QVERIFY(m_screen->isEnabled());

@@ -1,3 +1,4 @@
+#include "data/schema.h"
 #include "masters/master_screens_registration.h"
 #include "masters/tax_rate_master_screen.h"
 #include "screen_test_env.h"
@@ -15,6 +16,7 @@
 
 #include <memory>
 
+namespace schema = krb::schema;
 using krb::DbEdit;
 using krb::FieldColour;
 using krb::MasterScreen;
@@ -32,9 +34,9 @@ using Answer = krb::MessageLayer::Answer;
 
 namespace {
 
-const QString kGyoNo = QStringLiteral("行番号");
-const QString kStart = QStringLiteral("開始日");
-const QString kEnd = QStringLiteral("終了日");
+const QString kGyoNo = schema::zeiritsu::GyoBango;
+const QString kStart = schema::zeiritsu::KaishiBi;
+const QString kEnd = schema::zeiritsu::SyuryoBi;
 const QString kCommitQuestion = QStringLiteral("更新します、宜しいですか？");
 const QString kUpdated = QStringLiteral("正常に更新されました。");
 const QString kDiscard = QStringLiteral("編集を破棄します。よろしいですか？");
@@ -162,7 +164,7 @@ void TestTaxRateMasterScreen::opensWithList()
     QCOMPARE(m_screen->ckbUseFlg()->text(), QStringLiteral("有効"));
     // A new row starts not in use, and that alone is no edit.
     QVERIFY(!m_screen->ckbUseFlg()->isChecked());
-    QCOMPARE(m_screen->cdsDTLE_ORG.FieldByName(QStringLiteral("使用フラグ")).AsString(),
+    QCOMPARE(m_screen->cdsDTLE_ORG.FieldByName(schema::zeiritsu::ShiyoFlag).AsString(),
              QStringLiteral("0"));
     for (DbEdit* edit : {m_screen->dedGyoNo(), m_screen->dedSTdate(), m_screen->dedZeiRitsu()})
         QVERIFY(!edit->testAttribute(Qt::WA_InputMethodEnabled));
@@ -314,7 +316,7 @@ void TestTaxRateMasterScreen::inputCheck()
     if (markDeleted > 0) {
         takeRow(markDeleted);
         pressButton(m_screen.get(), "btnMesaiSakujyo");
-        QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QStringLiteral("_DELETEKB"))
+        QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, schema::work::DeleteKB)
                      .value(markDeleted - 1),
                  QStringLiteral("1"));
         m_screen->dedGyoNo()->setFocus();
@@ -330,10 +332,9 @@ void TestTaxRateMasterScreen::inputCheck()
     if (error.isEmpty()) {
         QCOMPARE(m_screen->cdsDTL.RecordCount(), 4);
         QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, kGyoNo).last(), QStringLiteral("04"));
-        QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QStringLiteral("_INSERTKB")).last(),
+        QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, schema::work::InsertKB).last(),
                  QStringLiteral("1"));
-        QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QStringLiteral("レコード削除フラグ"))
-                     .last(),
+        QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, schema::audit::SakujoFlag).last(),
                  QStringLiteral("0"));
         // The edit area starts afresh, numbered from the new highest row.
         QCOMPARE(m_screen->dedGyoNo()->text(), QStringLiteral("05"));
@@ -395,7 +396,7 @@ void TestTaxRateMasterScreen::ownPeriodNeverConflicts()
     verifyMessages(m_env->messages);
     QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, kStart).value(1),
              QStringLiteral("2014/05/01"));
-    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QStringLiteral("_UPDATEKB")),
+    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, schema::work::UpdateKB),
              (QStringList{"", "1", ""}));
 }
 
@@ -421,7 +422,7 @@ void TestTaxRateMasterScreen::rateFieldRange()
     if (!taken) m_env->messages.expect(Kind::Error, QStringLiteral("0 から 100 の範囲"));
     press(Qt::Key_Return);
     verifyMessages(m_env->messages);
-    const krb::Field field = m_screen->cdsDTLE.FieldByName(QStringLiteral("消費税率"));
+    const krb::Field field = m_screen->cdsDTLE.FieldByName(schema::zeiritsu::Zeiritsu);
     if (taken) {
         QCOMPARE(field.AsFloat(), typed.toDouble());
         QCOMPARE(focused(), button("btnMesaiSet"));
@@ -436,7 +437,7 @@ void TestTaxRateMasterScreen::deleteAndClearFocusTheList()
     open();
     takeRow(3);
     pressButton(m_screen.get(), "btnMesaiSakujyo");
-    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QStringLiteral("_DELETEKB")).value(2),
+    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, schema::work::DeleteKB).value(2),
              QStringLiteral("1"));
     QCOMPARE(focused(), m_screen->grid());
     // The emptied edit area was not numbered, so taking a row asks nothing.
@@ -472,14 +473,14 @@ void TestTaxRateMasterScreen::addChangeDeleteCommitReload()
 
     krb::ClientTable& table = m_env->tables.cdsMainZeikn;
     QCOMPARE(krb::test::columnValues(table, kGyoNo), (QStringList{"02", "03", "04"}));
-    QCOMPARE(krb::test::columnValues(table, QStringLiteral("使用フラグ")),
+    QCOMPARE(krb::test::columnValues(table, schema::zeiritsu::ShiyoFlag),
              (QStringList{"1", "1", "1"}));
-    QCOMPARE(krb::test::columnValues(table, QStringLiteral("消費税率")).last(),
+    QCOMPARE(krb::test::columnValues(table, schema::zeiritsu::Zeiritsu).last(),
              QStringLiteral("10"));
     QCOMPARE(krb::test::columnValues(table, kStart).last(), QStringLiteral("2030/01/01"));
     QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, kGyoNo),
              krb::test::columnValues(table, kGyoNo));
-    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QStringLiteral("_INSERTKB")),
+    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, schema::work::InsertKB),
              QStringList(3, QString()));
     QCOMPARE(m_screen->dedGyoNo()->text(), QStringLiteral("05"));
     // Committing alone does not touch the rates in force.
@@ -503,7 +504,7 @@ void TestTaxRateMasterScreen::loadResult()
     QFETCH(int, result);
     QFETCH(QString, message);
 
-    if (result != 0) m_env->service.force(QStringLiteral("0100"), result);
+    if (result != 0) m_env->service.force(krb::requests::GetZeiritsuMaster, result);
     if (!message.isEmpty()) m_env->messages.expect(Kind::Error, message);
     open({});
     verifyMessages(m_env->messages);
@@ -528,7 +529,7 @@ void TestTaxRateMasterScreen::commitFailure()
     QFETCH(int, result);
     QFETCH(bool, locked);
 
-    m_env->service.force(QStringLiteral("0200"), result);
+    m_env->service.force(krb::requests::UpdateZeiritsu, result);
     open();
     keyRow(true, "20300101", "20301231", "10");
     press(Qt::Key_Return);
@@ -542,9 +543,9 @@ void TestTaxRateMasterScreen::commitFailure()
     press(Qt::Key_F11);
     verifyMessages(m_env->messages);
     if (result != -999) QCOMPARE(shown, QStringList{QStringLiteral("E00003|更新処理に失敗しました。")});
-    QCOMPARE(m_env->service.calls(QStringLiteral("0100")), 1);
+    QCOMPARE(m_env->service.calls(krb::requests::GetZeiritsuMaster), 1);
     // Not reloaded: the added row is still there.
-    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QStringLiteral("_INSERTKB")).last(),
+    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, schema::work::InsertKB).last(),
              QStringLiteral("1"));
     QCOMPARE(m_screen->state(),
              locked ? MasterScreen::State::Locked : MasterScreen::State::Editing);

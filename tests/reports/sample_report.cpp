@@ -1,5 +1,6 @@
 #include "sample_report.h"
 
+#include "data/schema.h"
 #include "data/table_field.h"
 #include "report_model/display_format.h"
 
@@ -12,22 +13,21 @@ constexpr double kWidth = 184.6;  // A4 less the side margins
 
 SampleReport::SampleReport()
 {
-    m_lines.SetDeclaredFields({FieldDef::integer(QStringLiteral("_GYONO")),
-                               FieldDef::text(QStringLiteral("商品名1"), 50),
-                               FieldDef::currency(QStringLiteral("金額1")),
-                               FieldDef::text(QStringLiteral("買主略称"), 10),
-                               FieldDef::text(QStringLiteral("商品名2"), 50),
-                               FieldDef::currency(QStringLiteral("金額2")),
-                               FieldDef::text(QStringLiteral("売主略称"), 10)});
+    m_lines.SetDeclaredFields(
+        {FieldDef::integer(schema::work::GyoNo), FieldDef::text(QStringLiteral("商品名1"), 50),
+         FieldDef::currency(QStringLiteral("金額1")),
+         FieldDef::text(QStringLiteral("買主略称"), 10),
+         FieldDef::text(QStringLiteral("商品名2"), 50), FieldDef::currency(QStringLiteral("金額2")),
+         FieldDef::text(QStringLiteral("売主略称"), 10)});
     m_lines.CreateDataSet();
-    m_header.SetDeclaredFields({FieldDef::text(QStringLiteral("主催名"), 50),
-                                FieldDef::text(QStringLiteral("会員名略称"), 10),
-                                FieldDef::currency(QStringLiteral("売上合計"))});
+    m_header.SetDeclaredFields({FieldDef::text(schema::keisan::ShusaiNM, 50),
+                                FieldDef::text(schema::kaiin::KaiinRyakusyo, 10),
+                                FieldDef::currency(schema::keisan::UriageGokei)});
     m_header.CreateDataSet();
     m_header.Append();
-    m_header.FieldByName(QStringLiteral("主催名")).SetAsString(QStringLiteral("山田交換会"));
-    m_header.FieldByName(QStringLiteral("会員名略称")).SetAsString(QStringLiteral("山田商店"));
-    m_header.FieldByName(QStringLiteral("売上合計"))
+    m_header.FieldByName(schema::keisan::ShusaiNM).SetAsString(QStringLiteral("山田交換会"));
+    m_header.FieldByName(schema::kaiin::KaiinRyakusyo).SetAsString(QStringLiteral("山田商店"));
+    m_header.FieldByName(schema::keisan::UriageGokei)
         .SetAsCurrency(Currency::fromRaw(12345678'5000));
     m_header.Post();
     build();
@@ -38,7 +38,7 @@ void SampleReport::addLines(const QList<Line>& lines)
     for (const Line& line : lines) {
         const int number = m_lines.RecordCount() + 1;
         m_lines.Append();
-        m_lines.FieldByName(QStringLiteral("_GYONO")).SetAsInteger(number);
+        m_lines.FieldByName(schema::work::GyoNo).SetAsInteger(number);
         m_lines.FieldByName(QStringLiteral("商品名1")).SetAsString(line.product1);
         m_lines.FieldByName(QStringLiteral("金額1")).SetAsString(line.amount1);
         m_lines.FieldByName(QStringLiteral("買主略称")).SetAsString(line.buyer);
@@ -75,18 +75,17 @@ void SampleReport::build()
         ReportItem::label(QStringLiteral("qrlPage"), QRectF(140, 0, 44.6, 6), QString(), {9},
                           Align::Right),
         ReportItem::field(QStringLiteral("qrdShusai"), QRectF(0, 11, kWidth, 8), &m_header,
-                          QStringLiteral("主催名"), {}, {16}, Align::Center),
+                          schema::keisan::ShusaiNM, {}, {16}, Align::Center),
         ReportItem::field(QStringLiteral("qrdKaiin"), QRectF(120, 20, 50, 7), &m_header,
-                          QStringLiteral("会員名略称"), {}, {14, true}, Align::Right),
-        ReportItem::label(QStringLiteral("qrlSama"), QRectF(172, 20, 10, 7),
-                          QStringLiteral("様"), {14}),
+                          schema::kaiin::KaiinRyakusyo, {}, {14, true}, Align::Right),
+        ReportItem::label(QStringLiteral("qrlSama"), QRectF(172, 20, 10, 7), QStringLiteral("様"),
+                          {14}),
         ReportItem::label(QStringLiteral("qrlUriage"), QRectF(0, 20, 30, 6),
                           QStringLiteral("売上合計"), {10}),
         ReportItem::field(QStringLiteral("qrdUriage"), QRectF(30, 20, 40, 6), &m_header,
-                          QStringLiteral("売上合計"), QStringLiteral("#,##0"), {10},
-                          Align::Right),
+                          schema::keisan::UriageGokei, QStringLiteral("#,##0"), {10}, Align::Right),
         ReportItem::field(QStringLiteral("qrdFirstLine"), QRectF(0, 28, 40, 6), &m_lines,
-                          QStringLiteral("_GYONO"), QStringLiteral("0行目から"), {9}),
+                          schema::work::GyoNo, QStringLiteral("0行目から"), {9}),
         ReportItem::label(QStringLiteral("qrlHead1"), QRectF(8, 37, 50, 6),
                           QStringLiteral("品      種        名"), {9}),
         ReportItem::label(QStringLiteral("qrlHead2"), QRectF(58, 37, 25, 6),
@@ -100,7 +99,7 @@ void SampleReport::build()
     d.detail.heightMm = 7;
     d.detail.items = {
         ReportItem::field(QStringLiteral("qrdGyono"), QRectF(0, 0, 7, 7), &m_lines,
-                          QStringLiteral("_GYONO"), {}, {9}, Align::Right),
+                          schema::work::GyoNo, {}, {9}, Align::Right),
         ReportItem::field(QStringLiteral("qrd商品名1"), QRectF(8, 0, 50, 7), &m_lines,
                           QStringLiteral("商品名1"), {}, {9}),
         ReportItem::field(QStringLiteral("qrd金額1"), QRectF(58, 0, 25, 7), &m_lines,

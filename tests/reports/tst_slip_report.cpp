@@ -1,4 +1,5 @@
 #include "data/currency.h"
+#include "data/schema.h"
 #include "data/table_layouts.h"
 #include "pdf_text.h"
 #include "platform/pdf_printer_settings.h"
@@ -15,6 +16,7 @@
 
 #include <memory>
 
+namespace schema = krb::schema;
 using krb::ClientTable;
 using krb::Currency;
 using krb::PdfPrinterSettings;
@@ -244,9 +246,9 @@ void TestSlipReport::nothingFound()
     QVERIFY(!form.PrintExecute(rows()));
 
     ClientTable& errors = m_env->errorModule.cdsError;
-    QCOMPARE(krb::test::columnValues(errors, QStringLiteral("ERRORCD")),
+    QCOMPARE(krb::test::columnValues(errors, schema::errors::ErrorCD),
              QStringList{QStringLiteral("伝票")});
-    QCOMPARE(krb::test::columnValues(errors, QStringLiteral("ERRORMSG")),
+    QCOMPARE(krb::test::columnValues(errors, schema::errors::ErrorMsg),
              QStringList{QStringLiteral("該当印刷物")});
     QVERIFY(m_env->messages.shown().isEmpty());
 }
@@ -271,7 +273,7 @@ void TestSlipReport::failedRequest()
             QStringLiteral("000001"), 2);
     addRow(QStringLiteral("青木"), QStringLiteral("2024/05/10"), QStringLiteral("000001"));
     addRow(QStringLiteral("青木"), QStringLiteral("2024/05/10"), QStringLiteral("000001"));
-    m_env->service.force(QStringLiteral("1510"), result);
+    m_env->service.force(krb::requests::GetDempyoMeisai, result);
     QStringList shownRows;
     if (result == krb::service::kConnectionLost)
         m_env->messages.expect(ScriptedMessages::Kind::Error, QStringLiteral("セッションが切断"));
@@ -283,10 +285,10 @@ void TestSlipReport::failedRequest()
 
     if (result == krb::service::kErrors)
         QCOMPARE(shownRows.first(), QStringLiteral("E00003|抽出に失敗しました。"));
-    QCOMPARE(krb::test::columnValues(m_env->errorModule.cdsError, QStringLiteral("ERRORCD")),
+    QCOMPARE(krb::test::columnValues(m_env->errorModule.cdsError, schema::errors::ErrorCD),
              errorCodes);
     // The first failure ends the run.
-    QCOMPARE(m_env->service.calls(QStringLiteral("1510")), 1);
+    QCOMPARE(m_env->service.calls(krb::requests::GetDempyoMeisai), 1);
 }
 
 void TestSlipReport::printModeWritesThePdfPrinterFile()
@@ -334,8 +336,9 @@ void TestSlipReport::printerNotInstalledFails()
 
     ClientTable& errors = m_env->errorModule.cdsError;
     errors.First();
-    QCOMPARE(errors.FieldByName(QStringLiteral("ERRORCD")).AsString(), QStringLiteral("計算書"));
-    QCOMPARE(errors.FieldByName(QStringLiteral("ERRORMSG")).AsString(), QStringLiteral("出力処理失敗"));
+    QCOMPARE(errors.FieldByName(schema::errors::ErrorCD).AsString(), QStringLiteral("計算書"));
+    QCOMPARE(errors.FieldByName(schema::errors::ErrorMsg).AsString(),
+             QStringLiteral("出力処理失敗"));
 }
 
 QTEST_MAIN(TestSlipReport)

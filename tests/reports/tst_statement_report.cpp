@@ -1,3 +1,4 @@
+#include "data/schema.h"
 #include "data/table_layouts.h"
 #include "platform/pdf_printer_settings.h"
 #include "reports/report_output.h"
@@ -18,6 +19,8 @@
 
 #include <memory>
 
+namespace schema = krb::schema;
+using Service = krb::test::FakeDataService;
 using krb::ClientTable;
 using krb::PrintedBand;
 using krb::ReportDocument;
@@ -166,8 +169,8 @@ int TestStatementReport::run(TfrmGTN1120PR1& report, const QString& member,
 {
     ClientTable condition;
     setCondition(condition,
-                 {QStringLiteral("主催名"), QStringLiteral("開始日付"), QStringLiteral("終了日付"),
-                  QStringLiteral("略称")},
+                 {schema::keisan::ShusaiNM, schema::queryConditions::KaishiHizuke,
+                  schema::queryConditions::SyuryoHizuke, schema::queryConditions::Ryakusyo},
                  {kOrg, start, end, member});
     int pages = -1;
     expectPreview(&pages);
@@ -355,15 +358,15 @@ void TestStatementReport::summingBeyondTheCurrencyFails()
     sale(kYamada, kSuzuki, QStringLiteral("皿"), second);
     TfrmGTN1120PR1 report(m_env->context());
     ClientTable condition;
-    setCondition(condition, {QStringLiteral("主催名"), QStringLiteral("略称")}, {kOrg, kYamada});
+    setCondition(condition, {schema::keisan::ShusaiNM, schema::queryConditions::Ryakusyo},
+                 {kOrg, kYamada});
     if (!fails) expectPreview();
 
     QCOMPARE(report.PrintExecute(condition), !fails);
 
     krb::ClientTable& errors = m_env->errorModule.cdsError;
-    QCOMPARE(krb::test::columnValues(errors, QStringLiteral("ERRORMSG")),
-             fails ? QStringList({QStringLiteral("出力処理失敗"),
-                                  krb::CurrencyOverflow::message()})
+    QCOMPARE(krb::test::columnValues(errors, schema::errors::ErrorMsg),
+             fails ? QStringList({QStringLiteral("出力処理失敗"), krb::CurrencyOverflow::message()})
                    : QStringList());
     if (!fails)
         QCOMPARE(headerText(report.document(), 0, "qrd売上合計"),
@@ -406,7 +409,7 @@ void TestStatementReport::fetchFailureStillPrints()
     QFETCH(QString, shown);
 
     sales(kYamada, kSuzuki, 3);
-    m_env->service.force(QStringLiteral("1520"), result);
+    m_env->service.force(krb::requests::GetKeisanSyoMeisai, result);
     if (serverRows)
         m_env->service.setError(
             QStringLiteral("ORA01017"), QStringLiteral("ログオンが拒否されました。"));
@@ -425,7 +428,8 @@ void TestStatementReport::fetchFailureStillPrints()
     TfrmGTN1120PR1 report(m_env->context());
 
     QCOMPARE(run(report, kYamada), 1);
-    QCOMPARE(m_env->service.requests, QStringList({QStringLiteral("GTN1000/1520")}));
+    QCOMPARE(m_env->service.requests,
+             QStringList({Service::name(krb::requests::GetKeisanSyoMeisai)}));
     QCOMPARE(report.document().lineCount(), 0);
     if (serverRows) QCOMPARE(rows, QStringList({shown.section(u'|', 1)}));
     else if (!shown.isEmpty()) QCOMPARE(rows, QStringList({shown}));
@@ -445,7 +449,8 @@ void TestStatementReport::printsAtPrinterIndex()
     report.output().setBinFolder(dir.path());
     report.setPrinterIndex(1);  // the PDF printer after the one system printer
     ClientTable condition;
-    setCondition(condition, {QStringLiteral("主催名"), QStringLiteral("略称")}, {kOrg, kYamada});
+    setCondition(condition, {schema::keisan::ShusaiNM, schema::queryConditions::Ryakusyo},
+                 {kOrg, kYamada});
 
     QVERIFY(report.PrintExecute(condition));
 
@@ -463,15 +468,17 @@ void TestStatementReport::outputFailureIsReported()
     report.output().setPrinters(krb::PrinterList({QStringLiteral("経理 LBP-1")}));
     report.setPrinterIndex(-1);  // the chosen printer is no longer installed
     ClientTable condition;
-    setCondition(condition, {QStringLiteral("主催名"), QStringLiteral("略称")}, {kOrg, kYamada});
+    setCondition(condition, {schema::keisan::ShusaiNM, schema::queryConditions::Ryakusyo},
+                 {kOrg, kYamada});
 
     QVERIFY(!report.PrintExecute(condition));
 
     krb::ClientTable& errors = m_env->errorModule.cdsError;
-    QCOMPARE(krb::test::columnValues(errors, QStringLiteral("ERRORCD")),
+    QCOMPARE(krb::test::columnValues(errors, schema::errors::ErrorCD),
              QStringList({QStringLiteral("計算書"), QStringLiteral("計算書")}));
-    QCOMPARE(krb::test::columnValues(errors, QStringLiteral("ERRORMSG")),
-             QStringList({QStringLiteral("出力処理失敗"), QStringLiteral("指定されたプリンターはインストールされていません。")}));
+    QCOMPARE(krb::test::columnValues(errors, schema::errors::ErrorMsg),
+             QStringList({QStringLiteral("出力処理失敗"),
+                          QStringLiteral("指定されたプリンターはインストールされていません。")}));
     verifyMessages(m_env->messages);
 }
 
@@ -487,7 +494,8 @@ void TestStatementReport::severalMembersEachFromNewPage()
          QStringLiteral("2024/06/01"));
 
     ClientTable condition;
-    setCondition(condition, {QStringLiteral("開始日付"), QStringLiteral("終了日付")},
+    setCondition(condition,
+                 {schema::queryConditions::KaishiHizuke, schema::queryConditions::SyuryoHizuke},
                  {QStringLiteral("2024/05/01"), QStringLiteral("2024/05/31")});
     ClientTable members(QStringLiteral("cdsList"), krb::layouts::slipMemberList().fields);
     krb::test::fillTable(members, {{kOrg, kDay, {}, kYamada, codeOf(kYamada), {}},
@@ -532,7 +540,8 @@ void TestStatementReport::variantWithoutLinesRaisesNoError()
 {
     sales(kSuzuki, kSato, 3);
     ClientTable condition;
-    setCondition(condition, {QStringLiteral("開始日付"), QStringLiteral("終了日付")},
+    setCondition(condition,
+                 {schema::queryConditions::KaishiHizuke, schema::queryConditions::SyuryoHizuke},
                  {kDay, kDay});
     ClientTable members(QStringLiteral("cdsList"), krb::layouts::slipMemberList().fields);
     krb::test::fillTable(members, {{kOrg, kDay, {}, kYamada, {}, {}}});
@@ -560,7 +569,8 @@ void TestStatementReport::pdfHoldsTitleAndTotals()
     const QString path = dir.filePath(QStringLiteral("計算書.pdf"));
     report.setPdfFile(path);
     ClientTable condition;
-    setCondition(condition, {QStringLiteral("主催名"), QStringLiteral("略称")}, {kOrg, kYamada});
+    setCondition(condition, {schema::keisan::ShusaiNM, schema::queryConditions::Ryakusyo},
+                 {kOrg, kYamada});
 
     QVERIFY(report.PrintExecute(condition));
 

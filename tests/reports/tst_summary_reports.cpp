@@ -1,3 +1,4 @@
+#include "data/schema.h"
 #include "pdf_text.h"
 #include "platform/pdf_printer_settings.h"
 #include "platform/printer_list.h"
@@ -17,6 +18,7 @@
 
 #include <memory>
 
+namespace schema = krb::schema;
 using krb::PdfPrinterSettings;
 using krb::PrinterList;
 using krb::ReportDocument;
@@ -374,9 +376,9 @@ void TestSummaryReports::failedRequest()
 
     if (serviceRows)
         m_env->service.setError(QStringLiteral("E10001"), QStringLiteral("検索できません"));
-    m_env->service.force(kind == QLatin1String("daily") ? QStringLiteral("1530")
-                                                                : QStringLiteral("1540"),
-                                 result);
+    m_env->service.force(kind == QLatin1String("daily") ? krb::requests::GetNichiSyukei
+                                                        : krb::requests::GetKikanSyukei,
+                         result);
     QStringList shown;
     if (result == krb::service::kConnectionLost)
         m_env->messages.expect(ScriptedMessages::Kind::Error, QStringLiteral("セッションが切断"));
@@ -392,8 +394,8 @@ void TestSummaryReports::failedRequest()
     krb::ClientTable& table = m_env->errorModule.cdsError;
     QStringList rows;
     for (table.First(); !table.Eof(); table.Next())
-        rows << table.FieldByName(QStringLiteral("ERRORCD")).AsString() + u'|'
-                    + table.FieldByName(QStringLiteral("ERRORMSG")).AsString();
+        rows << table.FieldByName(schema::errors::ErrorCD).AsString() + u'|'
+                    + table.FieldByName(schema::errors::ErrorMsg).AsString();
     QCOMPARE(rows, errors);
 }
 
@@ -420,9 +422,9 @@ void TestSummaryReports::totalsBeyondTheCurrency()
     for (const char* slip : {"000901", "000902"}) {
         sale(lines, kYamada, QStringLiteral("2024/05/10"), QString::fromLatin1(slip), kAoki,
              kChiba, 1);
-        QVERIFY(lines.Locate(QStringLiteral("伝票番号"), QString::fromLatin1(slip)));
+        QVERIFY(lines.Locate(schema::keisan::DempyoNo, QString::fromLatin1(slip)));
         lines.Edit();
-        lines.FieldByName(QStringLiteral("金額")).SetAsString(QStringLiteral("600000000000000"));
+        lines.FieldByName(schema::keisan::Kingaku).SetAsString(QStringLiteral("600000000000000"));
         lines.Post();
     }
     // A "SYS" row is shown as its message alone.
@@ -438,7 +440,7 @@ void TestSummaryReports::totalsBeyondTheCurrency()
     QVERIFY(!form->PrintExecute(request));
 
     QCOMPARE(shown, krb::CurrencyOverflow::message());
-    QCOMPARE(krb::test::columnValues(m_env->errorModule.cdsError, QStringLiteral("ERRORCD")),
+    QCOMPARE(krb::test::columnValues(m_env->errorModule.cdsError, schema::errors::ErrorCD),
              QStringList{QStringLiteral("SYS00003")});
     QCOMPARE(form->document().pageCount(), 0);
 }
@@ -559,9 +561,9 @@ void TestSummaryReports::pdfFolderMissing()
                                         QStringLiteral("一覧.pdf")})));
 
     krb::ClientTable& errors = m_env->errorModule.cdsError;
-    QCOMPARE(krb::test::columnValues(errors, QStringLiteral("ERRORCD")),
+    QCOMPARE(krb::test::columnValues(errors, schema::errors::ErrorCD),
              QStringList{QStringLiteral("計算書")});
-    QCOMPARE(krb::test::columnValues(errors, QStringLiteral("ERRORMSG")),
+    QCOMPARE(krb::test::columnValues(errors, schema::errors::ErrorMsg),
              QStringList{QStringLiteral("PDF出力先")});
     QVERIFY(binFiles().isEmpty());
     QVERIFY(form.writtenFile().isEmpty());
@@ -581,8 +583,8 @@ void TestSummaryReports::pdfSettingsNotWritable()
 
     krb::ClientTable& errors = m_env->errorModule.cdsError;
     errors.First();
-    QCOMPARE(errors.FieldByName(QStringLiteral("ERRORCD")).AsString(), QStringLiteral("計算書"));
-    QCOMPARE(errors.FieldByName(QStringLiteral("ERRORMSG")).AsString(),
+    QCOMPARE(errors.FieldByName(schema::errors::ErrorCD).AsString(), QStringLiteral("計算書"));
+    QCOMPARE(errors.FieldByName(schema::errors::ErrorMsg).AsString(),
              QStringLiteral("出力処理失敗"));
     QVERIFY(binFiles().isEmpty());
 }

@@ -1,3 +1,4 @@
+#include "data/schema.h"
 #include "shell/client_table_model.h"
 #include "test_support.h"
 
@@ -6,6 +7,7 @@
 
 #include <memory>
 
+namespace schema = krb::schema;
 using krb::ClientTable;
 using krb::ClientTableModel;
 using krb::FieldDef;
@@ -269,11 +271,10 @@ void TestClientTableModel::columnFormats()
 
 void TestClientTableModel::workRowStyle()
 {
-    ClientTable table(QStringLiteral("t"),
-                      {FieldDef::text(QStringLiteral("CD"), 4),
-                       FieldDef::text(QStringLiteral("_DELETEKB"), 1),
-                       FieldDef::text(QStringLiteral("_INSERTKB"), 1),
-                       FieldDef::text(QStringLiteral("_UPDATEKB"), 1)});
+    ClientTable table(QStringLiteral("t"), {FieldDef::text(QStringLiteral("CD"), 4),
+                                            FieldDef::text(schema::work::DeleteKB, 1),
+                                            FieldDef::text(schema::work::InsertKB, 1),
+                                            FieldDef::text(schema::work::UpdateKB, 1)});
     krb::test::fillTable(table, {{"01"}, {"02", "1"}, {"03", "", "1"}, {"04", "", "", "1"},
                                  {"05", "1", "", "1"}, {"06", "x", "0", ""}});
     table.First();

@@ -1,4 +1,5 @@
 #include "data/client_table.h"
+#include "data/schema.h"
 #include "screen_test.h"
 #include "scripted_messages.h"
 #include "shell/date_field.h"
@@ -13,6 +14,7 @@
 
 #include <memory>
 
+namespace schema = krb::schema;
 using krb::ClientTable;
 using krb::DateField;
 using krb::DbEdit;
@@ -25,8 +27,8 @@ using Kind = krb::test::ScriptedMessages::Kind;
 
 namespace {
 
-const QString kStart = QStringLiteral("開始日付");
-const QString kEnd = QStringLiteral("終了日付");
+const QString kStart = schema::queryConditions::KaishiHizuke;
+const QString kEnd = schema::queryConditions::SyuryoHizuke;
 const QString kUnreadable =
     QStringLiteral("変換できない日付形式、または変換不可の日付が入力されました。");
 

@@ -1,4 +1,5 @@
 #include "data/client_table.h"
+#include "data/schema.h"
 #include "screen_test.h"
 #include "scripted_messages.h"
 #include "shell/client_table_model.h"
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+namespace schema = krb::schema;
 using krb::ClientTable;
 using krb::DbEdit;
 using krb::FieldDef;
@@ -23,9 +25,9 @@ using Kind = ScriptedMessages::Kind;
 
 namespace {
 
-const QString kName = QStringLiteral("会員名略称");
-const QString kAmount = QStringLiteral("金額");
-const QString kRate = QStringLiteral("消費税率");
+const QString kName = schema::kaiin::KaiinRyakusyo;
+const QString kAmount = schema::keisan::Kingaku;
+const QString kRate = schema::zeiritsu::Zeiritsu;
 const QString kCount = QStringLiteral("件数");
 
 // A member-like table: a 10-byte name, an amount, a rate between 0 and 100, a count.
@@ -391,31 +393,28 @@ void TestDbControls::lookupComboMovesTheList()
 
 void TestDbControls::lookupComboWritesKey()
 {
-    ClientTable staff(QStringLiteral("staff"),
-                      {FieldDef::text(QStringLiteral("担当者コード"), 4),
-                       FieldDef::text(QStringLiteral("担当者名"), 50)});
+    ClientTable staff(QStringLiteral("staff"), {FieldDef::text(schema::tanto::TantoCD, 4),
+                                                FieldDef::text(schema::tanto::TantoNM, 50)});
     krb::test::fillTable(staff, {{QStringLiteral("0001"), QStringLiteral("山田太郎")},
                                  {QStringLiteral("0002"), QStringLiteral("鈴木花子")}});
-    ClientTable search(QStringLiteral("search"),
-                       {FieldDef::text(QStringLiteral("担当者コード"), 4)});
+    ClientTable search(QStringLiteral("search"), {FieldDef::text(schema::tanto::TantoCD, 4)});
     krb::test::fillTable(search, {{QStringLiteral("0002")}});
 
     krb::DbLookupCombo combo;
-    combo.setListSource(&staff, QStringLiteral("担当者名"), QStringLiteral("担当者コード"));
-    combo.setDataField(&search, QStringLiteral("担当者コード"));
+    combo.setListSource(&staff, schema::tanto::TantoNM, schema::tanto::TantoCD);
+    combo.setDataField(&search, schema::tanto::TantoCD);
     QCOMPARE(combo.keys(), (QStringList{QStringLiteral("0001"), QStringLiteral("0002")}));
     QCOMPARE(combo.currentText(), QStringLiteral("鈴木花子"));
 
     QTest::keyClick(&combo, Qt::Key_Up);
     QCOMPARE(search.TableState(), ClientTable::State::Edit);
-    QCOMPARE(search.FieldByName(QStringLiteral("担当者コード")).AsString(),
-             QStringLiteral("0001"));
+    QCOMPARE(search.FieldByName(schema::tanto::TantoCD).AsString(), QStringLiteral("0001"));
     QCOMPARE(staff.RecNo(), 1);
     search.Post();
 
     // A key that is not in the list shows no item.
     search.Edit();
-    search.FieldByName(QStringLiteral("担当者コード")).SetAsString(QStringLiteral("0009"));
+    search.FieldByName(schema::tanto::TantoCD).SetAsString(QStringLiteral("0009"));
     QCOMPARE(combo.currentIndex(), -1);
 }
 
@@ -449,17 +448,16 @@ void TestDbControls::workRowDelegate()
     QFETCH(bool, bold);
     QFETCH(bool, background);
 
-    ClientTable list(QStringLiteral("list"),
-                     {FieldDef::text(QStringLiteral("担当者名"), 50),
-                      FieldDef::integer(QStringLiteral("_GYONO")),
-                      FieldDef::text(QStringLiteral("_DELETEKB"), 1),
-                      FieldDef::text(QStringLiteral("_INSERTKB"), 1),
-                      FieldDef::text(QStringLiteral("_UPDATEKB"), 1)});
+    ClientTable list(QStringLiteral("list"), {FieldDef::text(schema::tanto::TantoNM, 50),
+                                              FieldDef::integer(schema::work::GyoNo),
+                                              FieldDef::text(schema::work::DeleteKB, 1),
+                                              FieldDef::text(schema::work::InsertKB, 1),
+                                              FieldDef::text(schema::work::UpdateKB, 1)});
     krb::test::fillTable(list, {{QStringLiteral("先頭"), QStringLiteral("1")},
                                 {QStringLiteral("山田"), QStringLiteral("2"), deleteKb, insertKb,
                                  updateKb}});
     list.First();
-    krb::ClientTableModel model({{QStringLiteral("担当者名"), QStringLiteral("名")}});
+    krb::ClientTableModel model({{schema::tanto::TantoNM, QStringLiteral("名")}});
     model.setTable(&list);
     ProbeDelegate delegate;
 

@@ -3,8 +3,9 @@
 #include "scripted_messages.h"
 #include "test_support.h"
 
-#include "data/table_error.h"
 #include "app_core/error_table.h"
+#include "data/schema.h"
+#include "data/table_error.h"
 #include "shell/main_form.h"
 #include "shell/main_menu.h"
 #include "shell/main_menu_table.h"
@@ -27,6 +28,7 @@
 
 #include <memory>
 
+namespace schema = krb::schema;
 using krb::MenuEntry;
 using krb::ScreenContext;
 using krb::TMainForm;
@@ -426,9 +428,10 @@ void TestMainForm::usageLogOnCtrlN()
         // One row, overwritten each time.
         krb::ClientTable& log = form.tables().cdsKRB;
         QCOMPARE(log.RecordCount(), 1);
-        QCOMPARE(log.FieldByName(QStringLiteral("使用用途")).AsString(), QStringLiteral("起動開始"));
-        QCOMPARE(log.FieldByName(QStringLiteral("使用者名")).AsString(), user);
-        QCOMPARE(log.FieldByName(QStringLiteral("使用装置名")).AsString(), pc);
+        QCOMPARE(log.FieldByName(schema::usageLog::ShiyoYoto).AsString(),
+                 QStringLiteral("起動開始"));
+        QCOMPARE(log.FieldByName(schema::usageLog::ShiyosyaNM).AsString(), user);
+        QCOMPARE(log.FieldByName(schema::usageLog::ShiyoSochiNM).AsString(), pc);
     }
 }
 

@@ -1,14 +1,15 @@
+#include "app_core/app_state.h"
+#include "app_core/error_table.h"
 #include "data/code_numbering.h"
 #include "data/local_data_service.h"
 #include "data/main_tables.h"
+#include "data/schema.h"
 #include "data/table_layouts.h"
 #include "platform/text_trim.h"
 #include "screen_test_env.h"
-#include "app_core/app_state.h"
 #include "shell/db_edit.h"
 #include "shell/error_dialog.h"
 #include "shell/error_reporter.h"
-#include "app_core/error_table.h"
 #include "shell/field_colour.h"
 #include "shell/master_screen.h"
 #include "test_support.h"
@@ -19,6 +20,7 @@
 
 #include <memory>
 
+namespace schema = krb::schema;
 using krb::ClientTable;
 using krb::DbEdit;
 using krb::FieldColour;
@@ -35,9 +37,9 @@ using Answer = krb::MessageLayer::Answer;
 
 namespace {
 
-const QString kCode = QStringLiteral("担当者コード");
-const QString kName = QStringLiteral("担当者名");
-const QString kAbbr = QStringLiteral("担当者名略称");
+const QString kCode = schema::tanto::TantoCD;
+const QString kName = schema::tanto::TantoNM;
+const QString kAbbr = schema::tanto::TantoRyakusyo;
 
 // A staff master on the shared base, as a concrete master screen is written.
 class StaffScreen : public MasterScreen
@@ -218,7 +220,7 @@ void TestMasterScreen::loadFillsListAndBaseline()
     QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, kCode),
              (QStringList{QStringLiteral("0001"), QStringLiteral("0002"),
                           QStringLiteral("0003")}));
-    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QStringLiteral("_GYONO")),
+    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, schema::work::GyoNo),
              (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
     QCOMPARE(krb::test::columnValues(m_screen->cdsDTL_ORG, kName),
              krb::test::columnValues(m_screen->cdsDTL, kName));
@@ -276,7 +278,7 @@ void TestMasterScreen::pendingEditTests()
     QCOMPARE(m_screen->isVisible(), step != 3);
     if (step == 1) {
         // Answered No: the edit area keeps its row and the focus stays in the list.
-        QCOMPARE(m_screen->cdsDTLE.FieldByName(QStringLiteral("_GYONO")).AsInteger(), 0);
+        QCOMPARE(m_screen->cdsDTLE.FieldByName(schema::work::GyoNo).AsInteger(), 0);
         QCOMPARE(focused(), m_screen->grid());
     }
 }
@@ -291,11 +293,11 @@ void TestMasterScreen::setNewRow()
     QCOMPARE(list.RecordCount(), 4);
     QCOMPARE(listValue(4, kCode), QStringLiteral("0004"));
     QCOMPARE(listValue(4, kName), QStringLiteral("高橋 次郎"));
-    QCOMPARE(listValue(4, QStringLiteral("_GYONO")), QStringLiteral("4"));
-    QCOMPARE(listValue(4, QStringLiteral("_INSERTKB")), QStringLiteral("1"));
-    QCOMPARE(listValue(4, QStringLiteral("_UPDATEKB")), QString());
-    QCOMPARE(listValue(4, QStringLiteral("登録担当者コード")), QStringLiteral("USER01"));
-    QCOMPARE(listValue(4, QStringLiteral("更新コンピュータ名")), QStringLiteral("PC01"));
+    QCOMPARE(listValue(4, schema::work::GyoNo), QStringLiteral("4"));
+    QCOMPARE(listValue(4, schema::work::InsertKB), QStringLiteral("1"));
+    QCOMPARE(listValue(4, schema::work::UpdateKB), QString());
+    QCOMPARE(listValue(4, schema::audit::TorokuTantoCD), QStringLiteral("USER01"));
+    QCOMPARE(listValue(4, schema::audit::KoshinPcNM), QStringLiteral("PC01"));
     QVERIFY(m_screen->gridModel()->workRowStyle(3).bold);
     QVERIFY(!m_screen->gridModel()->workRowStyle(2).bold);
     QCOMPARE(m_screen->cdsDTL_ORG.RecordCount(), 3);
@@ -336,8 +338,8 @@ void TestMasterScreen::changeAndChangeBack()
     press(Qt::Key_Return);
     press(Qt::Key_Return);
     QCOMPARE(listValue(2, kName), QStringLiteral("鈴木花代"));
-    QCOMPARE(listValue(2, QStringLiteral("_UPDATEKB")), QStringLiteral("1"));
-    QCOMPARE(listValue(2, QStringLiteral("更新担当者コード")), userCd);
+    QCOMPARE(listValue(2, schema::work::UpdateKB), QStringLiteral("1"));
+    QCOMPARE(listValue(2, schema::audit::KoshinTantoCD), userCd);
     QVERIFY(m_screen->gridModel()->workRowStyle(1).bold);
 
     takeRow(2);
@@ -345,9 +347,9 @@ void TestMasterScreen::changeAndChangeBack()
     pressButton(m_screen.get(), "btnMesaiSet");
     verifyMessages(m_env->messages);
     QCOMPARE(listValue(2, kName), QStringLiteral("鈴木花子"));
-    QCOMPARE(listValue(2, QStringLiteral("_UPDATEKB")), markAfterUndo);
+    QCOMPARE(listValue(2, schema::work::UpdateKB), markAfterUndo);
     QCOMPARE(m_screen->gridModel()->workRowStyle(1).bold, !markAfterUndo.isEmpty());
-    QCOMPARE(listValue(2, QStringLiteral("_GYONO")), QStringLiteral("2"));
+    QCOMPARE(listValue(2, schema::work::GyoNo), QStringLiteral("2"));
     QVERIFY(!m_screen->code()->isReadOnly());
     QCOMPARE(krb::fieldColour(m_screen->code()), FieldColour::Key);
 }
@@ -359,7 +361,7 @@ void TestMasterScreen::deleteToggles()
     takeRow(3);
     deleteButton->setFocus();
     press(Qt::Key_Return);
-    QCOMPARE(listValue(3, QStringLiteral("_DELETEKB")), QStringLiteral("1"));
+    QCOMPARE(listValue(3, schema::work::DeleteKB), QStringLiteral("1"));
     QVERIFY(m_screen->gridModel()->workRowStyle(2).deleted);
     QCOMPARE(m_screen->cdsDTL.RecordCount(), 3);
     // The edit area was emptied and numbered anew.
@@ -370,7 +372,7 @@ void TestMasterScreen::deleteToggles()
     QCOMPARE(m_screen->cdsDTL.RecNo(), 3);
     deleteButton->setFocus();
     press(Qt::Key_Return);
-    QCOMPARE(listValue(3, QStringLiteral("_DELETEKB")), QString());
+    QCOMPARE(listValue(3, schema::work::DeleteKB), QString());
     QVERIFY(!m_screen->gridModel()->workRowStyle(2).deleted);
     verifyMessages(m_env->messages);
 }
@@ -380,7 +382,7 @@ void TestMasterScreen::deleteAddedRowRenumbers()
     open();
     addRow(QStringLiteral("高橋次郎"), QStringLiteral("高橋"));
     addRow(QStringLiteral("田中三郎"), QStringLiteral("田中"));
-    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QStringLiteral("_GYONO")),
+    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, schema::work::GyoNo),
              (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                           QStringLiteral("4"), QStringLiteral("5")}));
 
@@ -393,10 +395,10 @@ void TestMasterScreen::deleteAddedRowRenumbers()
     QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, kCode),
              (QStringList{QStringLiteral("0001"), QStringLiteral("0002"), QStringLiteral("0003"),
                           QStringLiteral("0005")}));
-    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QStringLiteral("_GYONO")),
+    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, schema::work::GyoNo),
              (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                           QStringLiteral("4")}));
-    QCOMPARE(listValue(4, QStringLiteral("_INSERTKB")), QStringLiteral("1"));
+    QCOMPARE(listValue(4, schema::work::InsertKB), QStringLiteral("1"));
 
     // Added and removed again before the commit: only the remaining row reaches the table.
     m_env->messages.expect(Kind::YesNo, QStringLiteral("更新します、宜しいですか？"), Answer::Yes);
@@ -461,7 +463,7 @@ void TestMasterScreen::inputAndDuplicateChecks()
     if (markOtherDeleted) {
         takeRow(3);
         pressButton(m_screen.get(), "btnMesaiSakujyo");
-        QCOMPARE(listValue(3, QStringLiteral("_DELETEKB")), QStringLiteral("1"));
+        QCOMPARE(listValue(3, schema::work::DeleteKB), QStringLiteral("1"));
     }
     retype(m_screen->name(), name);
     press(Qt::Key_Return);
@@ -486,7 +488,7 @@ void TestMasterScreen::commitWithoutChanges()
     m_env->messages.expect(Kind::Notice, QStringLiteral("データに変更がありません。"));
     press(Qt::Key_F11);
     verifyMessages(m_env->messages);
-    QCOMPARE(m_env->service.calls(QStringLiteral("0200")), 0);
+    QCOMPARE(m_env->service.calls(krb::requests::UpdateTanto), 0);
     QCOMPARE(focused()->objectName(), QStringLiteral("btnKousin"));
 }
 
@@ -530,22 +532,22 @@ void TestMasterScreen::commit()
         // Reloaded: the list is the table as applied, without marks.
         QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, kName),
                  krb::test::columnValues(m_env->tables.cdsMainTanto, kName));
-        for (const char* flag : {"_INSERTKB", "_UPDATEKB", "_DELETEKB"})
-            QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, QLatin1String(flag)),
-                     QStringList(3, QString()));
+        for (const krb::FieldName flag :
+             {schema::work::InsertKB, schema::work::UpdateKB, schema::work::DeleteKB})
+            QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, flag), QStringList(3, QString()));
         QCOMPARE(m_screen->code()->text(), QStringLiteral("0005"));
         QCOMPARE(focused(), m_screen->name());
     } else {
         QCOMPARE(m_env->tables.cdsMainTanto.RecordCount(), 3);
-        QCOMPARE(listValue(1, QStringLiteral("_UPDATEKB")), QStringLiteral("1"));
-        QCOMPARE(listValue(3, QStringLiteral("_DELETEKB")), QStringLiteral("1"));
-        QCOMPARE(listValue(4, QStringLiteral("_INSERTKB")), QStringLiteral("1"));
+        QCOMPARE(listValue(1, schema::work::UpdateKB), QStringLiteral("1"));
+        QCOMPARE(listValue(3, schema::work::DeleteKB), QStringLiteral("1"));
+        QCOMPARE(listValue(4, schema::work::InsertKB), QStringLiteral("1"));
     }
 }
 
 void TestMasterScreen::commitRefused()
 {
-    m_env->service.force(QStringLiteral("0200"), krb::service::kErrors);
+    m_env->service.force(krb::requests::UpdateTanto, krb::service::kErrors);
     open();
     addRow(QStringLiteral("高橋次郎"), QStringLiteral("高橋"));
     m_env->messages.expect(Kind::YesNo, QStringLiteral("更新します、宜しいですか？"), Answer::Yes);
@@ -554,7 +556,7 @@ void TestMasterScreen::commitRefused()
     press(Qt::Key_F11);
     verifyMessages(m_env->messages);
     QCOMPARE(shown, QStringList{QStringLiteral("E00003|更新処理に失敗しました。")});
-    QCOMPARE(m_env->service.calls(QStringLiteral("0200")), 1);
+    QCOMPARE(m_env->service.calls(krb::requests::UpdateTanto), 1);
     // Reloaded from the unchanged table: the unsaved row is gone.
     QCOMPARE(m_screen->cdsDTL.RecordCount(), 3);
     QCOMPARE(m_screen->state(), MasterScreen::State::Editing);

@@ -1,11 +1,12 @@
-#include "data/client_table.h"
-#include "screen_test_env.h"
 #include "app_core/app_state.h"
+#include "app_core/error_table.h"
+#include "data/client_table.h"
+#include "data/schema.h"
+#include "screen_test_env.h"
 #include "shell/busy_cursor.h"
 #include "shell/db_edit.h"
 #include "shell/error_dialog.h"
 #include "shell/error_reporter.h"
-#include "app_core/error_table.h"
 #include "shell/field_colour.h"
 #include "shell/screen.h"
 #include "test_support.h"
@@ -22,6 +23,7 @@
 
 #include <memory>
 
+namespace schema = krb::schema;
 using krb::test::ScriptedMessages;
 using Kind = ScriptedMessages::Kind;
 using Answer = krb::MessageLayer::Answer;
@@ -50,15 +52,15 @@ public:
     explicit TestScreen(const krb::ScreenContext& context)
         : Screen(context, QStringLiteral("GTN9999"), QStringLiteral("試験画面"))
     {
-        table.SetDeclaredFields({krb::FieldDef::floating(QStringLiteral("消費税率"))
-                                     .withRange(0, 100)});
+        table.SetDeclaredFields(
+            {krb::FieldDef::floating(schema::zeiritsu::Zeiritsu).withRange(0, 100)});
         table.CreateDataSet();
         auto* layout = new QVBoxLayout(this);
         plain = new RecordingEdit(this);
         plain->setObjectName(QStringLiteral("plain"));
         bound = new krb::DbEdit(context.messages, this);
         bound->setObjectName(QStringLiteral("bound"));
-        bound->setDataField(&table, QStringLiteral("消費税率"));
+        bound->setDataField(&table, schema::zeiritsu::Zeiritsu);
         actKousin = addScreenAction(QStringLiteral("actKousin"), QStringLiteral("更新"),
                                     [this] { ++kousinRuns; });
         actCancel = addScreenAction(QStringLiteral("actCancel"), QStringLiteral("取消"),
@@ -210,7 +212,7 @@ void TestScreen_::refusedValueStopsTheKey()
     krb::test::verifyMessages(m_env->messages);
     QCOMPARE(m_screen->kousinRuns, 0);
     QCOMPARE(QApplication::focusWidget(), m_screen->bound);
-    QVERIFY(m_screen->table.FieldByName(QStringLiteral("消費税率")).IsNull());
+    QVERIFY(m_screen->table.FieldByName(schema::zeiritsu::Zeiritsu).IsNull());
 
     // Corrected, the same key goes through.
     m_screen->bound->selectAll();
@@ -218,7 +220,7 @@ void TestScreen_::refusedValueStopsTheKey()
     QTest::keyClick(m_screen->bound, Qt::Key_F11);
     QCOMPARE(m_screen->kousinRuns, 1);
     QCOMPARE(QApplication::focusWidget(), m_screen->btnKousin);
-    QCOMPARE(m_screen->table.FieldByName(QStringLiteral("消費税率")).AsFloat(), 8.0);
+    QCOMPARE(m_screen->table.FieldByName(schema::zeiritsu::Zeiritsu).AsFloat(), 8.0);
 }
 
 void TestScreen_::enterPressesFocusedButton_data()

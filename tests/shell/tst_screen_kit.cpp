@@ -1,10 +1,11 @@
 #include "data/client_table.h"
+#include "data/schema.h"
 #include "data/table_layouts.h"
 #include "screen_test_env.h"
 #include "shell/client_table_model.h"
-#include "shell/function_key_bar.h"
 #include "shell/db_edit.h"
 #include "shell/field_colour.h"
+#include "shell/function_key_bar.h"
 #include "shell/grid_row_follow.h"
 #include "shell/master_screen.h"
 #include "shell/program_id_label.h"
@@ -24,6 +25,7 @@
 
 #include <memory>
 
+namespace schema = krb::schema;
 using krb::ClientTable;
 using krb::ClientTableModel;
 using krb::FieldDef;
@@ -71,9 +73,9 @@ struct KeyScreen
     int backs = 0;
 };
 
-const QString kCode = QStringLiteral("担当者コード");
-const QString kName = QStringLiteral("担当者名");
-const QString kAbbr = QStringLiteral("担当者名略称");
+const QString kCode = schema::tanto::TantoCD;
+const QString kName = schema::tanto::TantoNM;
+const QString kAbbr = schema::tanto::TantoRyakusyo;
 
 // A master screen that only declares its fields: the key numbered from the list's last
 // row, a name that Enter leaves for "明細ｾｯﾄ", a sky-blue abbreviation with a button

@@ -4,20 +4,21 @@
 #include "test_support.h"
 #include "table_requests.h"
 
+#include "app_core/error_table.h"
+#include "app_core/exit_save_question.h"
+#include "app_core/param_file.h"
 #include "data/client_table.h"
 #include "data/journal.h"
 #include "data/journal_file.h"
 #include "data/local_data_service.h"
+#include "data/schema.h"
 #include "data/table_layouts.h"
 #include "platform/folder_lock.h"
 #include "platform/password_hash.h"
 #include "platform/sjis.h"
-#include "app_core/error_table.h"
-#include "app_core/exit_save_question.h"
 #include "shell/main_form.h"
 #include "shell/main_menu.h"
 #include "shell/messages.h"
-#include "app_core/param_file.h"
 #include "shell/password_dialog.h"
 #include "tools/demo_data.h"
 
@@ -35,6 +36,7 @@
 
 #include <memory>
 
+namespace schema = krb::schema;
 using krb::TMainForm;
 using krb::test::ScriptedMessages;
 using Kind = ScriptedMessages::Kind;
@@ -261,7 +263,7 @@ void TestStartup::allSixLoaded()
     int inUse = 0;
     krb::ClientTable& rates = form.tables().cdsMainZeikn;
     for (rates.First(); !rates.Eof(); rates.Next())
-        inUse += rates.FieldByName(QStringLiteral("使用フラグ")).AsString() == "1" ? 1 : 0;
+        inUse += rates.FieldByName(schema::zeiritsu::ShiyoFlag).AsString() == "1" ? 1 : 0;
     QVERIFY(inUse > 0);
     QCOMPARE(form.tables().cdsSZEI.RecordCount(), inUse);
     QCOMPARE(s.CurZeiritsu, krb::Currency());
@@ -637,12 +639,11 @@ void TestStartup::failedSaveKeepsTheWindowOpen_data()
 
 namespace {
 
-int callService(TMainForm& form, const QString& program, const QString& code,
-                const krb::DataPacket& input)
+int callService(TMainForm& form, const krb::Request& request, const krb::DataPacket& input)
 {
     QList<krb::DataPacket> results;
     krb::DataPacket errors;
-    return form.dataService().call(program, code, input, results, errors);
+    return form.dataService().call(request, input, results, errors);
 }
 
 std::vector<krb::journalfile::Record> journalRecords(const QString& folder)
@@ -663,8 +664,9 @@ void TestStartup::failedSaveCanEndWithoutSaving()
     QVERIFY(env.writeIni());
     QVERIFY(startReady(env));
     TMainForm& form = *m_form;
-    QCOMPARE(callService(form, "GTN1100", "0120",
-                         krb::test::memberLookupRequest(QStringLiteral("新しい買方"))), 1);
+    QCOMPARE(callService(form, krb::requests::FindOrAddKaiin,
+                         krb::test::memberLookupRequest(QStringLiteral("新しい買方"))),
+             1);
     const QString moved = env.path(QStringLiteral("moved"));
     QVERIFY(QDir().rename(env.data(), moved));
     QVERIFY(writeFile(env.data(), "x"));
@@ -757,9 +759,10 @@ void TestStartup::unsavedRequestsAreRestoredAtStart()
     const int lines = m_form->tables().cdsMainKeisan.RecordCount();
     const krb::DataPacket slip = krb::test::newSlipRequest(
         QStringLiteral("東京"), QStringLiteral("2024/05/01"), QStringLiteral("山田"), 25);
-    QCOMPARE(callService(*m_form, "GTN1000", "0200", slip), 0);
-    QCOMPARE(callService(*m_form, "GTN1100", "0120",
-                         krb::test::memberLookupRequest(QStringLiteral("新しい買方"))), 1);
+    QCOMPARE(callService(*m_form, krb::requests::UpdateDempyo, slip), 0);
+    QCOMPARE(callService(*m_form, krb::requests::FindOrAddKaiin,
+                         krb::test::memberLookupRequest(QStringLiteral("新しい買方"))),
+             1);
     const QStringList rows = krb::test::allRows(m_form->tables());
     m_form.reset();  // gone without its exit, as when the process is killed
 
@@ -786,8 +789,9 @@ void TestStartup::unreadableTableKeepsTheJournal()
     m_messages.onDialog(typing(QStringLiteral("8093")));
     form.FormShow();
     QVERIFY(form.startupCompleted());
-    QCOMPARE(callService(form, "GTN1100", "0120",
-                         krb::test::memberLookupRequest(QStringLiteral("新しい買方"))), 1);
+    QCOMPARE(callService(form, krb::requests::FindOrAddKaiin,
+                         krb::test::memberLookupRequest(QStringLiteral("新しい買方"))),
+             1);
 
     m_messages.expect(Kind::Info, QStringLiteral("今回の更新はジャーナル（KRB.JNL）に残っています。"));
     QVERIFY(form.close());

@@ -1,5 +1,6 @@
 #include "slip_entry_fixture.h"
 
+#include "data/schema.h"
 #include "shell/db_edit.h"
 #include "shell/db_lookup_combo.h"
 #include "slips/slip_header_panel.h"
@@ -97,9 +98,9 @@ void SlipEntryFixture::storeLine(const QString& slipNo, const QString& lineNo,
     // As this user left it, so an unchanged line compares equal after a page turn.
     statements.Locate(QStringLiteral("伝票番号;明細行番"), QVariantList{slipNo, lineNo});
     statements.Edit();
-    statements.FieldByName(QStringLiteral("担当者名略称")).SetAsString(env.app.CurTantoRyakusyo);
-    statements.FieldByName(QStringLiteral("更新担当者コード")).SetAsString(env.app.UserCD);
-    statements.FieldByName(QStringLiteral("更新コンピュータ名")).SetAsString(env.app.PcName);
+    statements.FieldByName(schema::keisan::TantoRyakusyo).SetAsString(env.app.CurTantoRyakusyo);
+    statements.FieldByName(schema::audit::KoshinTantoCD).SetAsString(env.app.UserCD);
+    statements.FieldByName(schema::audit::KoshinPcNM).SetAsString(env.app.PcName);
     statements.Post();
 }
 
@@ -151,17 +152,16 @@ QString SlipEntryFixture::rowValue(int r, const QString& column)
 
 QStringList SlipEntryFixture::slipNumbers()
 {
-    return columnValues(m_screen->tables().cdsDempyoNo, QStringLiteral("伝票番号"));
+    return columnValues(m_screen->tables().cdsDempyoNo, schema::keisan::DempyoNo);
 }
 
 QString SlipEntryFixture::stored(const QString& lineNo, const QString& column,
                                  const QString& slipNo)
 {
     ClientTable& statements = env.tables.cdsMainKeisan;
-    const bool found =
-        slipNo.isEmpty()
-            ? statements.Locate(QStringLiteral("明細行番"), lineNo)
-            : statements.Locate(QStringLiteral("伝票番号;明細行番"), QVariantList{slipNo, lineNo});
+    const bool found = slipNo.isEmpty() ? statements.Locate(schema::keisan::MeisaiGyoban, lineNo)
+                                        : statements.Locate(QStringLiteral("伝票番号;明細行番"),
+                                                            QVariantList{slipNo, lineNo});
     return found ? statements.FieldByName(column).AsString() : QStringLiteral("<none>");
 }
 

@@ -1,8 +1,9 @@
+#include "data/schema.h"
+#include "screen_test_env.h"
 #include "shell/db_edit.h"
 #include "shell/db_lookup_combo.h"
 #include "shell/field_colour.h"
 #include "shell/screen_registry.h"
-#include "screen_test_env.h"
 #include "slips/organizer_selection_screen.h"
 #include "slips/slip_screens_registration.h"
 #include "test_support.h"
@@ -12,6 +13,8 @@
 
 #include <memory>
 
+namespace schema = krb::schema;
+using Service = krb::test::FakeDataService;
 using krb::FieldColour;
 using krb::TfrmGTN1010;
 using krb::test::focused;
@@ -24,10 +27,10 @@ using Answer = krb::MessageLayer::Answer;
 
 namespace {
 
-const QString kShusai = QStringLiteral("主催名");
-const QString kCode = QStringLiteral("担当者コード");
-const QString kName = QStringLiteral("担当者名");
-const QString kAbbr = QStringLiteral("担当者名略称");
+const QString kShusai = schema::keisan::ShusaiNM;
+const QString kCode = schema::keisan::TantoCD;
+const QString kName = schema::keisan::TantoNM;
+const QString kAbbr = schema::keisan::TantoRyakusyo;
 const QString kOrgA = QStringLiteral("あおば交換会");
 const QString kOrgB = QStringLiteral("桜町市場");
 
@@ -42,8 +45,8 @@ void addSlip(krb::ClientTable& statements, const QString& organizer, const QStri
 {
     statements.Append();
     statements.FieldByName(kShusai).SetAsString(organizer);
-    statements.FieldByName(QStringLiteral("伝票日付")).SetAsString(date);
-    statements.FieldByName(QStringLiteral("伝票番号")).SetAsString(QStringLiteral("000001"));
+    statements.FieldByName(schema::keisan::DempyoBi).SetAsString(date);
+    statements.FieldByName(schema::keisan::DempyoNo).SetAsString(QStringLiteral("000001"));
     statements.Post();
 }
 
@@ -138,8 +141,8 @@ void TestOrganizerSelection::opensWithListsAndPeriod()
     setCurrent(kOrgA, QStringLiteral("0002"));
     open();
     QCOMPARE(m_screen->windowTitle(), QStringLiteral("主催名入力"));
-    QCOMPARE(m_env->service.requests,
-             QStringList({QStringLiteral("GTN1000/0110"), QStringLiteral("GTN1200/0100")}));
+    QCOMPARE(m_env->service.requests, QStringList({Service::name(krb::requests::GetShusaiIchiran),
+                                                   Service::name(krb::requests::GetTantoMaster)}));
     QCOMPARE(items(m_screen->dcbShusaiIchiran()), QStringList({kOrgA, kOrgB, QString()}));
     QCOMPARE(m_screen->dcbShusaiIchiran()->currentIndex(), 0);
     QCOMPARE(m_screen->dedShusai()->text(), kOrgA);
@@ -202,33 +205,35 @@ void TestOrganizerSelection::opensOnCurrentChoice()
 
 void TestOrganizerSelection::listResults_data()
 {
-    QTest::addColumn<QString>("code");
+    QTest::addColumn<krb::Request>("request");
     QTest::addColumn<int>("result");
     QTest::addColumn<int>("items");
     QTest::addColumn<int>("kind");  // -1: no message; otherwise ScriptedMessages::Kind
     QTest::addColumn<QString>("message");
 
     const QString lost = QStringLiteral("サーバーとのセッションが切断されました。再実行して下さい。");
-    QTest::newRow("organizers none") << "0110" << 0 << 0 << -1 << "";
-    QTest::newRow("organizers not found") << "0110" << -1 << 1 << -1 << "";
-    QTest::newRow("organizers lost") << "0110" << -999 << 0 << int(Kind::Error) << lost;
-    QTest::newRow("organizers errors") << "0110" << -9 << 0 << int(Kind::Dialog) << "E09999";
-    QTest::newRow("staff none") << "0100" << 0 << 0 << -1 << "";
+    const krb::Request organizers = krb::requests::GetShusaiIchiran;
+    const krb::Request staff = krb::requests::GetTantoMaster;
+    QTest::newRow("organizers none") << organizers << 0 << 0 << -1 << "";
+    QTest::newRow("organizers not found") << organizers << -1 << 1 << -1 << "";
+    QTest::newRow("organizers lost") << organizers << -999 << 0 << int(Kind::Error) << lost;
+    QTest::newRow("organizers errors") << organizers << -9 << 0 << int(Kind::Dialog) << "E09999";
+    QTest::newRow("staff none") << staff << 0 << 0 << -1 << "";
     QTest::newRow("staff not found")
-        << "0100" << -1 << 1 << int(Kind::Error) << QStringLiteral("データが存在しません。");
-    QTest::newRow("staff lost") << "0100" << -999 << 0 << int(Kind::Error) << lost;
-    QTest::newRow("staff errors") << "0100" << -9 << 0 << int(Kind::Dialog) << "E09999";
+        << staff << -1 << 1 << int(Kind::Error) << QStringLiteral("データが存在しません。");
+    QTest::newRow("staff lost") << staff << -999 << 0 << int(Kind::Error) << lost;
+    QTest::newRow("staff errors") << staff << -9 << 0 << int(Kind::Dialog) << "E09999";
 }
 
 void TestOrganizerSelection::listResults()
 {
-    QFETCH(QString, code);
+    QFETCH(krb::Request, request);
     QFETCH(int, result);
     QFETCH(int, items);
     QFETCH(int, kind);
     QFETCH(QString, message);
 
-    m_env->service.force(code, result);
+    m_env->service.force(request, result);
     m_env->service.setError(
         QStringLiteral("E09999"), QStringLiteral("一覧を取得できません。"));
     QStringList rows;
@@ -237,7 +242,7 @@ void TestOrganizerSelection::listResults()
     setCurrent(kOrgA, QStringLiteral("0001"));
     open();
 
-    const bool organizers = code == QLatin1String("0110");
+    const bool organizers = request.code == krb::requests::GetShusaiIchiran.code;
     krb::DbLookupCombo* forcedList =
         organizers ? m_screen->dcbShusaiIchiran() : m_screen->dcbTantosyaMaster();
     krb::DbLookupCombo* otherList =

@@ -1,4 +1,5 @@
 #include "data/client_table.h"
+#include "data/schema.h"
 #include "data/table_error.h"
 #include "data/table_layouts.h"
 #include "slips/slip_calculation.h"
@@ -28,9 +29,9 @@ FieldDefs lineRowFields()
 {
     FieldDefs fields = layouts::keisan().fields;
     for (FieldDef& f : fields) {
-        if (f.name == QStringLiteral("商品名")) f.size = 30;
-        if (f.name == QStringLiteral("数量")) f = f.withRange(0, 9999);
-        if (f.name == QStringLiteral("単価")) f = f.withRange(0, 10000000);
+        if (f.name == schema::keisan::SyohinNM) f.size = 30;
+        if (f.name == schema::keisan::Suryo) f = f.withRange(0, 9999);
+        if (f.name == schema::keisan::Tanka) f = f.withRange(0, 10000000);
     }
     return fields;
 }
@@ -45,16 +46,16 @@ struct Line
     QString date = kDate;
 };
 
-void setText(ClientTable& t, const char* column, const QString& value)
+void setText(ClientTable& t, const QString& column, const QString& value)
 {
-    const Field f = t.FieldByName(QString::fromUtf8(column));
+    const Field f = t.FieldByName(column);
     if (value.isEmpty()) f.Clear();
     else f.SetAsString(value);
 }
 
-QString text(ClientTable& t, const char* column)
+QString text(ClientTable& t, const QString& column)
 {
-    return t.FieldByName(QString::fromUtf8(column)).AsString();
+    return t.FieldByName(column).AsString();
 }
 
 std::unique_ptr<ClientTable> makeRow(const Line& line, int rowNo = 1, int page = 1)
@@ -62,13 +63,14 @@ std::unique_ptr<ClientTable> makeRow(const Line& line, int rowNo = 1, int page =
     auto row = std::make_unique<ClientTable>(QStringLiteral("cdsDTLE"), lineRowFields());
     row->CreateDataSet();
     row->Append();
-    setText(*row, "伝票日付", line.date);
-    setText(*row, "明細区分", line.kind);
-    setText(*row, "明細行番", QStringLiteral("%1").arg(page * 100 + rowNo, 3, 10, QChar('0')));
-    setText(*row, "商品名", line.product);
-    setText(*row, "数量", line.quantity);
-    setText(*row, "単価", line.unitPrice);
-    setText(*row, "金額", line.amount);
+    setText(*row, schema::keisan::DempyoBi, line.date);
+    setText(*row, schema::keisan::MeisaiKubun, line.kind);
+    setText(*row, schema::keisan::MeisaiGyoban,
+            QStringLiteral("%1").arg(page * 100 + rowNo, 3, 10, QChar('0')));
+    setText(*row, schema::keisan::SyohinNM, line.product);
+    setText(*row, schema::keisan::Suryo, line.quantity);
+    setText(*row, schema::keisan::Tanka, line.unitPrice);
+    setText(*row, schema::keisan::Kingaku, line.amount);
     row->Post();
     return row;
 }
@@ -113,10 +115,10 @@ void fillWorkingLines(ClientTable& work, const QList<WorkLine>& lines)
     work.CreateDataSet();
     for (const WorkLine& l : lines) {
         work.Append();
-        setText(work, "明細行番", l.lineNo);
-        setText(work, "金額", l.amount);
-        setText(work, "消費税額", l.commission);
-        setText(work, "_DELETEKB", l.deleted);
+        setText(work, schema::keisan::MeisaiGyoban, l.lineNo);
+        setText(work, schema::keisan::Kingaku, l.amount);
+        setText(work, schema::keisan::ZeiGaku, l.commission);
+        setText(work, schema::work::DeleteKB, l.deleted);
         work.Post();
     }
 }
@@ -160,12 +162,12 @@ void TestSlipCalculation::workedExample()
     const QStringList amounts{"4500", "2000", "3000", "1234"};
     const QStringList commissions{"225", "100", "150", "61.7"};
     for (int r = 0; r < 4; ++r) {
-        QCOMPARE(text(*page.rows[r], "金額"), amounts[r]);
-        QCOMPARE(text(*page.rows[r], "消費税額"), commissions[r]);
+        QCOMPARE(text(*page.rows[r], schema::keisan::Kingaku), amounts[r]);
+        QCOMPARE(text(*page.rows[r], schema::keisan::ZeiGaku), commissions[r]);
     }
-    QVERIFY(page.rows[3]->FieldByName(QStringLiteral("数量")).IsNull());
-    QCOMPARE(page.rows[3]->FieldByName(QStringLiteral("消費税額")).AsCurrency()
-                 .formatThousands(), QStringLiteral("62"));
+    QVERIFY(page.rows[3]->FieldByName(schema::keisan::Suryo).IsNull());
+    QCOMPARE(page.rows[3]->FieldByName(schema::keisan::ZeiGaku).AsCurrency().formatThousands(),
+             QStringLiteral("62"));
 
     QCOMPARE(totals.pageAmount.formatThousands(), QStringLiteral("10,734"));
     QCOMPARE(totals.pageCommission.formatThousands(), QStringLiteral("537"));
@@ -230,10 +232,10 @@ void TestSlipCalculation::line()
 
     const LineSums sums = CalculateLine(*row, fivePercent);
 
-    QTEST(text(*row, "数量"), "quantityAfter");
-    QTEST(text(*row, "単価"), "unitPriceAfter");
-    QTEST(text(*row, "金額"), "amountAfter");
-    QTEST(text(*row, "消費税額"), "commission");
+    QTEST(text(*row, schema::keisan::Suryo), "quantityAfter");
+    QTEST(text(*row, schema::keisan::Tanka), "unitPriceAfter");
+    QTEST(text(*row, schema::keisan::Kingaku), "amountAfter");
+    QTEST(text(*row, schema::keisan::ZeiGaku), "commission");
     QTEST(sums.amount.toString(), "addedAmount");
     QTEST(sums.commission.toString(), "commission");
     QCOMPARE(row->TableState(), ClientTable::State::Browse);
@@ -259,36 +261,40 @@ void TestSlipCalculation::shortProductName()
     QFETCH(QString, product);
     QFETCH(bool, wiped);
     auto row = makeRow({product, "2", "1500", ""});
-    const char* const entered[] = {"商品コード", "売買先コード", "売買先名", "売買先略称",
-                                   "主催名", "担当者コード", "担当者名", "担当者名略称"};
+    const FieldName entered[] = {schema::keisan::SyohinCD, schema::keisan::BaibaiCD,
+                                 schema::keisan::BaibaiNM, schema::keisan::BaibaiRyakusyo,
+                                 schema::keisan::ShusaiNM, schema::keisan::TantoCD,
+                                 schema::keisan::TantoNM,  schema::keisan::TantoRyakusyo};
     row->Edit();
-    for (const char* column : entered) setText(*row, column, QStringLiteral("X1"));
+    for (const FieldName column : entered) setText(*row, column, QStringLiteral("X1"));
     row->Post();
 
     const LineSums sums = CalculateLine(*row, fivePercent);
 
     QCOMPARE(sums.amount, wiped ? Currency() : cur("3000"));
     QCOMPARE(sums.commission, wiped ? Currency() : cur("150"));
-    for (const char* column : entered)
+    for (const FieldName column : entered)
         QCOMPARE(text(*row, column), wiped ? QString() : QStringLiteral("X1"));
-    for (const char* column : {"商品名", "数量", "単価", "金額"})
-        QCOMPARE(row->FieldByName(QString::fromUtf8(column)).IsNull(), wiped);
+    for (const FieldName column : {schema::keisan::SyohinNM, schema::keisan::Suryo,
+                                   schema::keisan::Tanka, schema::keisan::Kingaku})
+        QCOMPARE(row->FieldByName(column).IsNull(), wiped);
     // The row keeps its place in the slip.
-    QCOMPARE(text(*row, "伝票日付"), kDate);
-    QCOMPARE(text(*row, "明細行番"), QStringLiteral("101"));
-    QCOMPARE(text(*row, "明細区分"), QStringLiteral("K"));
+    QCOMPARE(text(*row, schema::keisan::DempyoBi), kDate);
+    QCOMPARE(text(*row, schema::keisan::MeisaiGyoban), QStringLiteral("101"));
+    QCOMPARE(text(*row, schema::keisan::MeisaiKubun), QStringLiteral("K"));
 }
 
 void TestSlipCalculation::pendingEditIsCalculated()
 {
     auto row = makeRow({QStringLiteral("ブリ"), "", "2000", ""});
     row->Edit();
-    setText(*row, "数量", QStringLiteral("3"));  // the cell just left, not yet posted
+    setText(*row, schema::keisan::Suryo,
+            QStringLiteral("3"));  // the cell just left, not yet posted
 
     const LineSums sums = CalculateLine(*row, fivePercent);
 
     QCOMPARE(sums.amount, cur("6000"));
-    QCOMPARE(text(*row, "金額"), QStringLiteral("6000"));
+    QCOMPARE(text(*row, schema::keisan::Kingaku), QStringLiteral("6000"));
     QCOMPARE(row->TableState(), ClientTable::State::Browse);
 }
 
@@ -303,11 +309,11 @@ void TestSlipCalculation::failedLineEmptiesQuantityAndPrice()
 
     const SlipTotals totals = CalculatePage(page.rows, work, 1, fivePercent).value();
 
-    QVERIFY(page.rows[1]->FieldByName(QStringLiteral("数量")).IsNull());
-    QVERIFY(page.rows[1]->FieldByName(QStringLiteral("単価")).IsNull());
+    QVERIFY(page.rows[1]->FieldByName(schema::keisan::Suryo).IsNull());
+    QVERIFY(page.rows[1]->FieldByName(schema::keisan::Tanka).IsNull());
     QCOMPARE(page.rows[1]->TableState(), ClientTable::State::Browse);
     // The rows after the failed one are still calculated; the failed one adds nothing.
-    QCOMPARE(text(*page.rows[2], "消費税額"), QStringLiteral("150"));
+    QCOMPARE(text(*page.rows[2], schema::keisan::ZeiGaku), QStringLiteral("150"));
     QCOMPARE(totals.pageAmount, cur("7500"));
     QCOMPARE(totals.pageCommission, cur("375"));
 }
@@ -371,8 +377,8 @@ void TestSlipCalculation::turningPageKeepsSlipTotal()
 void TestSlipCalculation::writeTotals()
 {
     FieldDefs fields = layouts::keisan().fields;
-    fields << FieldDef::currency(QStringLiteral("買上総合計"))
-           << FieldDef::currency(QStringLiteral("買上総歩金"));
+    fields << FieldDef::currency(schema::slipTotals::KaiageSoGokei)
+           << FieldDef::currency(schema::slipTotals::KaiageSoBukin);
     ClientTable record(QStringLiteral("cdsDTLE00"), fields);
     record.CreateDataSet();
     const SlipTotals first{cur("536.7"), cur("10734"), cur("600.2"), cur("12000")};
@@ -380,17 +386,17 @@ void TestSlipCalculation::writeTotals()
 
     WriteTotals(record, first);
     QCOMPARE(record.RecordCount(), 1);
-    QCOMPARE(text(record, "売上歩金"), QStringLiteral("536.7"));
-    QCOMPARE(text(record, "買上合計"), QStringLiteral("10734"));
-    QCOMPARE(text(record, "買上総歩金"), QStringLiteral("600.2"));
-    QCOMPARE(text(record, "買上総合計"), QStringLiteral("12000"));
+    QCOMPARE(text(record, schema::slipTotals::UriageBukin), QStringLiteral("536.7"));
+    QCOMPARE(text(record, schema::slipTotals::KaiageGokei), QStringLiteral("10734"));
+    QCOMPARE(text(record, schema::slipTotals::KaiageSoBukin), QStringLiteral("600.2"));
+    QCOMPARE(text(record, schema::slipTotals::KaiageSoGokei), QStringLiteral("12000"));
 
     WriteTotals(record, second);
     QCOMPARE(record.RecordCount(), 1);
-    QCOMPARE(text(record, "売上歩金"), QStringLiteral("1"));
-    QCOMPARE(text(record, "買上合計"), QStringLiteral("2"));
-    QCOMPARE(text(record, "買上総歩金"), QStringLiteral("3"));
-    QCOMPARE(text(record, "買上総合計"), QStringLiteral("4"));
+    QCOMPARE(text(record, schema::slipTotals::UriageBukin), QStringLiteral("1"));
+    QCOMPARE(text(record, schema::slipTotals::KaiageGokei), QStringLiteral("2"));
+    QCOMPARE(text(record, schema::slipTotals::KaiageSoBukin), QStringLiteral("3"));
+    QCOMPARE(text(record, schema::slipTotals::KaiageSoGokei), QStringLiteral("4"));
     QCOMPARE(record.TableState(), ClientTable::State::Browse);
 }
 
@@ -438,18 +444,20 @@ void TestSlipCalculation::totalsBeyondTheCurrency()
     QCOMPARE(totals.has_value(), fits);
     if (fits) QCOMPARE(totals->slipAmount.toString(), slipTotal);
     // The rows are calculated all the same.
-    QCOMPARE(text(*page.rows.last(), "金額"), QString());
-    QCOMPARE(text(*page.rows[0], "消費税額"), QStringLiteral("0"));
+    QCOMPARE(text(*page.rows.last(), schema::keisan::Kingaku), QString());
+    QCOMPARE(text(*page.rows[0], schema::keisan::ZeiGaku), QStringLiteral("0"));
 
     FieldDefs fields = layouts::keisan().fields;
-    fields << FieldDef::currency(QStringLiteral("買上総合計"))
-           << FieldDef::currency(QStringLiteral("買上総歩金"));
+    fields << FieldDef::currency(schema::slipTotals::KaiageSoGokei)
+           << FieldDef::currency(schema::slipTotals::KaiageSoBukin);
     ClientTable record(QStringLiteral("cdsDTLE00"), fields);
     record.CreateDataSet();
     WriteTotals(record, SlipTotals{cur("1"), cur("2"), cur("3"), cur("4")});
     WriteTotals(record, totals);
-    for (const char* column : {"売上歩金", "買上合計", "買上総歩金", "買上総合計"})
-        QCOMPARE(record.FieldByName(QString::fromUtf8(column)).IsNull(), !fits);
+    for (const FieldName column :
+         {schema::slipTotals::UriageBukin, schema::slipTotals::KaiageGokei,
+          schema::slipTotals::KaiageSoBukin, schema::slipTotals::KaiageSoGokei})
+        QCOMPARE(record.FieldByName(column).IsNull(), !fits);
 }
 
 // The totals as typed read an edit not yet posted and leave the row as it was.
@@ -461,13 +469,13 @@ void TestSlipCalculation::totalsAsTypedChangeNothing()
     fillWorkingLines(work, {});
     ClientTable& row = *page.rows[1];
     row.Edit();
-    setText(row, "金額", QStringLiteral("900000000000000"));
+    setText(row, schema::keisan::Kingaku, QStringLiteral("900000000000000"));
 
     QVERIFY(!TotalsAsTyped(page.rows, work, 1, fivePercent));
     QVERIFY(row.IsEditing());
-    QCOMPARE(text(row, "金額"), QStringLiteral("900000000000000"));
-    QCOMPARE(text(*page.rows[0], "数量"), QStringLiteral("0"));
-    QVERIFY(page.rows[0]->FieldByName(QStringLiteral("消費税額")).IsNull());
+    QCOMPARE(text(row, schema::keisan::Kingaku), QStringLiteral("900000000000000"));
+    QCOMPARE(text(*page.rows[0], schema::keisan::Suryo), QStringLiteral("0"));
+    QVERIFY(page.rows[0]->FieldByName(schema::keisan::ZeiGaku).IsNull());
     row.Cancel();
     QCOMPARE(TotalsAsTyped(page.rows, work, 1, fivePercent)->pageAmount,
              cur("900000000000001"));

@@ -1,3 +1,4 @@
+#include "data/schema.h"
 #include "screen_test.h"
 #include "shell/db_edit.h"
 #include "shell/db_lookup_combo.h"
@@ -16,6 +17,7 @@
 
 #include <memory>
 
+namespace schema = krb::schema;
 using krb::FieldColour;
 using krb::SlipPageTransfer;
 using krb::TfrmGTN1000;
@@ -169,7 +171,7 @@ void TestSlipEntryScreen::opensInHeaderEntry()
 
     // At its own size every row, the totals and the keys are inside the window.
     QList<QWidget*> shown{cell(1, kName), cell(25, kBuyer), screen().btnModoru(),
-                          screen().total(QStringLiteral("買上総合計"))};
+                          screen().total(schema::slipTotals::KaiageSoGokei)};
     for (QWidget* w : shown) {
         const QRect area(w->mapTo(&screen(), QPoint()), w->size());
         QVERIFY2(screen().rect().contains(area), qPrintable(w->objectName()));
@@ -257,13 +259,13 @@ void TestSlipEntryScreen::headerChecks()
     QCOMPARE(focused(), focus == 1 ? header->dedKaiin() : header->dedDempyoBi());
     for (krb::DbEdit* field : {header->dedKaiin(), header->dedDempyoBi(), header->dedDempyoNo()})
         QCOMPARE(krb::fieldColour(field) == FieldColour::Error, red.contains(field->objectName()));
-    QCOMPARE(m_fx->env.service.calls(QStringLiteral("0100")), 0);
+    QCOMPARE(m_fx->env.service.calls(krb::requests::GetUriageMeisai), 0);
 }
 
 void TestSlipEntryScreen::storedNumberWithoutLines()
 {
     m_fx->storeLine("000007", "101", "大皿", "1", "1500", "鈴木");
-    m_fx->env.service.force(QStringLiteral("0100"), -1);
+    m_fx->env.service.force(krb::requests::GetUriageMeisai, -1);
     m_fx->open();
     QStringList shown;
     m_fx->env.expectErrorDialog(&shown);
@@ -298,12 +300,15 @@ void TestSlipEntryScreen::newSlipSavedWithItsNumber()
 
     const QStringList expected{"000008", "大皿", "2", "3000", "150", "00000002", "あおば交換会",
                                "0001", "田中", "USER01", "PC01", "00000001", "2024/04/06", ""};
-    const QStringList columns{"伝票番号", "商品名", "数量", "金額", "消費税額", "売買先コード",
-                              "主催名", "担当者コード", "担当者名略称", "登録担当者コード",
-                              "更新コンピュータ名", "会員コード", "伝票日付", "_INSERTKB"};
+    const QStringList columns{
+        schema::keisan::DempyoNo,     schema::keisan::SyohinNM,  schema::keisan::Suryo,
+        schema::keisan::Kingaku,      schema::keisan::ZeiGaku,   schema::keisan::BaibaiCD,
+        schema::keisan::ShusaiNM,     schema::keisan::TantoCD,   schema::keisan::TantoRyakusyo,
+        schema::audit::TorokuTantoCD, schema::audit::KoshinPcNM, schema::keisan::KaiinCD,
+        schema::keisan::DempyoBi,     schema::work::InsertKB};
     for (qsizetype i = 0; i < columns.size(); ++i)
         QCOMPARE(m_fx->stored("101", columns[i], "000008"), expected[i]);
-    QCOMPARE(m_fx->stored("102", QStringLiteral("金額"), "000008"), QStringLiteral("2000"));
+    QCOMPARE(m_fx->stored("102", schema::keisan::Kingaku, "000008"), QStringLiteral("2000"));
 
     QCOMPARE(screen().mode(), Mode::HeaderEntry);
     QVERIFY(screen().tables().cdsDTL.IsEmpty());
@@ -317,9 +322,9 @@ void TestSlipEntryScreen::newSlipSavedWithItsNumber()
 void TestSlipEntryScreen::storedSlipEditedAndSaved()
 {
     openStoredSlip();
-    QCOMPARE(m_fx->rowValue(1, QStringLiteral("商品名")), QStringLiteral("大皿"));
-    QCOMPARE(screen().total(QStringLiteral("買上合計"))->text(), QStringLiteral("9,500"));
-    QCOMPARE(screen().total(QStringLiteral("買上総合計"))->text(), QStringLiteral("11,500"));
+    QCOMPARE(m_fx->rowValue(1, schema::keisan::SyohinNM), QStringLiteral("大皿"));
+    QCOMPARE(screen().total(schema::slipTotals::KaiageGokei)->text(), QStringLiteral("9,500"));
+    QCOMPARE(screen().total(schema::slipTotals::KaiageSoGokei)->text(), QStringLiteral("11,500"));
 
     cell(1, kQuantity)->setFocus(Qt::OtherFocusReason);
     m_fx->retype(QStringLiteral("4"));
@@ -327,19 +332,20 @@ void TestSlipEntryScreen::storedSlipEditedAndSaved()
     cell(2, kName)->setFocus(Qt::OtherFocusReason);
     m_fx->retype({});
     press(Qt::Key_Down);  // leaving the emptied name wipes the row
-    QCOMPARE(m_fx->rowValue(2, QStringLiteral("売買先略称")), QString());
+    QCOMPARE(m_fx->rowValue(2, schema::keisan::BaibaiRyakusyo), QString());
     m_fx->keyLine(4, QStringLiteral("古書"), "1", "500", {}, QStringLiteral("鈴木"));
     click(screen().btnJimeisai());
     QCOMPARE(screen().currentPage(), 2);
-    QCOMPARE(m_fx->rowValue(1, QStringLiteral("商品名")), QStringLiteral("茶碗"));
+    QCOMPARE(m_fx->rowValue(1, schema::keisan::SyohinNM), QStringLiteral("茶碗"));
 
     krb::ClientTable& lines = screen().tables().cdsDTL;
     const auto flags = [&lines](const QString& lineNo) {
-        if (!lines.Locate(QStringLiteral("明細行番"), lineNo)) return QStringLiteral("<none>");
+        if (!lines.Locate(schema::keisan::MeisaiGyoban, lineNo)) return QStringLiteral("<none>");
         QString out;
-        for (const char* f : {"_GYONO", "_DELETEKB", "_INSERTKB", "_UPDATEKB"})
-            out += lines.FieldByName(QString::fromLatin1(f)).AsString() + QLatin1Char('|');
-        return out + lines.FieldByName(QStringLiteral("商品名")).AsString();
+        for (const krb::FieldName f : {schema::work::GyoNo, schema::work::DeleteKB,
+                                       schema::work::InsertKB, schema::work::UpdateKB})
+            out += lines.FieldByName(f).AsString() + QLatin1Char('|');
+        return out + lines.FieldByName(schema::keisan::SyohinNM).AsString();
     };
     QCOMPARE(flags("101"), QStringLiteral("1|||1|大皿"));
     QCOMPARE(flags("102"), QStringLiteral("2|1|||"));
@@ -352,15 +358,14 @@ void TestSlipEntryScreen::storedSlipEditedAndSaved()
     m_fx->env.messages.expect(Kind::Info, kSaved);
     press(Qt::Key_F11);
     verifyMessages(m_fx->env.messages);
-    QCOMPARE(m_fx->stored("101", QStringLiteral("数量"), "000005"), QStringLiteral("4"));
-    QCOMPARE(m_fx->stored("101", QStringLiteral("金額"), "000005"), QStringLiteral("6000"));
-    QCOMPARE(m_fx->stored("101", QStringLiteral("_UPDATEKB"), "000005"), QString());
-    QCOMPARE(m_fx->stored("102", QStringLiteral("商品名"), "000005"), QStringLiteral("<none>"));
-    QCOMPARE(m_fx->stored("104", QStringLiteral("商品名"), "000005"), QStringLiteral("古書"));
-    QCOMPARE(m_fx->stored("104", QStringLiteral("更新担当者コード"), "000005"),
-             QStringLiteral("USER01"));
-    QCOMPARE(m_fx->stored("103", QStringLiteral("数量"), "000005"), QStringLiteral("1"));
-    QCOMPARE(m_fx->stored("101", QStringLiteral("商品名"), "000006"), QStringLiteral("皿"));
+    QCOMPARE(m_fx->stored("101", schema::keisan::Suryo, "000005"), QStringLiteral("4"));
+    QCOMPARE(m_fx->stored("101", schema::keisan::Kingaku, "000005"), QStringLiteral("6000"));
+    QCOMPARE(m_fx->stored("101", schema::work::UpdateKB, "000005"), QString());
+    QCOMPARE(m_fx->stored("102", schema::keisan::SyohinNM, "000005"), QStringLiteral("<none>"));
+    QCOMPARE(m_fx->stored("104", schema::keisan::SyohinNM, "000005"), QStringLiteral("古書"));
+    QCOMPARE(m_fx->stored("104", schema::audit::KoshinTantoCD, "000005"), QStringLiteral("USER01"));
+    QCOMPARE(m_fx->stored("103", schema::keisan::Suryo, "000005"), QStringLiteral("1"));
+    QCOMPARE(m_fx->stored("101", schema::keisan::SyohinNM, "000006"), QStringLiteral("皿"));
     QCOMPARE(m_fx->env.tables.cdsMainKeisan.RecordCount(), 5);
 }
 
@@ -373,9 +378,9 @@ void TestSlipEntryScreen::storedValueBeyondRowLimits()
     m_fx->openSlip(QStringLiteral("山田"), QStringLiteral("20240405"));
     verifyMessages(m_fx->env.messages);
     QCOMPARE(screen().mode(), Mode::LineEntry);
-    QCOMPARE(m_fx->rowValue(1, QStringLiteral("商品名")), QStringLiteral("大皿"));
-    QCOMPARE(m_fx->rowValue(1, QStringLiteral("数量")), QString());
-    QCOMPARE(m_fx->rowValue(1, QStringLiteral("売買先略称")), QStringLiteral("鈴木"));
+    QCOMPARE(m_fx->rowValue(1, schema::keisan::SyohinNM), QStringLiteral("大皿"));
+    QCOMPARE(m_fx->rowValue(1, schema::keisan::Suryo), QString());
+    QCOMPARE(m_fx->rowValue(1, schema::keisan::BaibaiRyakusyo), QStringLiteral("鈴木"));
 }
 
 void TestSlipEntryScreen::editUndoneIsNoChange_data()
@@ -398,8 +403,9 @@ void TestSlipEntryScreen::editUndoneIsNoChange()
     if (turnPages) {
         click(screen().btnJimeisai());
         click(screen().btnZenmeisai());
-        QVERIFY(screen().tables().cdsDTL.Locate(QStringLiteral("明細行番"), QStringLiteral("101")));
-        QCOMPARE(screen().tables().cdsDTL.FieldByName(QStringLiteral("_UPDATEKB")).AsString(),
+        QVERIFY(
+            screen().tables().cdsDTL.Locate(schema::keisan::MeisaiGyoban, QStringLiteral("101")));
+        QCOMPARE(screen().tables().cdsDTL.FieldByName(schema::work::UpdateKB).AsString(),
                  QStringLiteral("1"));
     }
     setQuantity(QStringLiteral("3"));
@@ -407,9 +413,9 @@ void TestSlipEntryScreen::editUndoneIsNoChange()
     press(Qt::Key_F11);
     verifyMessages(m_fx->env.messages);
     krb::ClientTable& lines = screen().tables().cdsDTL;
-    QVERIFY(lines.Locate(QStringLiteral("明細行番"), QStringLiteral("101")));
-    QCOMPARE(lines.FieldByName(QStringLiteral("_UPDATEKB")).AsString(), QString());
-    QCOMPARE(m_fx->env.service.calls(QStringLiteral("0200")), 0);
+    QVERIFY(lines.Locate(schema::keisan::MeisaiGyoban, QStringLiteral("101")));
+    QCOMPARE(lines.FieldByName(schema::work::UpdateKB).AsString(), QString());
+    QCOMPARE(m_fx->env.service.calls(krb::requests::UpdateDempyo), 0);
     QCOMPARE(screen().mode(), Mode::LineEntry);
 }
 
@@ -481,24 +487,24 @@ void TestSlipEntryScreen::workedExample()
     const QStringList amounts{"4500", "2000", "3000", "1234"};
     const QStringList commissions{"225", "100", "150", "61.7"};
     for (int r = 1; r <= 4; ++r) {
-        QCOMPARE(m_fx->rowValue(r, QStringLiteral("金額")), amounts[r - 1]);
-        QCOMPARE(m_fx->rowValue(r, QStringLiteral("消費税額")), commissions[r - 1]);
+        QCOMPARE(m_fx->rowValue(r, schema::keisan::Kingaku), amounts[r - 1]);
+        QCOMPARE(m_fx->rowValue(r, schema::keisan::ZeiGaku), commissions[r - 1]);
     }
-    QCOMPARE(m_fx->rowValue(4, QStringLiteral("数量")), QString());
+    QCOMPARE(m_fx->rowValue(4, schema::keisan::Suryo), QString());
     QCOMPARE(cell(1, kAmount)->text(), QStringLiteral("4,500"));
     QCOMPARE(cell(4, kAmount)->text(), QStringLiteral("1,234"));
-    QCOMPARE(screen().total(QStringLiteral("買上合計"))->text(), QStringLiteral("10,734"));
-    QCOMPARE(screen().total(QStringLiteral("売上歩金"))->text(), QStringLiteral("537"));
-    QCOMPARE(screen().total(QStringLiteral("買上総合計"))->text(), QStringLiteral("10,734"));
-    QCOMPARE(screen().total(QStringLiteral("買上総歩金"))->text(), QStringLiteral("537"));
-    QCOMPARE(screen().tables().cdsDTLE00.FieldByName(QStringLiteral("売上歩金")).AsString(),
+    QCOMPARE(screen().total(schema::slipTotals::KaiageGokei)->text(), QStringLiteral("10,734"));
+    QCOMPARE(screen().total(schema::slipTotals::UriageBukin)->text(), QStringLiteral("537"));
+    QCOMPARE(screen().total(schema::slipTotals::KaiageSoGokei)->text(), QStringLiteral("10,734"));
+    QCOMPARE(screen().total(schema::slipTotals::KaiageSoBukin)->text(), QStringLiteral("537"));
+    QCOMPARE(screen().tables().cdsDTLE00.FieldByName(schema::slipTotals::UriageBukin).AsString(),
              QStringLiteral("536.7"));
     QCOMPARE(m_fx->env.app.CurZeiritsu.toString(), QStringLiteral("0.05"));
 
     // The slip total keeps the page left behind.
     click(screen().btnJimeisai());
-    QCOMPARE(screen().total(QStringLiteral("買上合計"))->text(), QStringLiteral("0"));
-    QCOMPARE(screen().total(QStringLiteral("買上総合計"))->text(), QStringLiteral("10,734"));
+    QCOMPARE(screen().total(schema::slipTotals::KaiageGokei)->text(), QStringLiteral("0"));
+    QCOMPARE(screen().total(schema::slipTotals::KaiageSoGokei)->text(), QStringLiteral("10,734"));
     verifyMessages(m_fx->env.messages);
 }
 
@@ -543,15 +549,15 @@ void TestSlipEntryScreen::removingLines()
 
     krb::ClientTable& lines = screen().tables().cdsDTL;
     QString state = QStringLiteral("<none>");
-    if (lines.Locate(QStringLiteral("明細行番"), lineNo))
-        state = lines.FieldByName(QStringLiteral("_DELETEKB")).AsString() + QLatin1Char('|')
-                + lines.FieldByName(QStringLiteral("_UPDATEKB")).AsString() + QLatin1Char('|')
-                + lines.FieldByName(QStringLiteral("商品名")).AsString();
+    if (lines.Locate(schema::keisan::MeisaiGyoban, lineNo))
+        state = lines.FieldByName(schema::work::DeleteKB).AsString() + QLatin1Char('|')
+                + lines.FieldByName(schema::work::UpdateKB).AsString() + QLatin1Char('|')
+                + lines.FieldByName(schema::keisan::SyohinNM).AsString();
     QCOMPARE(state, afterTransfer);
     // Back on its page the line shows as an empty row.
     click(screen().btnZenmeisai());
-    QCOMPARE(m_fx->rowValue(r, QStringLiteral("商品名")), QString());
-    QCOMPARE(m_fx->rowValue(r, QStringLiteral("売買先略称")), QString());
+    QCOMPARE(m_fx->rowValue(r, schema::keisan::SyohinNM), QString());
+    QCOMPARE(m_fx->rowValue(r, schema::keisan::BaibaiRyakusyo), QString());
 
     if (saved) {
         m_fx->env.messages.expect(Kind::YesNo, QStringLiteral("更新します"), Answer::Yes);
@@ -562,7 +568,7 @@ void TestSlipEntryScreen::removingLines()
     }
     press(Qt::Key_F11);
     verifyMessages(m_fx->env.messages);
-    QCOMPARE(m_fx->stored(lineNo, QStringLiteral("商品名"), "000005"), QStringLiteral("<none>"));
+    QCOMPARE(m_fx->stored(lineNo, schema::keisan::SyohinNM, "000005"), QStringLiteral("<none>"));
 }
 
 // A product search empties the shared error table; the red of the failed check before it
@@ -615,11 +621,10 @@ void TestSlipEntryScreen::clearLine()
     m_fx->env.messages.expect(Kind::YesNo, kDiscard, Answer(answer));
     click(screen().btnMesaiClear());
     verifyMessages(m_fx->env.messages);
-    QCOMPARE(m_fx->rowValue(2, QStringLiteral("商品名")), name);
-    QVERIFY(screen().tables().cdsDTL.Locate(QStringLiteral("明細行番"), QStringLiteral("102")));
-    QCOMPARE(screen().tables().cdsDTL.FieldByName(QStringLiteral("_DELETEKB")).AsString(),
-             deleted);
-    QCOMPARE(screen().total(QStringLiteral("買上合計"))->text(),
+    QCOMPARE(m_fx->rowValue(2, schema::keisan::SyohinNM), name);
+    QVERIFY(screen().tables().cdsDTL.Locate(schema::keisan::MeisaiGyoban, QStringLiteral("102")));
+    QCOMPARE(screen().tables().cdsDTL.FieldByName(schema::work::DeleteKB).AsString(), deleted);
+    QCOMPARE(screen().total(schema::slipTotals::KaiageGokei)->text(),
              name.isEmpty() ? QStringLiteral("7,500") : QStringLiteral("9,500"));
     for (int c = kName; c <= kBuyer; ++c)
         QCOMPARE(krb::fieldColour(cell(2, c)), FieldColour::Input);
@@ -650,10 +655,10 @@ void TestSlipEntryScreen::pagingLimits()
     QCOMPARE(screen().pageBox()->text(), QStringLiteral("00%1").arg(page));
     // The page was checked and handed over even though it stays.
     const QString lineNo = QStringLiteral("%1").arg(page * 100 + 2);
-    QVERIFY(screen().tables().cdsDTL.Locate(QStringLiteral("明細行番"), lineNo));
-    QCOMPARE(screen().tables().cdsDTL.FieldByName(QStringLiteral("_INSERTKB")).AsString(),
+    QVERIFY(screen().tables().cdsDTL.Locate(schema::keisan::MeisaiGyoban, lineNo));
+    QCOMPARE(screen().tables().cdsDTL.FieldByName(schema::work::InsertKB).AsString(),
              QStringLiteral("1"));
-    QCOMPARE(m_fx->rowValue(2, QStringLiteral("商品名")), QStringLiteral("大皿"));
+    QCOMPARE(m_fx->rowValue(2, schema::keisan::SyohinNM), QStringLiteral("大皿"));
     verifyMessages(m_fx->env.messages);
 }
 
@@ -677,11 +682,11 @@ void TestSlipEntryScreen::pageKeysTurnThePage()
     press(Qt::Key_PageDown);
     QCOMPARE(screen().currentPage(), 2);
     QCOMPARE(focused(), cell(1, kName));
-    QCOMPARE(m_fx->rowValue(1, QStringLiteral("商品名")), QString());
+    QCOMPARE(m_fx->rowValue(1, schema::keisan::SyohinNM), QString());
     press(Qt::Key_PageUp);
     QCOMPARE(screen().currentPage(), 1);
     QCOMPARE(focused(), cell(1, kName));
-    QCOMPARE(m_fx->rowValue(2, QStringLiteral("商品名")), QStringLiteral("花瓶"));
+    QCOMPARE(m_fx->rowValue(2, schema::keisan::SyohinNM), QStringLiteral("花瓶"));
     QCOMPARE(screen().tables().cdsDTL.RecordCount(), 2);
     verifyMessages(m_fx->env.messages);
 }
@@ -733,11 +738,11 @@ void TestSlipEntryScreen::quantityOutOfRange()
     press(Qt::Key_Return);
     verifyMessages(m_fx->env.messages);
     QCOMPARE(focused(), cell(1, kQuantity));
-    QCOMPARE(m_fx->rowValue(1, QStringLiteral("数量")), QString());
+    QCOMPARE(m_fx->rowValue(1, schema::keisan::Suryo), QString());
     m_fx->retype(QStringLiteral("9999"));
     press(Qt::Key_Return);
     QCOMPARE(focused(), cell(1, kPrice));
-    QCOMPARE(m_fx->rowValue(1, QStringLiteral("数量")), QStringLiteral("9999"));
+    QCOMPARE(m_fx->rowValue(1, schema::keisan::Suryo), QStringLiteral("9999"));
 }
 
 void TestSlipEntryScreen::totalBeyondTheCurrencyIsRefused_data()
@@ -764,17 +769,17 @@ void TestSlipEntryScreen::totalBeyondTheCurrencyIsRefused()
     press(Qt::Key(key));
     verifyMessages(m_fx->env.messages);
     QCOMPARE(focused(), cell(2, kAmount));
-    QCOMPARE(m_fx->rowValue(2, QStringLiteral("金額")), QString());
-    QCOMPARE(screen().total(QStringLiteral("買上合計"))->text(),
+    QCOMPARE(m_fx->rowValue(2, schema::keisan::Kingaku), QString());
+    QCOMPARE(screen().total(schema::slipTotals::KaiageGokei)->text(),
              QStringLiteral("900,000,000,000,000"));
-    QCOMPARE(screen().total(QStringLiteral("買上総合計"))->text(),
+    QCOMPARE(screen().total(schema::slipTotals::KaiageSoGokei)->text(),
              QStringLiteral("900,000,000,000,000"));
 
     // The largest total that fits is taken.
     m_fx->retype(QStringLiteral("22337203685477"));
     press(Qt::Key_Return);
     QCOMPARE(focused(), cell(2, kBuyer));
-    QCOMPARE(screen().total(QStringLiteral("買上総合計"))->text(),
+    QCOMPARE(screen().total(schema::slipTotals::KaiageSoGokei)->text(),
              QStringLiteral("922,337,203,685,477"));
     verifyMessages(m_fx->env.messages);
 }
@@ -796,7 +801,7 @@ void TestSlipEntryScreen::failedSave()
 
     openNewSlip();
     m_fx->keyLine(1, QStringLiteral("大皿"), "1", "1500", {}, QStringLiteral("鈴木"));
-    m_fx->env.service.force(QStringLiteral("0200"), result);
+    m_fx->env.service.force(krb::requests::UpdateDempyo, result);
     m_fx->env.messages.expect(Kind::YesNo, QStringLiteral("更新します"), Answer::Yes);
     QStringList shown;
     if (lostConnection)

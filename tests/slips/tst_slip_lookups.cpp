@@ -1,3 +1,4 @@
+#include "data/schema.h"
 #include "screen_test.h"
 #include "shell/db_edit.h"
 #include "slip_entry_fixture.h"
@@ -10,6 +11,7 @@
 
 #include <memory>
 
+namespace schema = krb::schema;
 using krb::SlipPageTransfer;
 using krb::TfrmGTN1000;
 using krb::test::focused;
@@ -23,9 +25,9 @@ constexpr int kName = SlipPageTransfer::Name;
 constexpr int kQuantity = SlipPageTransfer::Quantity;
 constexpr int kBuyer = SlipPageTransfer::Buyer;
 
-const QString kCode = QStringLiteral("売買先コード");
-const QString kFullName = QStringLiteral("売買先名");
-const QString kAbbr = QStringLiteral("売買先略称");
+const QString kCode = schema::keisan::BaibaiCD;
+const QString kFullName = schema::keisan::BaibaiNM;
+const QString kAbbr = schema::keisan::BaibaiRyakusyo;
 
 }  // namespace
 
@@ -131,12 +133,11 @@ void TestSlipLookups::buyerByShortName()
     krb::ClientTable& table = m_fx->env.tables.cdsMainKaiin;
     QCOMPARE(table.RecordCount(), members);
     if (members == 4) {
-        QVERIFY(table.Locate(QStringLiteral("会員コード"), QStringLiteral("00000004")));
-        QCOMPARE(table.FieldByName(QStringLiteral("会員名")).AsString(), resolved[1]);
-        QCOMPARE(table.FieldByName(QStringLiteral("登録担当者コード")).AsString(),
+        QVERIFY(table.Locate(schema::kaiin::KaiinCD, QStringLiteral("00000004")));
+        QCOMPARE(table.FieldByName(schema::kaiin::KaiinNM).AsString(), resolved[1]);
+        QCOMPARE(table.FieldByName(schema::audit::TorokuTantoCD).AsString(),
                  QStringLiteral("ZENKEN"));
-        QCOMPARE(table.FieldByName(QStringLiteral("登録コンピュータ名")).AsString(),
-                 QStringLiteral("SERVER"));
+        QCOMPARE(table.FieldByName(schema::audit::TorokuPcNM).AsString(), QStringLiteral("SERVER"));
     }
 }
 
@@ -162,9 +163,9 @@ void TestSlipLookups::sellerByShortName()
     press(Qt::Key_Tab);
     QCOMPARE(focused(), header->dedDempyoBi());
     krb::ClientTable& search = screen().tables().cdsSearch;
-    const QStringList got{search.FieldByName(QStringLiteral("会員コード")).AsString(),
-                          search.FieldByName(QStringLiteral("会員名")).AsString(),
-                          search.FieldByName(QStringLiteral("会員名略称")).AsString()};
+    const QStringList got{search.FieldByName(schema::kaiin::KaiinCD).AsString(),
+                          search.FieldByName(schema::kaiin::KaiinNM).AsString(),
+                          search.FieldByName(schema::kaiin::KaiinRyakusyo).AsString()};
     QCOMPARE(got, resolved);
     QCOMPARE(header->dedKaiin()->text(), resolved[2]);
     QCOMPARE(header->dedKaiinMei()->text(), resolved[1]);
@@ -183,7 +184,7 @@ void TestSlipLookups::resolutionFailure()
     QFETCH(int, result);
     openNewSlip();
     enterBuyer(2, QStringLiteral("鈴木"));
-    m_fx->env.service.force(QStringLiteral("0120"), result);
+    m_fx->env.service.force(krb::requests::FindOrAddKaiin, result);
     m_fx->env.service.setError(
         QStringLiteral("E09999"), QStringLiteral("会員を検索できません。"));
     QStringList shown;
@@ -226,7 +227,7 @@ void TestSlipLookups::sellerLookupOnEnter()
     QVERIFY(m_fx->activate());
     verifyMessages(m_fx->env.messages);
     QCOMPARE(focused(), header->dedDempyoBi());
-    QCOMPARE(screen().tables().cdsSearch.FieldByName(QStringLiteral("会員名略称")).AsString(),
+    QCOMPARE(screen().tables().cdsSearch.FieldByName(schema::kaiin::KaiinRyakusyo).AsString(),
              seller);
     QCOMPARE(header->dedKaiinMei()->text().isEmpty(), seller.isEmpty());
 }
@@ -302,17 +303,19 @@ void TestSlipLookups::productSearch()
     verifyMessages(m_fx->env.messages);
     // Narrowed to 山田's products and those of no seller.
     QCOMPARE(listed, QStringList({"000001", "000002", "000004", "000005", "000006"}));
-    const QStringList columns{"商品コード", "商品名", "単価", "数量", "売買先略称"};
+    const QStringList columns{schema::keisan::SyohinCD, schema::keisan::SyohinNM,
+                              schema::keisan::Tanka, schema::keisan::Suryo,
+                              schema::keisan::BaibaiRyakusyo};
     QStringList got;
     for (const QString& c : columns) got << m_fx->rowValue(3, c);
     QCOMPARE(got, row);
     QCOMPARE(focused(), cell(3, kQuantity));
     if (choice.isEmpty()) return;
     QCOMPARE(m_fx->rowValue(3, kCode), QString());
-    QCOMPARE(m_fx->rowValue(3, QStringLiteral("金額")), QString());
-    QCOMPARE(m_fx->rowValue(3, QStringLiteral("明細行番")), QStringLiteral("103"));
-    QCOMPARE(m_fx->rowValue(3, QStringLiteral("担当者名略称")), QStringLiteral("田中"));
-    QCOMPARE(m_fx->rowValue(3, QStringLiteral("主催名")), krb::test::SlipEntryFixture::kOrganizer);
+    QCOMPARE(m_fx->rowValue(3, schema::keisan::Kingaku), QString());
+    QCOMPARE(m_fx->rowValue(3, schema::keisan::MeisaiGyoban), QStringLiteral("103"));
+    QCOMPARE(m_fx->rowValue(3, schema::keisan::TantoRyakusyo), QStringLiteral("田中"));
+    QCOMPARE(m_fx->rowValue(3, schema::keisan::ShusaiNM), krb::test::SlipEntryFixture::kOrganizer);
 }
 
 void TestSlipLookups::productSearchButton()
@@ -322,8 +325,8 @@ void TestSlipLookups::productSearchButton()
     m_fx->expectProductSearch(QStringLiteral("000001"));
     QTest::mouseClick(screen().btnSyohinKensak(), Qt::LeftButton);
     verifyMessages(m_fx->env.messages);
-    QCOMPARE(m_fx->rowValue(5, QStringLiteral("商品名")), QStringLiteral("大皿"));
-    QCOMPARE(m_fx->rowValue(5, QStringLiteral("明細行番")), QStringLiteral("105"));
+    QCOMPARE(m_fx->rowValue(5, schema::keisan::SyohinNM), QStringLiteral("大皿"));
+    QCOMPARE(m_fx->rowValue(5, schema::keisan::MeisaiGyoban), QStringLiteral("105"));
 }
 
 // The focus a lookup leaves arrives when the window is active again; the text it finds is
@@ -362,10 +365,10 @@ void TestSlipLookups::typingReplacesWhatALookupFilled()
     QTest::keyClicks(target, product ? QStringLiteral("3") : QStringLiteral("20240406"));
     press(Qt::Key_Tab);
     if (product) {
-        QCOMPARE(m_fx->rowValue(3, QStringLiteral("数量")), QStringLiteral("3"));
-        QCOMPARE(m_fx->rowValue(3, QStringLiteral("金額")), QStringLiteral("4500"));
+        QCOMPARE(m_fx->rowValue(3, schema::keisan::Suryo), QStringLiteral("3"));
+        QCOMPARE(m_fx->rowValue(3, schema::keisan::Kingaku), QStringLiteral("4500"));
     } else {
-        QCOMPARE(screen().tables().cdsSearch.FieldByName(QStringLiteral("伝票日付")).AsString(),
+        QCOMPARE(screen().tables().cdsSearch.FieldByName(schema::keisan::DempyoBi).AsString(),
                  QStringLiteral("2024/04/06"));
     }
 }
@@ -407,8 +410,8 @@ void TestSlipLookups::typingOverResolvedSeller()
     seller->setFocus(Qt::OtherFocusReason);
     krb::test::typeText(seller, QStringLiteral("x"));
     krb::ClientTable& search = screen().tables().cdsSearch;
-    QCOMPARE(search.FieldByName(QStringLiteral("会員コード")).AsString(), QString());
-    QCOMPARE(search.FieldByName(QStringLiteral("会員名")).AsString(), QString());
+    QCOMPARE(search.FieldByName(schema::kaiin::KaiinCD).AsString(), QString());
+    QCOMPARE(search.FieldByName(schema::kaiin::KaiinNM).AsString(), QString());
     QCOMPARE(seller->text(), QStringLiteral("x"));
     QVERIFY(m_fx->slipNumbers().isEmpty());
 }

@@ -1,3 +1,4 @@
+#include "data/schema.h"
 #include "data/work_rows.h"
 #include "slips/slip_page_transfer.h"
 #include "slips/slip_work_tables.h"
@@ -5,6 +6,7 @@
 
 #include <QTest>
 
+namespace schema = krb::schema;
 using krb::ClientTable;
 using krb::SlipPageTransfer;
 using krb::SlipWorkTables;
@@ -29,9 +31,9 @@ krb::DataPacket storedLines(const QStringList& lineNos)
     return lines.GetData();
 }
 
-QString value(ClientTable& table, const char* column)
+QString value(ClientTable& table, const QString& column)
 {
-    return table.FieldByName(QString::fromUtf8(column)).AsString();
+    return table.FieldByName(column).AsString();
 }
 
 }  // namespace
@@ -74,15 +76,17 @@ void TestSlipPageTransfer::showPage()
     transfer.showPage(page, header);
     for (int r = 1; r <= 3; ++r) {
         for (ClientTable* t : {&tables.row(r), &tables.shadow(r)}) {
-            QCOMPARE(value(*t, "商品名"), products[r - 1]);
-            QCOMPARE(value(*t, "売買先略称"), buyers[r - 1]);
-            QCOMPARE(value(*t, "明細行番"), SlipPageTransfer::lineNoText(page, r));
-            QCOMPARE(value(*t, "伝票番号"), QStringLiteral("000001"));
+            QCOMPARE(value(*t, schema::keisan::SyohinNM), products[r - 1]);
+            QCOMPARE(value(*t, schema::keisan::BaibaiRyakusyo), buyers[r - 1]);
+            QCOMPARE(value(*t, schema::keisan::MeisaiGyoban),
+                     SlipPageTransfer::lineNoText(page, r));
+            QCOMPARE(value(*t, schema::keisan::DempyoNo), QStringLiteral("000001"));
         }
         QVERIFY(!krb::RowDiffers(tables.row(r), tables.shadow(r)));
     }
-    QCOMPARE(value(tables.row(25), "明細行番"), QStringLiteral("%1").arg(page * 100 + 25));
-    QVERIFY(value(tables.row(25), "商品名").isEmpty());
+    QCOMPARE(value(tables.row(25), schema::keisan::MeisaiGyoban),
+             QStringLiteral("%1").arg(page * 100 + 25));
+    QVERIFY(value(tables.row(25), schema::keisan::SyohinNM).isEmpty());
 }
 
 // An entry not yet posted that would put a total beyond the currency is cancelled; totals
@@ -98,8 +102,8 @@ void TestSlipPageTransfer::recalculationKeepsTotalsInTheCurrency()
     const auto type = [&](int r, const QString& amount, bool post) {
         ClientTable& row = tables.row(r);
         row.Edit();
-        row.FieldByName(QStringLiteral("商品名")).SetAsString(QStringLiteral("壺壺"));
-        row.FieldByName(QStringLiteral("金額")).SetAsString(amount);
+        row.FieldByName(schema::keisan::SyohinNM).SetAsString(QStringLiteral("壺壺"));
+        row.FieldByName(schema::keisan::Kingaku).SetAsString(amount);
         if (post) row.Post();
     };
 
@@ -108,19 +112,20 @@ void TestSlipPageTransfer::recalculationKeepsTotalsInTheCurrency()
     krb::SlipRecalculation done = transfer.recalculate(1, noRate);
     QVERIFY(done.refused && done.tell && transfer.lastRefused());
     QVERIFY(!tables.row(2).IsEditing());
-    QCOMPARE(value(tables.row(2), "金額"), QString());
+    QCOMPARE(value(tables.row(2), schema::keisan::Kingaku), QString());
     QCOMPARE(done.totals->slipAmount.toString(), QStringLiteral("100"));
 
     type(2, QStringLiteral("922337203685377"), false);
     done = transfer.recalculate(1, noRate);
     QVERIFY(!done.refused && !done.tell && !transfer.lastRefused());
     QCOMPARE(done.totals->pageAmount.toString(), QStringLiteral("922337203685477"));
-    QCOMPARE(value(tables.cdsDTLE00, "買上総合計"), QStringLiteral("922337203685477"));
+    QCOMPARE(value(tables.cdsDTLE00, schema::slipTotals::KaiageSoGokei),
+             QStringLiteral("922337203685477"));
 
     type(3, QStringLiteral("1"), true);
     done = transfer.recalculate(1, noRate);
     QVERIFY(!done.refused && done.tell && !done.totals);
-    QVERIFY(tables.cdsDTLE00.FieldByName(QStringLiteral("買上総合計")).IsNull());
+    QVERIFY(tables.cdsDTLE00.FieldByName(schema::slipTotals::KaiageSoGokei).IsNull());
     QVERIFY(!transfer.recalculate(1, noRate).tell);
 
     transfer.clearRow(3);

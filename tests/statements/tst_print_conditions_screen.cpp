@@ -1,4 +1,5 @@
 #include "data/local_data_service.h"
+#include "data/schema.h"
 #include "screen_test_env.h"
 #include "shell/client_table_model.h"
 #include "shell/db_edit.h"
@@ -28,6 +29,8 @@
 
 #include <memory>
 
+namespace schema = krb::schema;
+using Service = krb::test::FakeDataService;
 using krb::TfrmGTN1500;
 using krb::test::focused;
 using krb::test::press;
@@ -95,18 +98,22 @@ public:
     bool printSlips(krb::ClientTable& rows) override
     {
         return finish(QStringLiteral("伝票 ")
-                      + describe(rows, {QStringLiteral("伝票日付"), QStringLiteral("伝票番号"),
-                                        QStringLiteral("略称")},
+                      + describe(rows,
+                                 {schema::keisan::DempyoBi, schema::keisan::DempyoNo,
+                                  schema::queryConditions::Ryakusyo},
                                  false));
     }
     bool printStatements(const krb::ClientTable& condition,
                          krb::ClientTable& members) override
     {
         return finish(QStringLiteral("計算書 ")
-                      + describe(condition, {QStringLiteral("開始日付"), QStringLiteral("終了日付")},
+                      + describe(condition,
+                                 {schema::queryConditions::KaishiHizuke,
+                                  schema::queryConditions::SyuryoHizuke},
                                  true)
                       + QLatin1Char(' ')
-                      + describe(members, {QStringLiteral("主催名"), QStringLiteral("略称")},
+                      + describe(members,
+                                 {schema::keisan::ShusaiNM, schema::queryConditions::Ryakusyo},
                                  false));
     }
     bool printDailySummary(const QString& request) override
@@ -237,7 +244,7 @@ void TestPrintConditions::open()
 void TestPrintConditions::searchAllOrganizers()
 {
     m_env->app.CurShusaiNM = QStringLiteral(" ");
-    m_env->service.force(QStringLiteral("0110"), 0);
+    m_env->service.force(krb::requests::GetShusaiIchiran, 0);
     open();
     press(Qt::Key_F6);
 }
@@ -369,7 +376,7 @@ void TestPrintConditions::organizerList()
     QFETCH(QString, end);
 
     m_env->app.CurShusaiNM = current;
-    if (forced != 1) m_env->service.force(QStringLiteral("0110"), forced);
+    if (forced != 1) m_env->service.force(krb::requests::GetShusaiIchiran, forced);
     m_env->service.setError(
         QStringLiteral("E09999"), QStringLiteral("一覧を取得できません。"));
     QStringList shown;
@@ -379,7 +386,7 @@ void TestPrintConditions::organizerList()
             Kind::Error, QStringLiteral("サーバーとのセッションが切断されました。再実行して下さい。"));
     open();
 
-    QCOMPARE(m_env->service.requests, QStringList{QStringLiteral("GTN1000/0110")});
+    QCOMPARE(m_env->service.requests, QStringList{Service::name(krb::requests::GetShusaiIchiran)});
     QCOMPARE(organizerItems(), items);
     QCOMPARE(m_screen->dcbShusaiIchiran()->currentIndex(), index);
     QCOMPARE(m_screen->dedKaishiHizuke()->text(), start);
@@ -411,7 +418,7 @@ void TestPrintConditions::choosingOrganizer()
     QVERIFY(m_screen->dedKaishiHizuke()->text().isEmpty());
     QVERIFY(m_screen->dedSyuryoHizuke()->text().isEmpty());
     press(Qt::Key_F5);
-    QCOMPARE(m_screen->cdsSearch.FieldByName(QStringLiteral("主催名")).AsString(),
+    QCOMPARE(m_screen->cdsSearch.FieldByName(schema::keisan::ShusaiNM).AsString(),
              QStringLiteral("*"));
     QVERIFY(gridRows().isEmpty());
     verifyMessages(m_env->messages);
@@ -421,21 +428,21 @@ void TestPrintConditions::searches_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("start");  // typed over the organizer's first date
-    QTest::addColumn<QString>("request");
+    QTest::addColumn<krb::Request>("request");
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<int>("kind");
 
     QTest::newRow("F05 slips by date and member")
-        << int(Qt::Key_F5) << "" << "GTN1000/1500"
-        << QStringList{"2024/03/01/000002/佐藤", "2024/03/01/000001/山田",
-                       "2024/03/02/000004/山田", "2024/03/05/000003/鈴木"}
+        << int(Qt::Key_F5) << "" << krb::requests::GetDempyoIchiran
+        << QStringList{"2024/03/01/000002/佐藤", "2024/03/01/000001/山田", "2024/03/02/000004/山田",
+                       "2024/03/05/000003/鈴木"}
         << int(TfrmGTN1500::Slips);
     QTest::newRow("F05 within a period")
-        << int(Qt::Key_F5) << "20240302" << "GTN1000/1500"
+        << int(Qt::Key_F5) << "20240302" << krb::requests::GetDempyoIchiran
         << QStringList{"2024/03/02/000004/山田", "2024/03/05/000003/鈴木"}
         << int(TfrmGTN1500::Slips);
     QTest::newRow("F06 members by date and member")
-        << int(Qt::Key_F6) << "" << "GTN1000/1501"
+        << int(Qt::Key_F6) << "" << krb::requests::GetKaiinIchiran
         << QStringList{"2024/03/01//山田", "2024/03/05//佐藤", "2024/03/05//鈴木"}
         << int(TfrmGTN1500::Statements);
 }
@@ -444,7 +451,7 @@ void TestPrintConditions::searches()
 {
     QFETCH(int, key);
     QFETCH(QString, start);
-    QFETCH(QString, request);
+    QFETCH(krb::Request, request);
     QFETCH(QStringList, rows);
     QFETCH(int, kind);
 
@@ -457,7 +464,7 @@ void TestPrintConditions::searches()
     m_env->service.requests.clear();
     press(Qt::Key(key));
 
-    QCOMPARE(m_env->service.requests, QStringList{request});
+    QCOMPARE(m_env->service.requests, QStringList{Service::name(request)});
     QCOMPARE(gridRows(), rows);
     QCOMPARE(int(m_screen->printKind()), kind);
     QVERIFY(m_screen->btnAllPrint()->isEnabled());
@@ -465,7 +472,10 @@ void TestPrintConditions::searches()
     QCOMPARE(focused(), m_screen->dgrDTL());
     QCOMPARE(m_screen->dgrDTL()->currentIndex().row(), 0);
     const krb::ClientTable& search = m_screen->cdsSearch;
-    QCOMPARE(describe(search, {"主催名", "開始日付", "終了日付", "伝票番号"}, true),
+    QCOMPARE(describe(search,
+                      {schema::keisan::ShusaiNM, schema::queryConditions::KaishiHizuke,
+                       schema::queryConditions::SyuryoHizuke, schema::keisan::DempyoNo},
+                      true),
              kOrgA + "/" + (start.isEmpty() ? "2024/03/01" : "2024/03/02") + "/2024/03/05/");
     verifyMessages(m_env->messages);
 }
@@ -483,11 +493,16 @@ void TestPrintConditions::statementListKeepsQueryOrder()
     list.CreateDataSet();
     QList<krb::DataPacket> results{list.GetData()};
     krb::DataPacket errors;
-    QVERIFY(m_env->service.local().call(QStringLiteral("GTN1000"), QStringLiteral("1501"),
-                                      m_screen->cdsSearch.GetData(), results, errors) > 0);
+    QVERIFY(m_env->service.local().call(krb::requests::GetKaiinIchiran,
+                                        m_screen->cdsSearch.GetData(), results, errors)
+            > 0);
     list.SetData(results.first());
     QStringList expected;
-    for (const QString& row : describe(list, {"伝票日付", "伝票番号", "略称"}, false).split(','))
+    for (const QString& row : describe(list,
+                                       {schema::keisan::DempyoBi, schema::keisan::DempyoNo,
+                                        schema::queryConditions::Ryakusyo},
+                                       false)
+                                  .split(','))
         expected << row;
     QCOMPARE(gridRows(), expected);
     QVERIFY(expected != QStringList({"2024/03/01//山田", "2024/03/05//佐藤", "2024/03/05//鈴木"}));
@@ -521,7 +536,7 @@ void TestPrintConditions::searchOutcomes()
     press(Qt::Key_F5);
     QVERIFY(m_screen->btnPrint()->isEnabled());
 
-    m_env->service.force(QStringLiteral("1500"), result);
+    m_env->service.force(krb::requests::GetDempyoIchiran, result);
     if (serverRows)
         m_env->service.setError(
             QStringLiteral("E09999"), QStringLiteral("抽出できません。"));
@@ -778,13 +793,13 @@ void TestPrintConditions::datesTakeTheRuleKeepingTheLastDate()
     m_screen->dedSyuryoHizuke()->setFocus(Qt::TabFocusReason);
 
     const auto stored = [this] {
-        return m_screen->cdsSearch.FieldByName(QStringLiteral("開始日付")).AsString();
+        return m_screen->cdsSearch.FieldByName(schema::queryConditions::KaishiHizuke).AsString();
     };
     QCOMPARE(focused(), start);
     QCOMPARE(start->text(), QStringLiteral("2024-03-05"));
     QCOMPARE(stored(), QStringLiteral("2024/03/01"));
     press(Qt::Key_F5);
-    QCOMPARE(m_env->service.calls(QStringLiteral("1500")), 0);
+    QCOMPARE(m_env->service.calls(krb::requests::GetDempyoIchiran), 0);
     verifyMessages(m_env->messages);
 
     start->selectAll();

@@ -1,3 +1,4 @@
+#include "data/schema.h"
 #include "masters/member_lookup_dialog.h"
 #include "reports/report_output.h"
 #include "screen_test_env.h"
@@ -22,6 +23,8 @@
 
 #include <memory>
 
+namespace schema = krb::schema;
+using Service = krb::test::FakeDataService;
 using krb::DbEdit;
 using krb::FieldColour;
 using krb::TfrmGTN1120;
@@ -223,7 +226,7 @@ void TestStatementListScreen::opening()
              QStringLiteral("山田太郎"));
     QCOMPARE(m_screen->dedDenpyoHizuke()->text(),
              QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));  // being edited
-    QCOMPARE(searchValue(QStringLiteral("伝票日付")),
+    QCOMPARE(searchValue(schema::keisan::DempyoBi),
              QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")));
     QCOMPARE(focused(), m_screen->dedDenpyoHizuke());
     QCOMPARE(m_screen->state(), State::Search);
@@ -257,12 +260,13 @@ void TestStatementListScreen::searchByKeys()
     QCOMPARE(m_screen->state(), State::Result);
     QCOMPARE(focused(), m_screen->dgrDTL());
     QCOMPARE(m_env->service.requests,
-             QStringList({QStringLiteral("GTN1100/0110"), QStringLiteral("GTN1000/0120")}));
-    QCOMPARE(searchValue(QStringLiteral("会員コード")), QStringLiteral("00000001"));
+             QStringList({Service::name(krb::requests::FindKaiin),
+                          Service::name(krb::requests::GetKeisanSyoMeisaiForList)}));
+    QCOMPARE(searchValue(schema::kaiin::KaiinCD), QStringLiteral("00000001"));
     QCOMPARE(m_screen->dedKaiinMei()->text(), QStringLiteral("山田商店株式会社"));
-    QCOMPARE(searchValue(QStringLiteral("開始日付")), kDay);
-    QCOMPARE(searchValue(QStringLiteral("終了日付")), kDay);
-    QCOMPARE(searchValue(QStringLiteral("略称")), kYamada);
+    QCOMPARE(searchValue(schema::queryConditions::KaishiHizuke), kDay);
+    QCOMPARE(searchValue(schema::queryConditions::SyuryoHizuke), kDay);
+    QCOMPARE(searchValue(schema::queryConditions::Ryakusyo), kYamada);
     QCOMPARE(m_screen->lblDTLCount()->text(), QStringLiteral("2件 "));
     QCOMPARE(m_screen->lblDTL1Count()->text(), QStringLiteral("1件 "));
     QTableView* sales = m_screen->dgrDTL();
@@ -401,7 +405,8 @@ void TestStatementListScreen::searchChecks()
     QCOMPARE(krb::fieldColour(m_screen->dedDenpyoHizuke()) == FieldColour::Error, dateRed);
     QCOMPARE(krb::fieldColour(m_screen->dedKaiinRyakusyo()) == FieldColour::Error, memberRed);
     QCOMPARE(m_screen->state(), State::Search);
-    QVERIFY(!m_env->service.requests.contains(QStringLiteral("GTN1000/0120")));
+    const QString statementLines = Service::name(krb::requests::GetKeisanSyoMeisaiForList);
+    QVERIFY(!m_env->service.requests.contains(statementLines));
     verifyMessages(m_env->messages);
 }
 
@@ -421,7 +426,7 @@ void TestStatementListScreen::searchFailures()
     QFETCH(QString, shown);
 
     sale(kYamada, kSuzuki, QStringLiteral("壺"), QStringLiteral("1000"));
-    m_env->service.force(QStringLiteral("0120"), result);
+    m_env->service.force(krb::requests::GetKeisanSyoMeisaiForList, result);
     QStringList rows;
     if (result == -9) m_env->expectErrorDialog(&rows);
     else m_env->messages.expect(Kind::Error, shown);
@@ -447,7 +452,7 @@ void TestStatementListScreen::dateTakesTheDateRule()
 
     QCOMPARE(focused(), m_screen->dedKaiinRyakusyo());
     QCOMPARE(m_screen->dedDenpyoHizuke()->text(), QStringLiteral("2024/05/10"));
-    QCOMPARE(searchValue(QStringLiteral("伝票日付")), QStringLiteral("2024/05/10"));
+    QCOMPARE(searchValue(schema::keisan::DempyoBi), QStringLiteral("2024/05/10"));
     // Coming back shows the date in its editing form.
     m_screen->dedDenpyoHizuke()->setFocus(Qt::BacktabFocusReason);
     QCOMPARE(m_screen->dedDenpyoHizuke()->text(), QStringLiteral("20240510"));
@@ -476,9 +481,9 @@ void TestStatementListScreen::unknownMember()
     typeText(focused(), QStringLiteral("無名"));
     press(Qt::Key_Return);
 
-    QCOMPARE(m_env->service.requests, QStringList({QStringLiteral("GTN1100/0110")}));
-    QCOMPARE(searchValue(QStringLiteral("会員名略称")), QString());
-    QCOMPARE(searchValue(QStringLiteral("会員コード")), QString());
+    QCOMPARE(m_env->service.requests, QStringList({Service::name(krb::requests::FindKaiin)}));
+    QCOMPARE(searchValue(schema::kaiin::KaiinRyakusyo), QString());
+    QCOMPARE(searchValue(schema::kaiin::KaiinCD), QString());
     QCOMPARE(m_screen->dedKaiinRyakusyo()->text(), QString());
     verifyMessages(m_env->messages);
 }
@@ -514,8 +519,7 @@ void TestStatementListScreen::memberLookup()
 
     QCOMPARE(slotsAtLookup, QStringList({"", "", ""}));
     QCOMPARE(focused(), m_screen->btnKensaku());
-    QCOMPARE(searchValue(QStringLiteral("会員コード")),
-             chosen ? QStringLiteral("00000002") : QString());
+    QCOMPARE(searchValue(schema::kaiin::KaiinCD), chosen ? QStringLiteral("00000002") : QString());
     QCOMPARE(m_screen->dedKaiinMei()->text(),
              chosen ? QStringLiteral("鈴木株式会社") : QString());
     QCOMPARE(m_screen->dedKaiinRyakusyo()->text(), chosen ? kSuzuki : QString());
@@ -528,19 +532,19 @@ void TestStatementListScreen::typingDropsFoundMember()
     press(Qt::Key_Return);
     typeText(focused(), kSuzuki);
     QTest::keyClick(focused(), Qt::Key_Tab);
-    QCOMPARE(searchValue(QStringLiteral("会員コード")), QStringLiteral("00000002"));
+    QCOMPARE(searchValue(schema::kaiin::KaiinCD), QStringLiteral("00000002"));
     m_screen->dedKaiinRyakusyo()->setFocus(Qt::BacktabFocusReason);
     QTest::keyClick(focused(), Qt::Key_End);
 
     typeText(focused(), QStringLiteral("佐"));
 
-    QCOMPARE(searchValue(QStringLiteral("会員コード")), QString());
-    QCOMPARE(searchValue(QStringLiteral("会員名")), QString());
+    QCOMPARE(searchValue(schema::kaiin::KaiinCD), QString());
+    QCOMPARE(searchValue(schema::kaiin::KaiinNM), QString());
     QCOMPARE(m_screen->dedKaiinRyakusyo()->text(), QStringLiteral("佐"));
     typeText(focused(), QStringLiteral("藤"));
     QCOMPARE(m_screen->dedKaiinRyakusyo()->text(), kSato);
     press(Qt::Key_Return);
-    QCOMPARE(searchValue(QStringLiteral("会員コード")), QStringLiteral("00000003"));
+    QCOMPARE(searchValue(schema::kaiin::KaiinCD), QStringLiteral("00000003"));
     verifyMessages(m_env->messages);
 }
 
@@ -563,7 +567,7 @@ void TestStatementListScreen::printPreview()
     press(Qt::Key_F5);
 
     QCOMPARE(pages, 2);
-    QCOMPARE(m_env->service.requests.last(), QStringLiteral("GTN1000/1520"));
+    QCOMPARE(m_env->service.requests.last(), Service::name(krb::requests::GetKeisanSyoMeisai));
     QCOMPARE(m_screen->state(), State::Result);
     QVERIFY(m_env->errorModule.cdsError.IsEmpty());
     verifyMessages(m_env->messages);
@@ -589,7 +593,7 @@ void TestStatementListScreen::printFailureShowsErrors()
 
 void TestStatementListScreen::impossibleDateLeavesMemberAlone()
 {
-    const QString code = QStringLiteral("会員コード");
+    const QString code = schema::kaiin::KaiinCD;
     open();
     m_screen->dedKaiinRyakusyo()->setFocus(Qt::TabFocusReason);
     typeText(focused(), kYamada);
@@ -627,7 +631,7 @@ void TestStatementListScreen::cancelReturnsToSearch()
     QCOMPARE(m_screen->lblDTL1Count()->text(), QString());
     QCOMPARE(total("dedUriageGokei"), QString());
     QCOMPARE(m_screen->dedKaiinRyakusyo()->text(), kYamada);  // the search row stays
-    QCOMPARE(searchValue(QStringLiteral("伝票日付")), kDay);
+    QCOMPARE(searchValue(schema::keisan::DempyoBi), kDay);
     verifyMessages(m_env->messages);
 }
 

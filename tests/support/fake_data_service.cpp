@@ -2,6 +2,7 @@
 
 #include "data/client_table.h"
 #include "data/local_data_service.h"
+#include "data/schema.h"
 #include "test_support.h"
 
 namespace krb::test {
@@ -19,10 +20,11 @@ int FakeDataService::call(const QString& programId, const QString& code,
                           const DataPacket& input, QList<DataPacket>& results,
                           DataPacket& errors)
 {
-    ++m_calls[code];
-    requests << programId + QLatin1Char('/') + code;
+    const QString request = programId + QLatin1Char('/') + code;
+    ++m_calls[request];
+    requests << request;
     std::optional<int> forced = m_forcedAll;
-    if (m_forced.contains(code)) forced = m_forced.value(code);
+    if (m_forced.contains(request)) forced = m_forced.value(request);
     if (forced) {
         errors = m_errorRows;
         return *forced;
@@ -31,11 +33,16 @@ int FakeDataService::call(const QString& programId, const QString& code,
     return m_local->call(programId, code, input, results, errors);
 }
 
+QString FakeDataService::name(const Request& request)
+{
+    return QString(request.programId) + QLatin1Char('/') + request.code;
+}
+
 void FakeDataService::setErrors(const QList<QStringList>& rows)
 {
     ClientTable table;
-    table.SetDeclaredFields({FieldDef::text(QStringLiteral("ERRORCD"), 10),
-                             FieldDef::text(QStringLiteral("ERRORMSG"), 512)});
+    table.SetDeclaredFields({FieldDef::text(schema::errors::ErrorCD, 10),
+                             FieldDef::text(schema::errors::ErrorMsg, 512)});
     fillTable(table, rows);
     m_errorRows = table.GetData();
 }

@@ -16,9 +16,9 @@ class MainTables;
 namespace krb::test {
 
 // The data service tests hand to screens: the in-program service over the given main
-// tables, except where a test forces the answer, for one operation code or for every
-// request. Forced answers carry the error rows set with setErrors. Every request is
-// counted and logged.
+// tables, except where a test forces the answer, for one request or for every request.
+// Forced answers carry the error rows set with setErrors. Every request is counted and
+// logged.
 class FakeDataService : public DataService
 {
 public:
@@ -30,16 +30,16 @@ public:
     int call(const QString& programId, const QString& code, const DataPacket& input,
              QList<DataPacket>& results, DataPacket& errors) override;
 
-    // Requests with this operation code answer result instead of being served.
-    void force(const QString& code, int result) { m_forced.insert(code, result); }
-    // Every request answers result, except codes forced on their own.
+    // This request answers result instead of being served.
+    void force(const Request& request, int result) { m_forced.insert(name(request), result); }
+    // Every request answers result, except requests forced on their own.
     void forceAll(int result) { m_forcedAll = result; }
     // The error rows (ERRORCD, ERRORMSG) forced answers carry.
     void setErrors(const QList<QStringList>& rows);
     void setError(const QString& code, const QString& message) { setErrors({{code, message}}); }
 
-    // Requests seen with this operation code.
-    int calls(const QString& code) const { return m_calls.value(code); }
+    // How often this request was seen.
+    int calls(const Request& request) const { return m_calls.value(name(request)); }
     // The operation codes asked, each once, in the order first asked.
     QStringList codes() const;
     // The program IDs of every request, in order.
@@ -47,6 +47,9 @@ public:
 
     // The in-program service behind (its operator, its clock); only with tables.
     LocalDataService& local() { return *m_local; }
+
+    // "programId/code", the form requests lists them in.
+    static QString name(const Request& request);
 
     QStringList requests;  // "programId/code" of every request, in order
 

@@ -1,5 +1,7 @@
 #include "statement_lines.h"
 
+#include "data/schema.h"
+
 namespace krb::test {
 
 StatementLine& StatementLine::soldBy(const Member& m)
@@ -20,30 +22,31 @@ StatementLine& StatementLine::boughtBy(const Member& m)
 
 void appendStatementLine(ClientTable& t, const StatementLine& l)
 {
-    const auto set = [&t](const char* name, const QString& value) {
-        if (!value.isEmpty()) t.FieldByName(QString::fromUtf8(name)).SetAsString(value);
+    namespace k = schema::keisan;
+    const auto set = [&t](const QString& name, const QString& value) {
+        if (!value.isEmpty()) t.FieldByName(name).SetAsString(value);
     };
     t.Append();
-    set("主催名", l.organizer);
-    set("伝票日付", l.date);
-    set("伝票番号", l.slip);
-    set("明細区分", QStringLiteral("K"));
-    set("明細行番", l.lineNo);
-    set("会員コード", l.sellerCode);
-    set("会員名", l.sellerName);
-    set("会員名略称", l.seller);
-    set("売買先コード", l.buyerCode);
-    set("売買先名", l.buyerName);
-    set("売買先略称", l.buyer);
-    set("商品コード", l.productCode);
-    set("商品名", l.product);
-    set("数量", l.quantity);
-    set("単価", l.price);
-    set("金額", l.amount);
-    set("消費税額", l.commission);
-    set("担当者コード", l.staffCode);
-    set("担当者名", l.staffName);
-    set("レコード削除フラグ", QStringLiteral("0"));
+    set(k::ShusaiNM, l.organizer);
+    set(k::DempyoBi, l.date);
+    set(k::DempyoNo, l.slip);
+    set(k::MeisaiKubun, QStringLiteral("K"));
+    set(k::MeisaiGyoban, l.lineNo);
+    set(k::KaiinCD, l.sellerCode);
+    set(k::KaiinNM, l.sellerName);
+    set(k::KaiinRyakusyo, l.seller);
+    set(k::BaibaiCD, l.buyerCode);
+    set(k::BaibaiNM, l.buyerName);
+    set(k::BaibaiRyakusyo, l.buyer);
+    set(k::SyohinCD, l.productCode);
+    set(k::SyohinNM, l.product);
+    set(k::Suryo, l.quantity);
+    set(k::Tanka, l.price);
+    set(k::Kingaku, l.amount);
+    set(k::ZeiGaku, l.commission);
+    set(k::TantoCD, l.staffCode);
+    set(k::TantoNM, l.staffName);
+    set(schema::audit::SakujoFlag, QStringLiteral("0"));
     t.Post();
 }
 

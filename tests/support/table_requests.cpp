@@ -4,6 +4,7 @@
 
 #include "data/client_table.h"
 #include "data/main_tables.h"
+#include "data/schema.h"
 #include "data/table_layouts.h"
 
 namespace krb::test {
@@ -12,9 +13,9 @@ namespace {
 
 void mark(ClientTable& t, const QString& flag)
 {
-    const QString field = flag == QLatin1String("U")   ? QStringLiteral("_UPDATEKB")
-                          : flag == QLatin1String("D") ? QStringLiteral("_DELETEKB")
-                                                       : QStringLiteral("_INSERTKB");
+    const QString field = flag == QLatin1String("U")   ? schema::work::UpdateKB
+                          : flag == QLatin1String("D") ? schema::work::DeleteKB
+                                                       : schema::work::InsertKB;
     t.Edit();
     t.FieldByName(field).SetAsString(QStringLiteral("1"));
     t.Post();
@@ -45,7 +46,7 @@ DataPacket memberLookupRequest(const QString& abbr)
     ClientTable in(QStringLiteral("cdsIn"), layouts::kaiin().fields);
     in.CreateDataSet();
     in.Append();
-    in.FieldByName(QStringLiteral("会員名略称")).SetAsString(abbr);
+    in.FieldByName(schema::kaiin::KaiinRyakusyo).SetAsString(abbr);
     in.Post();
     return in.GetData();
 }
@@ -56,9 +57,9 @@ DataPacket memberCommitRequest(const QString& flag, const QString& code, const Q
     ClientTable list(QStringLiteral("cdsDTL"), layouts::kaiin().fields);
     list.CreateDataSet();
     list.Append();
-    list.FieldByName(QStringLiteral("会員コード")).SetAsString(code);
-    list.FieldByName(QStringLiteral("会員名")).SetAsString(name);
-    list.FieldByName(QStringLiteral("会員名略称")).SetAsString(abbr);
+    list.FieldByName(schema::kaiin::KaiinCD).SetAsString(code);
+    list.FieldByName(schema::kaiin::KaiinNM).SetAsString(name);
+    list.FieldByName(schema::kaiin::KaiinRyakusyo).SetAsString(abbr);
     list.Post();
     mark(list, flag);
     return list.GetData();

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "data/client_table.h"
+#include "data/requests.h"
+
+#include <QMetaType>
 
 #include <QByteArray>
 #include <QString>
@@ -22,3 +25,6 @@ QByteArray readFile(const QString& path);
 bool writeFile(const QString& path, const QByteArray& bytes);
 
 }  // namespace krb::test
+
+// Requests in QTest data tables.
+Q_DECLARE_METATYPE(krb::Request)

@@ -1,6 +1,7 @@
 #include "data/client_table.h"
 #include "data/currency.h"
 #include "data/local_data_service.h"
+#include "data/schema.h"
 #include "data/table_layouts.h"
 #include "platform/folder_lock.h"
 #include "tools/csv_codec.h"
@@ -280,9 +281,9 @@ void TestKrbtool::demoIsConsistent()
     ClientTable& saiban = *tables[4];
     ClientTable& keisan = *tables[5];
 
-    const auto members = byKey(kaiin, QStringLiteral("会員コード"));
-    const auto staff = byKey(tanto, QStringLiteral("担当者コード"));
-    const auto products = byKey(syohin, QStringLiteral("商品コード"));
+    const auto members = byKey(kaiin, schema::kaiin::KaiinCD);
+    const auto staff = byKey(tanto, schema::tanto::TantoCD);
+    const auto products = byKey(syohin, schema::syohin::SyohinCD);
     QCOMPARE(members.size(), 30);
     QVERIFY(members.contains(QStringLiteral("00000001")));
     QVERIFY(members.contains(QStringLiteral("00000030")));
@@ -290,35 +291,37 @@ void TestKrbtool::demoIsConsistent()
     QVERIFY(staff.contains(QStringLiteral("0001")));
     QCOMPARE(products.size(), 20);
     QVERIFY(products.contains(QStringLiteral("000001")));
-    QCOMPARE(members.value(QStringLiteral("00000001")).value(QStringLiteral("会員名略称")),
+    QCOMPARE(members.value(QStringLiteral("00000001")).value(schema::kaiin::KaiinRyakusyo),
              QStringLiteral("山田"));
-    QCOMPARE(members.value(QStringLiteral("00000001")).value(QStringLiteral("レコード削除フラグ")),
+    QCOMPARE(members.value(QStringLiteral("00000001")).value(schema::audit::SakujoFlag),
              QStringLiteral("0"));
 
     int owned = 0;
     for (const auto& p : products) {
-        const QString owner = p.value(QStringLiteral("会員コード"));
-        QVERIFY(p.value(QStringLiteral("入庫数")).toInt() >= p.value(QStringLiteral("出庫数")).toInt());
-        QVERIFY(!p.value(QStringLiteral("商品名カタカナ")).isEmpty());
+        const QString owner = p.value(schema::kaiin::KaiinCD);
+        QVERIFY(p.value(schema::syohin::NyukoSu).toInt()
+                >= p.value(schema::syohin::SyukoSu).toInt());
+        QVERIFY(!p.value(schema::syohin::SyohinKana).isEmpty());
         if (owner.isEmpty()) {
-            QVERIFY(p.value(QStringLiteral("会員名略称")).isEmpty());
+            QVERIFY(p.value(schema::kaiin::KaiinRyakusyo).isEmpty());
             continue;
         }
         ++owned;
         QVERIFY(members.contains(owner));
-        QCOMPARE(p.value(QStringLiteral("会員名略称")),
-                 members[owner].value(QStringLiteral("会員名略称")));
+        QCOMPARE(p.value(schema::kaiin::KaiinRyakusyo),
+                 members[owner].value(schema::kaiin::KaiinRyakusyo));
     }
     QVERIFY(owned > 0 && owned < products.size());
 
     QCOMPARE(zeikn.RecordCount(), 1);
     zeikn.First();
     const QString todayText = today.toString(QStringLiteral("yyyy/MM/dd"));
-    const QString rateFrom = zeikn.FieldByName(QStringLiteral("開始日")).AsString();
-    const QString rateTo = zeikn.FieldByName(QStringLiteral("終了日")).AsString();
-    QCOMPARE(zeikn.FieldByName(QStringLiteral("使用フラグ")).AsString(), QStringLiteral("1"));
+    const QString rateFrom = zeikn.FieldByName(schema::zeiritsu::KaishiBi).AsString();
+    const QString rateTo = zeikn.FieldByName(schema::zeiritsu::SyuryoBi).AsString();
+    QCOMPARE(zeikn.FieldByName(schema::zeiritsu::ShiyoFlag).AsString(), QStringLiteral("1"));
     QVERIFY(rateFrom <= todayText && todayText <= rateTo);
-    const Currency rate = *Currency::parse(zeikn.FieldByName(QStringLiteral("消費税率")).AsString());
+    const Currency rate =
+        *Currency::parse(zeikn.FieldByName(schema::zeiritsu::Zeiritsu).AsString());
 
     QSet<QString> dates;
     QSet<QString> slipNumbers;
@@ -328,46 +331,46 @@ void TestKrbtool::demoIsConsistent()
     const auto lines = rowsOf(keisan);
     QVERIFY(lines.size() >= 10);
     for (const auto& l : lines) {
-        const QString date = l.value(QStringLiteral("伝票日付"));
+        const QString date = l.value(schema::keisan::DempyoBi);
         dates.insert(date);
         QVERIFY(date < todayText && date >= rateFrom);
-        QCOMPARE(l.value(QStringLiteral("主催名")), DemoData::organizerName());
-        QCOMPARE(l.value(QStringLiteral("明細区分")), QStringLiteral("K"));
-        QVERIFY(lineNo.match(l.value(QStringLiteral("明細行番"))).hasMatch());
-        const QString slip = l.value(QStringLiteral("伝票番号"));
+        QCOMPARE(l.value(schema::keisan::ShusaiNM), DemoData::organizerName());
+        QCOMPARE(l.value(schema::keisan::MeisaiKubun), QStringLiteral("K"));
+        QVERIFY(lineNo.match(l.value(schema::keisan::MeisaiGyoban)).hasMatch());
+        const QString slip = l.value(schema::keisan::DempyoNo);
         QVERIFY(sixDigits.match(slip).hasMatch());
         slipNumbers.insert(slip);
         highest = qMax(highest, slip);
 
-        const QString seller = l.value(QStringLiteral("会員コード"));
-        const QString buyer = l.value(QStringLiteral("売買先コード"));
+        const QString seller = l.value(schema::kaiin::KaiinCD);
+        const QString buyer = l.value(schema::keisan::BaibaiCD);
         QVERIFY(members.contains(seller) && members.contains(buyer));
         QVERIFY(seller != buyer);
-        QCOMPARE(l.value(QStringLiteral("会員名")), members[seller].value(QStringLiteral("会員名")));
-        QCOMPARE(l.value(QStringLiteral("売買先略称")),
-                 members[buyer].value(QStringLiteral("会員名略称")));
-        const QString staffCode = l.value(QStringLiteral("担当者コード"));
-        QCOMPARE(l.value(QStringLiteral("担当者名略称")),
-                 staff.value(staffCode).value(QStringLiteral("担当者名略称")));
-        const QString product = l.value(QStringLiteral("商品コード"));
+        QCOMPARE(l.value(schema::kaiin::KaiinNM), members[seller].value(schema::kaiin::KaiinNM));
+        QCOMPARE(l.value(schema::keisan::BaibaiRyakusyo),
+                 members[buyer].value(schema::kaiin::KaiinRyakusyo));
+        const QString staffCode = l.value(schema::tanto::TantoCD);
+        QCOMPARE(l.value(schema::tanto::TantoRyakusyo),
+                 staff.value(staffCode).value(schema::tanto::TantoRyakusyo));
+        const QString product = l.value(schema::syohin::SyohinCD);
         if (!product.isEmpty()) {
-            QCOMPARE(l.value(QStringLiteral("商品名")),
-                     products.value(product).value(QStringLiteral("商品名")));
-            const QString owner = products[product].value(QStringLiteral("会員コード"));
+            QCOMPARE(l.value(schema::syohin::SyohinNM),
+                     products.value(product).value(schema::syohin::SyohinNM));
+            const QString owner = products[product].value(schema::kaiin::KaiinCD);
             QVERIFY(owner.isEmpty() || owner == seller);
         }
-        QVERIFY(!l.value(QStringLiteral("商品名")).isEmpty());
+        QVERIFY(!l.value(schema::syohin::SyohinNM).isEmpty());
 
-        const Currency quantity = *Currency::parse(l.value(QStringLiteral("数量")));
-        const Currency price = *Currency::parse(l.value(QStringLiteral("単価")));
-        const Currency amount = *Currency::parse(l.value(QStringLiteral("金額")));
+        const Currency quantity = *Currency::parse(l.value(schema::keisan::Suryo));
+        const Currency price = *Currency::parse(l.value(schema::syohin::Tanka));
+        const Currency amount = *Currency::parse(l.value(schema::keisan::Kingaku));
         QCOMPARE(amount, price.checkedMultiply(quantity).value());
-        QCOMPARE(*Currency::parse(l.value(QStringLiteral("消費税額"))),
+        QCOMPARE(*Currency::parse(l.value(schema::keisan::ZeiGaku)),
                  amount.checkedMultiply(rate.dividedBy(100)).value());
-        QVERIFY(l.value(QStringLiteral("売上合計")).isEmpty());
-        QCOMPARE(l.value(QStringLiteral("レコード削除フラグ")), QStringLiteral("0"));
-        QVERIFY(!l.value(QStringLiteral("更新日時")).isEmpty());
-        QCOMPARE(l.value(QStringLiteral("更新担当者コード")), DemoData::userCode());
+        QVERIFY(l.value(schema::keisan::UriageGokei).isEmpty());
+        QCOMPARE(l.value(schema::audit::SakujoFlag), QStringLiteral("0"));
+        QVERIFY(!l.value(schema::audit::KoshinNichiji).isEmpty());
+        QCOMPARE(l.value(schema::audit::KoshinTantoCD), DemoData::userCode());
     }
     QCOMPARE(dates.size(), 2);
     QVERIFY(slipNumbers.size() >= 4);
@@ -375,8 +378,8 @@ void TestKrbtool::demoIsConsistent()
 
     QCOMPARE(saiban.RecordCount(), 1);
     saiban.First();
-    QCOMPARE(saiban.FieldByName(QStringLiteral("区分")).AsString(), QStringLiteral("1"));
-    QCOMPARE(saiban.FieldByName(QStringLiteral("番号")).AsString(), highest);
+    QCOMPARE(saiban.FieldByName(schema::saiban::Kubun).AsString(), QStringLiteral("1"));
+    QCOMPARE(saiban.FieldByName(schema::saiban::Bango).AsString(), highest);
 }
 
 // ---- dump and import ---------------------------------------------------------------------
@@ -434,13 +437,15 @@ void TestKrbtool::importAppendsRows()
     ClientTable kaiin;
     TableCsv::loadTableFile(kaiin, members);
     QCOMPARE(kaiin.RecordCount(), 32);
-    QVERIFY(kaiin.Locate(QStringLiteral("会員コード"), QStringLiteral("00000031")));
-    QCOMPARE(kaiin.FieldByName(QStringLiteral("会員名")).AsString(), QStringLiteral("大野商店, 本店"));
-    QCOMPARE(kaiin.FieldByName(QStringLiteral("会員名略称")).AsString(), QStringLiteral("ABCDEFGHIJ"));
-    QVERIFY(kaiin.FieldByName(QStringLiteral("更新日時")).IsNull());
-    QVERIFY(kaiin.FieldByName(QStringLiteral("レコード削除フラグ")).IsNull());
-    QVERIFY(kaiin.Locate(QStringLiteral("会員コード"), QStringLiteral("00000032")));
-    QVERIFY(kaiin.FieldByName(QStringLiteral("会員名")).IsNull());
+    QVERIFY(kaiin.Locate(schema::kaiin::KaiinCD, QStringLiteral("00000031")));
+    QCOMPARE(kaiin.FieldByName(schema::kaiin::KaiinNM).AsString(),
+             QStringLiteral("大野商店, 本店"));
+    QCOMPARE(kaiin.FieldByName(schema::kaiin::KaiinRyakusyo).AsString(),
+             QStringLiteral("ABCDEFGHIJ"));
+    QVERIFY(kaiin.FieldByName(schema::audit::KoshinNichiji).IsNull());
+    QVERIFY(kaiin.FieldByName(schema::audit::SakujoFlag).IsNull());
+    QVERIFY(kaiin.Locate(schema::kaiin::KaiinCD, QStringLiteral("00000032")));
+    QVERIFY(kaiin.FieldByName(schema::kaiin::KaiinNM).IsNull());
 
     const QString statements = copyOfDemo(QStringLiteral("計算書データ.CDS"), dir);
     const QByteArray slipCsv =
@@ -450,13 +455,13 @@ void TestKrbtool::importAppendsRows()
     QVERIFY2(s.ok(), qPrintable(s.error));
     ClientTable keisan;
     TableCsv::loadTableFile(keisan, statements);
-    QVERIFY(keisan.Locate(QStringLiteral("伝票番号"), QStringLiteral("000099")));
-    QCOMPARE(keisan.FieldByName(QStringLiteral("金額")).AsCurrency(), Currency::fromInt(10734));
-    QCOMPARE(keisan.FieldByName(QStringLiteral("消費税額")).AsString(), QStringLiteral("536.7"));
-    QCOMPARE(keisan.FieldByName(QStringLiteral("更新日時")).AsDateTime(),
+    QVERIFY(keisan.Locate(schema::keisan::DempyoNo, QStringLiteral("000099")));
+    QCOMPARE(keisan.FieldByName(schema::keisan::Kingaku).AsCurrency(), Currency::fromInt(10734));
+    QCOMPARE(keisan.FieldByName(schema::keisan::ZeiGaku).AsString(), QStringLiteral("536.7"));
+    QCOMPARE(keisan.FieldByName(schema::audit::KoshinNichiji).AsDateTime(),
              QDateTime(QDate(2024, 5, 1), QTime(9, 30)));
-    QCOMPARE(keisan.FieldByName(QStringLiteral("_GYONO")).AsInteger(), 7);
-    QVERIFY(keisan.FieldByName(QStringLiteral("数量")).IsNull());
+    QCOMPARE(keisan.FieldByName(schema::work::GyoNo).AsInteger(), 7);
+    QVERIFY(keisan.FieldByName(schema::keisan::Suryo).IsNull());
 }
 
 void TestKrbtool::importCreatesMissingFile()
@@ -659,7 +664,7 @@ void TestKrbtool::checkReportsRowsNoScreenWrites()
     TableCsv::loadTableFile(kaiin, members);
     const QString firstAbbr = [&] {
         kaiin.First();
-        return kaiin.FieldByName(QStringLiteral("会員名略称")).AsString();
+        return kaiin.FieldByName(schema::kaiin::KaiinRyakusyo).AsString();
     }();
     QVERIFY(TableCsv::append(kaiin, QStringLiteral("会員コード,会員名,会員名略称\n"
                                                   "00000001,重複,重複略称\n"
@@ -828,7 +833,7 @@ void TestKrbtool::twoImportsAtOnceKeepWhatTheyAcknowledged()
         for (int i = 0; i < 2; ++i) {
             const bool ok = runs[size_t(i)]->exitCode() == 0;
             acknowledged += ok ? 1 : 0;
-            QCOMPARE(table.Locate(QStringLiteral("会員コード"), codes[i]), ok);
+            QCOMPARE(table.Locate(schema::kaiin::KaiinCD, codes[i]), ok);
         }
     }
     QVERIFY(acknowledged >= 4);  // each round at least one of the two gets in
@@ -888,12 +893,11 @@ void registerWithoutSaving(const QString& folder, const QString& abbr)
     ClientTable in(QStringLiteral("cdsIn"), layouts::kaiin().fields);
     in.CreateDataSet();
     in.Append();
-    in.FieldByName(QStringLiteral("会員名略称")).SetAsString(abbr);
+    in.FieldByName(schema::kaiin::KaiinRyakusyo).SetAsString(abbr);
     in.Post();
     QList<DataPacket> results;
     DataPacket errors;
-    QCOMPARE(service.call(QStringLiteral("GTN1100"), QStringLiteral("0120"), in.GetData(), results,
-                          errors), 1);
+    QCOMPARE(service.call(krb::requests::FindOrAddKaiin, in.GetData(), results, errors), 1);
 }
 
 int memberRows(const QString& folder)
@@ -990,7 +994,7 @@ void TestKrbtool::callSaysWhenTheServiceRefused()
     ClientTable kaiin;
     TableCsv::loadTableFile(kaiin, dir.filePath(QStringLiteral("会員マスタ.CDS")));
     kaiin.First();
-    const QString taken = kaiin.FieldByName(QStringLiteral("会員名略称")).AsString();
+    const QString taken = kaiin.FieldByName(schema::kaiin::KaiinRyakusyo).AsString();
     const ToolRun run = runTool({QStringLiteral("call"), QStringLiteral("GTN1100"),
                                  QStringLiteral("0200"), QStringLiteral("--data"), dir.path()},
                                 QStringLiteral("会員コード,会員名,会員名略称,_INSERTKB\n"
@@ -1055,17 +1059,26 @@ void TestKrbtool::callEveryRequest_data()
 {
     QTest::addColumn<QString>("programId");
     QTest::addColumn<QString>("code");
-    const char* const requests[][2] = {
-        {"GTN1100", "0100"}, {"GTN1100", "0110"}, {"GTN1100", "0120"}, {"GTN1100", "0200"},
-        {"GTN1200", "0100"}, {"GTN1200", "0200"}, {"GTN1300", "0110"}, {"GTN1300", "0200"},
-        {"GTN1400", "0100"}, {"GTN1400", "0200"}, {"GTN1400", "0800"}, {"GTN1000", "0110"},
-        {"GTN1000", "0090"}, {"GTN1000", "0100"}, {"GTN1000", "0200"}, {"GTN1000", "1500"},
-        {"GTN1000", "1501"}, {"GTN1000", "1510"}, {"GTN1000", "1520"}, {"GTN1000", "0120"},
-        {"GTN1000", "1530"}, {"GTN1000", "1540"}, {"GTN1900", "1910"}, {"GTN1900", "1920"},
-        {"GTN1900", "1930"}, {"GTN1900", "1940"}, {"GTN1900", "1950"}, {"GTN1900", "1980"},
+    namespace r = krb::requests;
+    const krb::Request requests[] = {
+        r::GetKaiinMaster,     r::FindKaiin,
+        r::FindOrAddKaiin,     r::UpdateKaiin,
+        r::GetTantoMaster,     r::UpdateTanto,
+        r::FindSyohin,         r::UpdateSyohin,
+        r::GetZeiritsuMaster,  r::UpdateZeiritsu,
+        r::GetZeiritsuInUse,   r::GetShusaiIchiran,
+        r::GetDempyoNoIchiran, r::GetUriageMeisai,
+        r::UpdateDempyo,       r::GetDempyoIchiran,
+        r::GetKaiinIchiran,    r::GetDempyoMeisai,
+        r::GetKeisanSyoMeisai, r::GetKeisanSyoMeisaiForList,
+        r::GetNichiSyukei,     r::GetKikanSyukei,
+        r::ClearKaiin,         r::ClearTanto,
+        r::ClearSyohin,        r::ClearZeiritsu,
+        r::ClearKeisansyo,     r::ClearSaiban,
     };
-    for (const auto& r : requests)
-        QTest::addRow("%s %s", r[0], r[1]) << QString::fromLatin1(r[0]) << QString::fromLatin1(r[1]);
+    for (const krb::Request& request : requests)
+        QTest::addRow("%s %s", request.programId.data(), request.code.data())
+            << QString(request.programId) << QString(request.code);
 }
 
 void TestKrbtool::callEveryRequest()

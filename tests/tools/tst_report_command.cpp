@@ -1,5 +1,6 @@
 #include "data/client_table.h"
 #include "data/currency.h"
+#include "data/schema.h"
 #include "data/table_layouts.h"
 #include "pdf_text.h"
 #include "tools/demo_data.h"
@@ -75,11 +76,11 @@ void TestReportCommand::initTestCase()
     DemoData::write(m_data, QDate(2024, 5, 20));
     TableCsv::loadTableFile(m_lines, QDir(m_data).filePath(layouts::keisan().fileName));
     m_organizer = DemoData::organizerName();
-    m_lines.SetIndexFieldNames(QStringLiteral("伝票日付"));
+    m_lines.SetIndexFieldNames(schema::keisan::DempyoBi);
     m_lines.First();
-    m_first = m_lines.FieldByName(QStringLiteral("伝票日付")).AsString();
+    m_first = m_lines.FieldByName(schema::keisan::DempyoBi).AsString();
     m_lines.Last();
-    m_last = m_lines.FieldByName(QStringLiteral("伝票日付")).AsString();
+    m_last = m_lines.FieldByName(schema::keisan::DempyoBi).AsString();
     QVERIFY(m_first < m_last);
 }
 
@@ -88,7 +89,7 @@ Currency TestReportCommand::sumOf(const std::function<bool(ClientTable&)>& wante
     Currency sum;
     for (m_lines.First(); !m_lines.Eof(); m_lines.Next())
         if (wanted(m_lines))
-            sum = *sum.checkedAdd(m_lines.FieldByName(QStringLiteral("金額")).AsCurrency());
+            sum = *sum.checkedAdd(m_lines.FieldByName(schema::keisan::Kingaku).AsCurrency());
     return sum;
 }
 
@@ -98,8 +99,8 @@ void TestReportCommand::writesEachReport_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("total");  // a total the report must show
 
-    const auto field = [](ClientTable& t, const char* name) {
-        return t.FieldByName(QString::fromUtf8(name)).AsString();
+    const auto field = [](ClientTable& t, const QString& name) {
+        return t.FieldByName(name).AsString();
     };
     const QString yamada = QStringLiteral("山田");
     const QString period = QStringLiteral("--from");
@@ -108,23 +109,36 @@ void TestReportCommand::writesEachReport_data()
         << QStringLiteral("交換会計算書") << amount(sumOf([](ClientTable&) { return true; }));
     QTest::newRow("daily, first day")
         << QStringList{QStringLiteral("daily"), QStringLiteral("--date"), m_first}
-        << QStringLiteral("交換会計算書")
-        << amount(sumOf([&](ClientTable& t) { return field(t, "伝票日付") == m_first; }));
+        << QStringLiteral("交換会計算書") << amount(sumOf([&](ClientTable& t) {
+               return field(t, schema::keisan::DempyoBi) == m_first;
+           }));
     QTest::newRow("one member's statement")
-        << QStringList{QStringLiteral("statement"), QStringLiteral("--member"), yamada, period,
-                       m_first, QStringLiteral("--to"), m_last}
-        << QStringLiteral("交換会計算書")
-        << amount(sumOf([&](ClientTable& t) { return field(t, "会員名略称") == yamada; }));
+        << QStringList{QStringLiteral("statement"),
+                       QStringLiteral("--member"),
+                       yamada,
+                       period,
+                       m_first,
+                       QStringLiteral("--to"),
+                       m_last}
+        << QStringLiteral("交換会計算書") << amount(sumOf([&](ClientTable& t) {
+               return field(t, schema::kaiin::KaiinRyakusyo) == yamada;
+           }));
     QTest::newRow("every member's statement")
         << QStringList{QStringLiteral("statements"), period, m_first, QStringLiteral("--to"),
                        m_last}
-        << QStringLiteral("交換会計算書")
-        << amount(sumOf([&](ClientTable& t) { return field(t, "会員名略称") == yamada; }));
-    QTest::newRow("one slip")
-        << QStringList{QStringLiteral("slips"), QStringLiteral("--slip"),
-                       QStringLiteral("000001"), period, m_first, QStringLiteral("--to"), m_last}
-        << QStringLiteral("売 上 伝 票")
-        << amount(sumOf([&](ClientTable& t) { return field(t, "伝票番号") == "000001"; }));
+        << QStringLiteral("交換会計算書") << amount(sumOf([&](ClientTable& t) {
+               return field(t, schema::kaiin::KaiinRyakusyo) == yamada;
+           }));
+    QTest::newRow("one slip") << QStringList{QStringLiteral("slips"),
+                                             QStringLiteral("--slip"),
+                                             QStringLiteral("000001"),
+                                             period,
+                                             m_first,
+                                             QStringLiteral("--to"),
+                                             m_last}
+                              << QStringLiteral("売 上 伝 票") << amount(sumOf([&](ClientTable& t) {
+                                     return field(t, schema::keisan::DempyoNo) == "000001";
+                                 }));
 }
 
 void TestReportCommand::writesEachReport()
@@ -214,16 +228,18 @@ void TestReportCommand::refusesTotalsBeyondTheCurrency()
         const QString file = QDir(data).filePath(layouts::keisan().fileName);
         ClientTable lines;
         TableCsv::loadTableFile(lines, file);
-        lines.SetIndexFieldNames(QStringLiteral("伝票日付"));
+        lines.SetIndexFieldNames(schema::keisan::DempyoBi);
         lines.First();
         QVector<QString> first;
         for (int i = 0; i < lines.FieldCount(); ++i) first << lines.Fields(i).AsString();
         for (const char* lineNo : {"101", "102"}) {
             lines.Append();
             for (int i = 0; i < lines.FieldCount(); ++i) lines.Fields(i).SetAsString(first[i]);
-            lines.FieldByName(QStringLiteral("伝票番号")).SetAsString(QStringLiteral("000901"));
-            lines.FieldByName(QStringLiteral("明細行番")).SetAsString(QString::fromLatin1(lineNo));
-            lines.FieldByName(QStringLiteral("金額")).SetAsString(QStringLiteral("600000000000000"));
+            lines.FieldByName(schema::keisan::DempyoNo).SetAsString(QStringLiteral("000901"));
+            lines.FieldByName(schema::keisan::MeisaiGyoban)
+                .SetAsString(QString::fromLatin1(lineNo));
+            lines.FieldByName(schema::keisan::Kingaku)
+                .SetAsString(QStringLiteral("600000000000000"));
             lines.Post();
         }
         lines.SaveToFile(file);
