@@ -1,8 +1,9 @@
 #include "masters/member_lookup_dialog.h"
 
-#include "data/data_service.h"
-#include "data/table_layouts.h"
 #include "app_core/app_state.h"
+#include "data/data_service.h"
+#include "data/schema.h"
+#include "data/table_layouts.h"
 #include "shell/main_form.h"
 #include "shell/messages.h"
 
@@ -10,13 +11,7 @@
 
 namespace krb {
 
-namespace {
-
-const QString kCode = QStringLiteral("会員コード");
-const QString kName = QStringLiteral("会員名");
-const QString kAbbr = QStringLiteral("会員名略称");
-
-}  // namespace
+namespace kaiin = schema::kaiin;
 
 QString TfrmGTN1110::caption()
 {
@@ -29,12 +24,12 @@ TfrmGTN1110::TfrmGTN1110(const ScreenContext& context, QWidget* parent)
                     caption(),
                     QStringLiteral("PID：GTN1110 会員名照会"),
                     requests::GetKaiinMaster,
-                    {FieldDef::text(kCode, 8), FieldDef::text(kName, 50),
-                     FieldDef::text(kAbbr, 10)},
+                    {FieldDef::text(kaiin::KaiinCD, 8), FieldDef::text(kaiin::KaiinNM, 50),
+                     FieldDef::text(kaiin::KaiinRyakusyo, 10)},
                     layouts::kaiin().fields,
-                    {{kCode, kCode, Qt::AlignCenter, Qt::AlignCenter},
-                     {kAbbr, kAbbr},
-                     {kName, QStringLiteral("会      員       名")}},
+                    {{kaiin::KaiinCD, kaiin::KaiinCD, Qt::AlignCenter, Qt::AlignCenter},
+                     {kaiin::KaiinRyakusyo, kaiin::KaiinRyakusyo},
+                     {kaiin::KaiinNM, QStringLiteral("会      員       名")}},
                     QStringLiteral("KaiinToroku"),
                     QStringLiteral("会員登録"),
                     QStringLiteral("F09 　：　 決　定"),
@@ -76,9 +71,9 @@ void TfrmGTN1110::takeRow()
 {
     AppState& app = context().app;
     const bool any = !cdsDTL.IsEmpty();
-    app.SelKaiinCD = any ? cdsDTL.FieldByName(kCode).AsString() : QString();
-    app.SelKaiinNM = any ? cdsDTL.FieldByName(kName).AsString() : QString();
-    app.SelKaiinRyakusyo = any ? cdsDTL.FieldByName(kAbbr).AsString() : QString();
+    app.SelKaiinCD = any ? cdsDTL.FieldByName(kaiin::KaiinCD).AsString() : QString();
+    app.SelKaiinNM = any ? cdsDTL.FieldByName(kaiin::KaiinNM).AsString() : QString();
+    app.SelKaiinRyakusyo = any ? cdsDTL.FieldByName(kaiin::KaiinRyakusyo).AsString() : QString();
 }
 
 bool TfrmGTN1110::hasChoice() const

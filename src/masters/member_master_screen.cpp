@@ -1,21 +1,21 @@
 #include "masters/member_master_screen.h"
 
+#include "app_core/common_routines.h"
 #include "data/schema.h"
 #include "data/table_layouts.h"
 #include "platform/text_trim.h"
-#include "app_core/common_routines.h"
 #include "shell/db_edit.h"
+#include "shell/focus_reason.h"
 
 #include <QEvent>
 #include <QFocusEvent>
 
 namespace krb {
 
+namespace kaiin = schema::kaiin;
+
 namespace {
 
-const QString kCode = schema::kaiin::KaiinCD;
-const QString kName = schema::kaiin::KaiinNM;
-const QString kAbbr = schema::kaiin::KaiinRyakusyo;
 constexpr int kCodeLength = 8;
 
 }  // namespace
@@ -38,25 +38,26 @@ TfrmGTN1100::TfrmGTN1100(const ScreenContext& context, const Variant& variant, Q
 {
     addEntries(
         {{.objectName = QStringLiteral("dedSyubetsuCD"),
-          .field = kCode,
+          .field = kaiin::KaiinCD,
           .label = QStringLiteral("会員コード"),
           .note = QStringLiteral("(自動採番)"),
           .colour = FieldColour::Key,
           .input = DbEdit::InputMode::Latin},
          {.objectName = QStringLiteral("dedSyubetsuNM"),
-          .field = kName,
+          .field = kaiin::KaiinNM,
           .label = QStringLiteral("会 員 名"),
           .blank = Refusal{QStringLiteral("E00002"),
                            QStringLiteral("会員名が不正です、会員名は必ず入力してください。")},
-          .duplicate = Refusal{QStringLiteral("E00001"), QStringLiteral("会員名が重複しています。")}},
+          .duplicate =
+              Refusal{QStringLiteral("E00001"), QStringLiteral("会員名が重複しています。")}},
          {.objectName = QStringLiteral("dedKaiinRyakusyo"),
-          .field = kAbbr,
+          .field = kaiin::KaiinRyakusyo,
           .label = QStringLiteral("会員名略称"),
-          .blank = Refusal{QStringLiteral("E00002"),
-                           QStringLiteral(
-                               "会員名略称が不正です、会員名略称は必ず入力してください。")},
-          .duplicate = Refusal{QStringLiteral("E00002"),
-                               QStringLiteral("会員名略称が重複しています。")}}});
+          .blank =
+              Refusal{QStringLiteral("E00002"),
+                      QStringLiteral("会員名略称が不正です、会員名略称は必ず入力してください。")},
+          .duplicate =
+              Refusal{QStringLiteral("E00002"), QStringLiteral("会員名略称が重複しています。")}}});
     m_code = entryEdit(QStringLiteral("dedSyubetsuCD"));
     m_name = entryEdit(QStringLiteral("dedSyubetsuNM"));
     m_abbr = entryEdit(QStringLiteral("dedKaiinRyakusyo"));
@@ -67,27 +68,29 @@ MasterScreen::Definition TfrmGTN1100::definition(const Variant& variant)
     const FieldDefs list = layouts::kaiin().fields;
     FieldDefs edit = list;
     for (FieldDef& f : edit) {
-        if (f.name == kName) f.size = variant.nameBytes;
+        if (f.name == kaiin::KaiinNM) f.size = variant.nameBytes;
         // One byte more than a code holds, so a number past 99999999 reaches the input
         // check whole instead of being cut to a plausible 8-digit code.
-        if (f.name == kCode) f.size = kCodeLength + 1;
+        if (f.name == kaiin::KaiinCD) f.size = kCodeLength + 1;
     }
-    return {.programId = variant.programId,
-            .caption = variant.caption,
-            .identification = variant.identification,
-            .searchFields = {FieldDef::text(kCode, kCodeLength), FieldDef::text(kName, 50)},
-            .listFields = list,
-            .editFields = edit,
-            .keyField = kCode,
-            .columns = {{kCode, kCode, Qt::AlignCenter, Qt::AlignCenter},
-                        {kName, QStringLiteral("会          員          名")},
-                        {kAbbr, kAbbr}},
-            .fetch = requests::GetKaiinMaster,
-            .update = requests::UpdateKaiin,
-            .numbering = {.codeBytes = kCodeLength,
-                          .from = NumberFrom::HighestCode,
-                          .incomplete = {QStringLiteral("E00001"),
-                                         QStringLiteral("会員コードを８文字で入力してください。")}}};
+    return {
+        .programId = variant.programId,
+        .caption = variant.caption,
+        .identification = variant.identification,
+        .searchFields = {FieldDef::text(kaiin::KaiinCD, kCodeLength),
+                         FieldDef::text(kaiin::KaiinNM, 50)},
+        .listFields = list,
+        .editFields = edit,
+        .keyField = kaiin::KaiinCD,
+        .columns = {{kaiin::KaiinCD, kaiin::KaiinCD, Qt::AlignCenter, Qt::AlignCenter},
+                    {kaiin::KaiinNM, QStringLiteral("会          員          名")},
+                    {kaiin::KaiinRyakusyo, kaiin::KaiinRyakusyo}},
+        .fetch = requests::GetKaiinMaster,
+        .update = requests::UpdateKaiin,
+        .numbering = {.codeBytes = kCodeLength,
+                      .from = NumberFrom::HighestCode,
+                      .incomplete = {QStringLiteral("E00001"),
+                                     QStringLiteral("会員コードを８文字で入力してください。")}}};
 }
 
 QString TfrmGTN1100::normalisedName(const QString& text)
@@ -109,8 +112,8 @@ void TfrmGTN1100::entryEnter(int index)
         normalise(m_name);
         if (trimBlanks(m_abbr->text()).isEmpty()) {
             // The abbreviation's field size cuts the name to 10 bytes on the way in.
-            const QString name = editText(kName);
-            if (name != editText(kAbbr)) setEditText(kAbbr, name);
+            const QString name = editText(kaiin::KaiinNM);
+            if (name != editText(kaiin::KaiinRyakusyo)) setEditText(kaiin::KaiinRyakusyo, name);
         }
         m_abbr->setFocus(Qt::OtherFocusReason);
         return;
@@ -124,9 +127,7 @@ bool TfrmGTN1100::eventFilter(QObject* watched, QEvent* event)
     // Leaving the name or the abbreviation normalises it, before the field's own
     // write-back, so the edit row never holds the raw text.
     if (event->type() == QEvent::FocusOut && (watched == m_name || watched == m_abbr)) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            normalise(static_cast<DbEdit*>(watched));
+        if (movesWithinWindow(event)) normalise(static_cast<DbEdit*>(watched));
     }
     return MasterScreen::eventFilter(watched, event);
 }

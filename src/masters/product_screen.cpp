@@ -1,10 +1,11 @@
 #include "masters/product_screen.h"
 
+#include "app_core/app_state.h"
 #include "data/schema.h"
 #include "data/table_layouts.h"
 #include "platform/text_trim.h"
-#include "app_core/app_state.h"
 #include "shell/db_edit.h"
+#include "shell/enter_key.h"
 #include "shell/field_colour.h"
 #include "shell/messages.h"
 
@@ -49,11 +50,6 @@ FieldDefs auditAndWorkColumns()
                                return f.name == schema::audit::SakujoFlag;
                            }) - stored.begin();
     return stored.mid(from);
-}
-
-bool isEnter(const QKeyEvent* event)
-{
-    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
 }  // namespace

@@ -23,6 +23,14 @@ struct PageSetup
     double printableWidthMm() const { return paperMm.width() - leftMm - rightMm; }
 };
 
+// Measures the forms share: the width between the side margins of PageSetup's default page
+// and the pens of the rules (the thicker one under the last line of a page).
+namespace form {
+inline constexpr double kWidthMm = 184.6;
+inline constexpr int kRulePen = 5;
+inline constexpr int kLastRulePen = 7;
+}  // namespace form
+
 // A whole report: page, bands, and the table whose rows the detail band prints.
 //
 // Every page starts with the page header and ends with the page footer at the foot of the

@@ -12,10 +12,7 @@ namespace k = schema::keisan;
 namespace {
 
 using Align = ReportItem::Align;
-constexpr double kWidth = 184.6;  // A4 less the side margins
-constexpr double kLineMm = 6.2;
-constexpr int kRulePen = 5;
-constexpr int kLastRulePen = 7;  // under the last line of a page
+constexpr double kSlipLineMm = 6.2;
 
 const QString kMoney = QStringLiteral("#,##0");
 const QString kLineRule = QStringLiteral("qrsLine");
@@ -66,7 +63,7 @@ void SlipReportLayout::build()
 
     d.pageHeader.heightMm = 66;
     d.pageHeader.items = {
-        label("qrlTitle", 0, 0, kWidth, 10, QStringLiteral("売 上 伝 票"), {18, true},
+        label("qrlTitle", 0, 0, form::kWidthMm, 10, QStringLiteral("売 上 伝 票"), {18, true},
               Align::Center),
         label("qrlSakuseibi", 124.6, 0, 60, 5, QString(), {9}, Align::Right),
         label("qrlKaiinCD", 0, 0, 18, 5, QStringLiteral("会員コード")),
@@ -75,7 +72,7 @@ void SlipReportLayout::build()
         field("qrdDenpyoDate", 19, 5, 30, 5, h, k::DempyoBi),
         label("qrlDenpyoNo", 0, 10, 18, 5, QStringLiteral("伝票番号")),
         field("qrdDenpyoNo", 19, 10, 30, 5, h, k::DempyoNo),
-        field("qrdShusai", 0, 16, kWidth, 8, h, k::ShusaiNM, {}, {16}, Align::Center),
+        field("qrdShusai", 0, 16, form::kWidthMm, 8, h, k::ShusaiNM, {}, {16}, Align::Center),
         label("qrlTanto", 0, 26, 14, 8, QStringLiteral("担当者"), {10}),
         field("qrdTanto", 15, 26, 60, 8, h, k::TantoNM, {}, {10}),
         label("qrlKaiinNM", 116, 26, 16, 8, QStringLiteral("会員名"), {10}),
@@ -95,7 +92,7 @@ void SlipReportLayout::build()
         label("qrlUriageTotal", 104, 35, 26, 8, QStringLiteral("売上合計"), {11}),
         field("qrdUriageTotal", 130, 35, 54.6, 8, h, k::UriageGokei, kMoney, {14, true},
               Align::Right),
-        ReportItem::hline(QStringLiteral("qrsHeadTop"), 0, kWidth, 60, 3),
+        ReportItem::hline(QStringLiteral("qrsHeadTop"), 0, form::kWidthMm, 60, 3),
         label("qrlHdNo", 0, 60, 8, 6, QStringLiteral("No"), {9}, Align::Center),
         label("qrlHdCode", 9, 60, 14, 6, QStringLiteral("コード"), {9}, Align::Center),
         label("qrlHdHinsyu", 24, 60, 53, 6, QStringLiteral("品      種        名")),
@@ -104,7 +101,7 @@ void SlipReportLayout::build()
         label("qrlHdKingaku", 115, 60, 26, 6, QStringLiteral("金      額"), {9}, Align::Right),
         label("qrlHdKaiCD", 144, 60, 18, 6, QStringLiteral("買主コード"), {9}, Align::Center),
         label("qrlHdKaiNM", 163.5, 60, 21.1, 6, QStringLiteral("買主名略称")),
-        ReportItem::hline(QStringLiteral("qrsHead"), 0, kWidth, 66, kRulePen),
+        ReportItem::hline(QStringLiteral("qrsHead"), 0, form::kWidthMm, 66, form::kRulePen),
     };
     // A slip starts at the top of a page with its line 1; that page shows the next slip's
     // header row (the first one the first time).
@@ -116,26 +113,26 @@ void SlipReportLayout::build()
         m_headerStarted = true;
     };
 
-    d.detail.heightMm = kLineMm;
+    d.detail.heightMm = kSlipLineMm;
     d.detail.items = {
-        field("qrdGyono", 0, 0, 8, kLineMm, l, schema::work::GyoNo, {}, {10}, Align::Center),
-        field("qrdSyohinCD", 9, 0, 14, kLineMm, l, k::SyohinCD, {}, {10}),
-        field("qrdSyohinNM", 24, 0, 53, kLineMm, l, k::SyohinNM, {}, {10}),
-        field("qrdSuryo", 77, 0, 13, kLineMm, l, k::Suryo, kMoney, {10}, Align::Right),
-        field("qrdTanka", 91, 0, 23, kLineMm, l, k::Tanka, kMoney, {10}, Align::Right),
-        field("qrdKingaku", 115, 0, 26, kLineMm, l, k::Kingaku, kMoney, {10}, Align::Right),
-        field("qrdKaiCD", 144, 0, 18, kLineMm, l, k::BaibaiCD, {}, {10}, Align::Center),
-        field("qrdKaiNM", 163.5, 0, 21.1, kLineMm, l, k::BaibaiRyakusyo, {}, {10}),
-        ReportItem::hline(kLineRule, 0, kWidth, kLineMm, kRulePen),
+        field("qrdGyono", 0, 0, 8, kSlipLineMm, l, schema::work::GyoNo, {}, {10}, Align::Center),
+        field("qrdSyohinCD", 9, 0, 14, kSlipLineMm, l, k::SyohinCD, {}, {10}),
+        field("qrdSyohinNM", 24, 0, 53, kSlipLineMm, l, k::SyohinNM, {}, {10}),
+        field("qrdSuryo", 77, 0, 13, kSlipLineMm, l, k::Suryo, kMoney, {10}, Align::Right),
+        field("qrdTanka", 91, 0, 23, kSlipLineMm, l, k::Tanka, kMoney, {10}, Align::Right),
+        field("qrdKingaku", 115, 0, 26, kSlipLineMm, l, k::Kingaku, kMoney, {10}, Align::Right),
+        field("qrdKaiCD", 144, 0, 18, kSlipLineMm, l, k::BaibaiCD, {}, {10}, Align::Center),
+        field("qrdKaiNM", 163.5, 0, 21.1, kSlipLineMm, l, k::BaibaiRyakusyo, {}, {10}),
+        ReportItem::hline(kLineRule, 0, form::kWidthMm, kSlipLineMm, form::kRulePen),
     };
     d.detail.beforePrint = [this](BandEvent& e) {
         m_pageAmount = inRange(
             m_pageAmount.checkedAdd(m_lines.FieldByName(k::Kingaku).AsCurrency()));
-        if (e.lineOnPage() == kLinesPerPage) e.setPenWidth(kLineRule, kLastRulePen);
+        if (e.lineOnPage() == kLinesPerPage) e.setPenWidth(kLineRule, form::kLastRulePen);
     };
 
-    d.pageFooter.heightMm = d.page.printableHeightMm() - d.pageHeader.heightMm
-                            - kLinesPerPage * kLineMm;
+    d.pageFooter.heightMm =
+        d.page.printableHeightMm() - d.pageHeader.heightMm - kLinesPerPage * kSlipLineMm;
     d.pageFooter.items = {
         label("qrlSyokeiCap", 75, 1.5, 35, 6.5, QStringLiteral("小       計"), {10}),
         ReportItem::label(kSubtotal, QRectF(115, 1.5, 26, 6.5), QString(), {10},
@@ -144,7 +141,7 @@ void SlipReportLayout::build()
     d.pageFooter.beforePrint = [this](BandEvent& e) {
         e.setText(kSubtotal, formatNumber(m_pageAmount, QStringLiteral("#,###,###,##0")));
         m_pageAmount = {};
-        e.setPenWidth(kLineRule, kRulePen);
+        e.setPenWidth(kLineRule, form::kRulePen);
     };
 }
 

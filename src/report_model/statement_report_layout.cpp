@@ -9,7 +9,6 @@
 #include "report_model/report_run.h"
 #include "report_model/statement_totals.h"
 
-
 namespace krb {
 
 namespace {
@@ -19,11 +18,8 @@ using Align = ReportItem::Align;
 const QString kGyoNo = schema::work::GyoNo;
 const QString kAmount = schema::keisan::Kingaku;
 const QString kProduct = schema::keisan::SyohinNM;
-constexpr double kWidth = 184.6;  // A4 less the side margins
 constexpr double kHeaderMm = 72;
 constexpr double kDetailMm = 6;
-constexpr int kThinPen = 5;
-constexpr int kThickPen = 7;
 
 // What a printable line shows of an amount: whole yen, halves rounded away from zero.
 QString wholeYen(const Field& amount)
@@ -199,7 +195,8 @@ ReportDefinition StatementReportLayout::definition(const QString& creationDate)
             m_salesOnPage.checkedAdd(cdsMain.FieldByName(QStringLiteral("金額1")).AsCurrency()));
         m_purchasesOnPage = inRange(m_purchasesOnPage.checkedAdd(
             cdsMain.FieldByName(QStringLiteral("金額2")).AsCurrency()));
-        if (e.lineOnPage() == kLinesPerPage) e.setPenWidth(QStringLiteral("qrsLine"), kThickPen);
+        if (e.lineOnPage() == kLinesPerPage)
+            e.setPenWidth(QStringLiteral("qrsLine"), form::kLastRulePen);
     };
     d.pageFooter.beforePrint = [this](BandEvent& e) {
         const QString format = QStringLiteral("#,###,###,##0");
@@ -207,7 +204,7 @@ ReportDefinition StatementReportLayout::definition(const QString& creationDate)
         e.setText(QStringLiteral("qrlKaiSyokei"), formatNumber(m_purchasesOnPage, format));
         m_salesOnPage = {};
         m_purchasesOnPage = {};
-        e.setPenWidth(QStringLiteral("qrsLine"), kThinPen);
+        e.setPenWidth(QStringLiteral("qrsLine"), form::kRulePen);
     };
     return d;
 }
@@ -229,10 +226,10 @@ void StatementReportLayout::pageHeaderItems(ReportBand& band, const QString& cre
                                         align);
     };
 
-    label("qrlTitle", QRectF(0, 0, kWidth, 10), QStringLiteral("交換会計算書"), {18, true},
+    label("qrlTitle", QRectF(0, 0, form::kWidthMm, 10), QStringLiteral("交換会計算書"), {18, true},
           Align::Center);
-    label("qrlSakuseibi", QRectF(kWidth - 60, 0, 60, 6), creationDate, {9}, Align::Right);
-    field("qrd主催名", QRectF(0, 11, kWidth, 8), schema::keisan::ShusaiNM, {}, {16},
+    label("qrlSakuseibi", QRectF(form::kWidthMm - 60, 0, 60, 6), creationDate, {9}, Align::Right);
+    field("qrd主催名", QRectF(0, 11, form::kWidthMm, 8), schema::keisan::ShusaiNM, {}, {16},
           Align::Center);
 
     label("qrl伝票日付", QRectF(0, 21, 20, 7), QStringLiteral("伝票日付"), {10});
@@ -266,7 +263,8 @@ void StatementReportLayout::pageHeaderItems(ReportBand& band, const QString& cre
           Align::Right);
 
     const ReportFont heading(9);
-    band.items << ReportItem::hline(QStringLiteral("qrsHeadTop"), 0, kWidth, 64, kThinPen);
+    band.items << ReportItem::hline(QStringLiteral("qrsHeadTop"), 0, form::kWidthMm, 64,
+                                    form::kRulePen);
     label("qrlHead商品名1", QRectF(8, 64.5, 42, 7), QStringLiteral("品      種        名"), heading,
           Align::Center);
     label("qrlHead金額1", QRectF(50, 64.5, 22, 7), QStringLiteral("価　　　格"), heading,
@@ -278,8 +276,8 @@ void StatementReportLayout::pageHeaderItems(ReportBand& band, const QString& cre
     label("qrlHead金額2", QRectF(160, 64.5, 22, 7), QStringLiteral("価　　　格"), heading,
           Align::Center);
     band.items << ReportItem::vline(QStringLiteral("qrsHeadMiddle"), 93, 64, kHeaderMm, 3)
-               << ReportItem::hline(QStringLiteral("qrsHeadBottom"), 0, kWidth, kHeaderMm,
-                                    kThinPen);
+               << ReportItem::hline(QStringLiteral("qrsHeadBottom"), 0, form::kWidthMm, kHeaderMm,
+                                    form::kRulePen);
 }
 
 void StatementReportLayout::detailItems(ReportBand& band)
@@ -301,7 +299,8 @@ void StatementReportLayout::detailItems(ReportBand& band)
     field("qrd商品名2", QRectF(114.5, 0, 45, kDetailMm), "商品名2", {}, Align::Left);
     field("qrd金額2", QRectF(160, 0, 21, kDetailMm), "金額2", money, Align::Right);
     band.items << ReportItem::vline(QStringLiteral("qrsMiddle"), 93, 0, kDetailMm, 3)
-               << ReportItem::hline(QStringLiteral("qrsLine"), 0, kWidth, kDetailMm, kThinPen);
+               << ReportItem::hline(QStringLiteral("qrsLine"), 0, form::kWidthMm, kDetailMm,
+                                    form::kRulePen);
 }
 
 void StatementReportLayout::footerItems(ReportBand& band)

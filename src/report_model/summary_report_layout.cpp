@@ -9,10 +9,7 @@ namespace krb {
 namespace {
 
 using Align = ReportItem::Align;
-constexpr double kWidth = 184.6;  // A4 less the side margins
-constexpr double kLineMm = 6.3;
-constexpr int kRulePen = 5;
-constexpr int kLastRulePen = 7;  // under the last line of a page
+constexpr double kSummaryLineMm = 6.3;
 
 const QString kMoney = QStringLiteral("#,##0");
 const QString kLineRule = QStringLiteral("qrsLine");
@@ -132,10 +129,11 @@ void SummaryReportLayout::build()
 
     d.pageHeader.heightMm = 65;
     d.pageHeader.items = {
-        label("qrlTitle", 0, 0, kWidth, 10, QStringLiteral("交換会計算書"), {18, true},
+        label("qrlTitle", 0, 0, form::kWidthMm, 10, QStringLiteral("交換会計算書"), {18, true},
               Align::Center),
         label("qrlSakuseibi", 124.6, 0, 60, 5, QString(), {9}, Align::Right),
-        field("qrdShusai", 0, 11, kWidth, 8, h, schema::keisan::ShusaiNM, {16}, Align::Center),
+        field("qrdShusai", 0, 11, form::kWidthMm, 8, h, schema::keisan::ShusaiNM, {16},
+              Align::Center),
         label("qrlKikan", 0, 20, 12, 6, QStringLiteral("期間"), {10}),
         field("qrdKaishi", 12, 20, 24, 6, h, schema::queryConditions::KaishiHizuke, {10},
               Align::Center),
@@ -153,30 +151,30 @@ void SummaryReportLayout::build()
         label("qrlMinus", 97, 49, 40, 8, QStringLiteral("(マイナスは受け取り)"), {9}),
         label("qrlKaiage", 110, 28, 30, 7, QStringLiteral("買上総合計")),
         money("qrdKaiage", 140, 28, 44.6, 7, h, "買上合計", {14, true}),
-        ReportItem::hline(QStringLiteral("qrsHeadTop"), 0, kWidth, 58, 3),
+        ReportItem::hline(QStringLiteral("qrsHeadTop"), 0, form::kWidthMm, 58, 3),
         label("qrlHdName", 14, 58, 56, 7, QStringLiteral("売    買    者    名"), {10}),
         label("qrlHdUri", 72, 58, 40, 7, QStringLiteral("売り"), {10}, Align::Right),
         label("qrlHdKai", 114, 58, 36, 7, QStringLiteral("買い"), {10}, Align::Right),
         label("qrlHdBukin", 152, 58, 32.6, 7, QStringLiteral("歩金"), {10}, Align::Right),
-        ReportItem::hline(QStringLiteral("qrsHead"), 0, kWidth, 65, kRulePen),
+        ReportItem::hline(QStringLiteral("qrsHead"), 0, form::kWidthMm, 65, form::kRulePen),
     };
 
-    d.detail.heightMm = kLineMm;
+    d.detail.heightMm = kSummaryLineMm;
     d.detail.items = {
-        field("qrdGyono", 0, 0, 12, kLineMm, l, kGyono, {10}, Align::Center),
-        field("qrdName", 14, 0, 56, kLineMm, l, m_shortNameColumn, {10}),
-        money("qrdUri", 72, 0, 40, kLineMm, l, "売上合計", {10}),
-        money("qrdKai", 114, 0, 36, kLineMm, l, "買上合計", {10}),
-        money("qrdBukinLine", 152, 0, 32.6, kLineMm, l, "売上歩金", {10}),
-        ReportItem::hline(kLineRule, 0, kWidth, kLineMm, kRulePen),
+        field("qrdGyono", 0, 0, 12, kSummaryLineMm, l, kGyono, {10}, Align::Center),
+        field("qrdName", 14, 0, 56, kSummaryLineMm, l, m_shortNameColumn, {10}),
+        money("qrdUri", 72, 0, 40, kSummaryLineMm, l, "売上合計", {10}),
+        money("qrdKai", 114, 0, 36, kSummaryLineMm, l, "買上合計", {10}),
+        money("qrdBukinLine", 152, 0, 32.6, kSummaryLineMm, l, "売上歩金", {10}),
+        ReportItem::hline(kLineRule, 0, form::kWidthMm, kSummaryLineMm, form::kRulePen),
     };
     d.detail.beforePrint = [](BandEvent& e) {
-        if (e.lineOnPage() == kLinesPerPage) e.setPenWidth(kLineRule, kLastRulePen);
+        if (e.lineOnPage() == kLinesPerPage) e.setPenWidth(kLineRule, form::kLastRulePen);
     };
 
-    d.pageFooter.heightMm = d.page.printableHeightMm() - d.pageHeader.heightMm
-                            - kLinesPerPage * kLineMm;
-    d.pageFooter.beforePrint = [](BandEvent& e) { e.setPenWidth(kLineRule, kRulePen); };
+    d.pageFooter.heightMm =
+        d.page.printableHeightMm() - d.pageHeader.heightMm - kLinesPerPage * kSummaryLineMm;
+    d.pageFooter.beforePrint = [](BandEvent& e) { e.setPenWidth(kLineRule, form::kRulePen); };
 }
 
 }  // namespace krb

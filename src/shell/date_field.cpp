@@ -1,9 +1,10 @@
 #include "shell/date_field.h"
 
+#include "app_core/common_routines.h"
 #include "data/client_table.h"
 #include "platform/text_trim.h"
-#include "app_core/common_routines.h"
 #include "shell/db_edit.h"
+#include "shell/focus_reason.h"
 #include "shell/messages.h"
 
 #include <QFocusEvent>
@@ -15,12 +16,6 @@ namespace {
 
 // One for all date fields: the focus taken back by one of them passes through others.
 bool g_leaving = false;
-
-bool fromOutside(const QEvent* event)
-{
-    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
-    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
-}
 
 }  // namespace
 
@@ -63,14 +58,14 @@ bool DateField::eventFilter(QObject* watched, QEvent* event)
     // leave then.
     if (!qobject_cast<DbEdit*>(watched)) return false;
     if (type == QEvent::FocusIn) {
-        if (!fromOutside(event) || m_options.testFlag(Option::EnterOnActivation)) {
+        if (!!movesWithinWindow(event) || m_options.testFlag(Option::EnterOnActivation)) {
             showForEditing();
             emit entered();
         }
         return false;
     }
     // A refused entry has the focus back; the field must not see itself left.
-    return !fromOutside(event) && !leave();
+    return !!movesWithinWindow(event) && !leave();
 }
 
 bool DateField::leave()

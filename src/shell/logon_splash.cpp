@@ -10,8 +10,8 @@ namespace krb {
 
 namespace {
 
-constexpr int kWidth = 385;
-constexpr int kHeight = 104;
+constexpr int kSplashWidth = 385;
+constexpr int kSplashHeight = 104;
 constexpr int kFrame = 2;
 const QColor kTeal(0, 128, 128);
 const QColor kNavy(0, 0, 128);
@@ -37,7 +37,7 @@ TfrmLogon::TfrmLogon(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("frmLogon"));
-    setFixedSize(kWidth, kHeight);
+    setFixedSize(kSplashWidth, kSplashHeight);
     auto* title = whiteLabel(QStringLiteral("カルネダ起動中．．．"), 20, true, this);
     title->setObjectName(QStringLiteral("lblTitle"));
     auto* version = whiteLabel(QStringLiteral("Version 03.01.01"), 10, false, this);

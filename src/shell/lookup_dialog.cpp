@@ -1,15 +1,17 @@
 #include "shell/lookup_dialog.h"
 
-#include "data/data_service.h"
-#include "data/work_rows.h"
 #include "app_core/app_state.h"
-#include "shell/busy_cursor.h"
-#include "shell/disabled_while_busy.h"
 #include "app_core/error_table.h"
 #include "app_core/request_failure.h"
+#include "data/data_service.h"
+#include "data/work_rows.h"
+#include "shell/busy_cursor.h"
+#include "shell/disabled_while_busy.h"
+#include "shell/enter_key.h"
 #include "shell/function_key_bar.h"
 #include "shell/grid_row_follow.h"
 #include "shell/messages.h"
+#include "shell/panel_frame.h"
 #include "shell/program_id_label.h"
 #include "shell/screen.h"
 #include "shell/work_row_grid.h"
@@ -26,19 +28,6 @@
 namespace krb {
 
 namespace {
-
-bool isEnter(const QKeyEvent* event)
-{
-    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
-
-QFrame* panel(const QString& name, QWidget* parent)
-{
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(name);
-    frame->setFrameShape(QFrame::StyledPanel);
-    return frame;
-}
 
 void setUp(ClientTable& table, const QString& name, const FieldDefs& fields)
 {
@@ -112,11 +101,11 @@ void LookupDialog::buildLayout(const Definition& definition)
     auto* root = new QVBoxLayout(m_body);
     root->addWidget(makeProgramIdLabel(definition.identification, m_body));
 
-    m_pnlSearch = panel(QStringLiteral("pnlSEARCH"), m_body);
+    m_pnlSearch = makePanel(QStringLiteral("pnlSEARCH"), m_body);
     m_pnlSearch->hide();
     root->addWidget(m_pnlSearch);
 
-    m_pnlSyosai = panel(QStringLiteral("pnlSYOSAI"), m_body);
+    m_pnlSyosai = makePanel(QStringLiteral("pnlSYOSAI"), m_body);
     auto* syosai = new QVBoxLayout(m_pnlSyosai);
     m_model = new ClientTableModel(definition.columns, this);
     m_model->setTable(&cdsDTL);

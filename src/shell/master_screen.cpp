@@ -1,19 +1,22 @@
 #include "shell/master_screen.h"
 
+#include "app_core/app_state.h"
+#include "app_core/error_table.h"
 #include "data/code_numbering.h"
 #include "data/data_service.h"
-#include "data/work_rows.h"
 #include "data/schema.h"
+#include "data/work_rows.h"
 #include "platform/text_trim.h"
-#include "app_core/app_state.h"
 #include "shell/busy_cursor.h"
 #include "shell/db_edit.h"
-#include "app_core/error_table.h"
+#include "shell/disabled_while_busy.h"
+#include "shell/enter_key.h"
 #include "shell/field_colour.h"
+#include "shell/focus_reason.h"
 #include "shell/function_key_bar.h"
 #include "shell/grid_row_follow.h"
-#include "shell/disabled_while_busy.h"
 #include "shell/messages.h"
+#include "shell/panel_frame.h"
 #include "shell/program_id_label.h"
 #include "shell/work_row_delegate.h"
 #include "shell/work_row_grid.h"
@@ -45,14 +48,6 @@ const QString kCreatedOn = schema::audit::TorokuPcNM;
 const QString kUpdatedBy = schema::audit::KoshinTantoCD;
 const QString kUpdatedOn = schema::audit::KoshinPcNM;
 
-QFrame* panel(const QString& name, QWidget* parent)
-{
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(name);
-    frame->setFrameShape(QFrame::StyledPanel);
-    return frame;
-}
-
 void setUp(ClientTable& table, const QString& name, const FieldDefs& fields,
            const QString& index)
 {
@@ -60,12 +55,6 @@ void setUp(ClientTable& table, const QString& name, const FieldDefs& fields,
     table.SetDeclaredFields(fields);
     table.CreateDataSet();
     table.SetIndexFieldNames(index);
-}
-
-bool isEnter(const QKeyEvent* event)
-{
-    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
 }
 
 // A master's list request and update request.
@@ -152,11 +141,11 @@ void MasterScreen::buildLayout(const Definition& definition)
 
     root->addWidget(makeProgramIdLabel(definition.identification, this));
 
-    m_pnlSearch = panel(QStringLiteral("pnlSEARCH"), this);
+    m_pnlSearch = makePanel(QStringLiteral("pnlSEARCH"), this);
     m_pnlSearch->hide();
     root->addWidget(m_pnlSearch);
 
-    m_pnlMeisai = panel(QStringLiteral("pnlMEISAI"), this);
+    m_pnlMeisai = makePanel(QStringLiteral("pnlMEISAI"), this);
     auto* meisai = new QHBoxLayout(m_pnlMeisai);
     m_entryGrid = new QGridLayout;
     meisai->addLayout(m_entryGrid);
@@ -174,7 +163,7 @@ void MasterScreen::buildLayout(const Definition& definition)
     meisai->addLayout(rowButtons);
     root->addWidget(m_pnlMeisai);
 
-    m_pnlSyosai = panel(QStringLiteral("pnlSYOSAI"), this);
+    m_pnlSyosai = makePanel(QStringLiteral("pnlSYOSAI"), this);
     auto* syosai = new QVBoxLayout(m_pnlSyosai);
     m_model = new ClientTableModel(definition.columns, this);
     m_model->setTable(&cdsDTL);
@@ -447,7 +436,7 @@ void MasterScreen::checkDuplicates()
 
 bool MasterScreen::previewKey(QWidget* receiver, QKeyEvent* event)
 {
-    if (!isEnter(event)) return false;
+    if (!isPlainEnter(event)) return false;
     const qsizetype index = m_entries.indexOf(receiver);
     if (index >= 0) {
         entryEnter(int(index));
@@ -465,9 +454,7 @@ bool MasterScreen::eventFilter(QObject* watched, QEvent* event)
     // Entering the key field by Tab or by the mouse runs its entry rule; the field never
     // keeps the focus, so it does not see the event.
     if (event->type() == QEvent::FocusIn && !m_entries.isEmpty() && watched == m_entries[0]) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
-            && !m_enteringKey) {
+        if (movesWithinWindow(event) && !m_enteringKey) {
             focusKeyField();
             return true;
         }

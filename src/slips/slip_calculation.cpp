@@ -4,6 +4,7 @@
 #include "data/schema.h"
 #include "platform/sjis.h"
 #include "platform/text_trim.h"
+#include "slips/slip_columns.h"
 
 #include <exception>
 
@@ -19,10 +20,6 @@ constexpr FieldName kWipedColumns[] = {
     k::SyohinCD, k::SyohinNM, k::Tanka, k::Suryo, k::Kingaku, k::BaibaiCD, k::BaibaiNM,
     k::BaibaiRyakusyo, k::ShusaiNM, k::TantoCD, k::TantoNM, k::TantoRyakusyo,
 };
-
-// Lines of this screen are all "K"; only those count towards the page amount.
-const QLatin1String kSalesLine("K");
-const QLatin1String kFlagSet("1");
 
 void clearIfZero(ClientTable& row, const QString& column)
 {
@@ -60,7 +57,7 @@ LineSums lineSums(ClientTable& row, Currency amount, const RateForDate& rateFor)
 {
     const Currency rate = rateFor(row.FieldByName(k::DempyoBi).AsString());
     const Currency commission = inRange(amount.checkedMultiply(rate));
-    const bool sales = row.FieldByName(k::MeisaiKubun).AsString() == kSalesLine;
+    const bool sales = row.FieldByName(k::MeisaiKubun).AsString() == slipcol::kSalesLine;
     return {sales ? amount : Currency(), commission};
 }
 
@@ -125,7 +122,7 @@ std::optional<SlipTotals> totalsOf(const QList<LineSums>& pageSums, ClientTable&
         const KeptPlace kept(workingLines);
         for (workingLines.First(); !workingLines.Eof(); workingLines.Next()) {
             if (workingLines.FieldByName(k::MeisaiGyoban).AsString().left(1) == pageDigit
-                || workingLines.FieldByName(schema::work::DeleteKB).AsString() == kFlagSet)
+                || workingLines.FieldByName(schema::work::DeleteKB).AsString() == slipcol::kFlagSet)
                 continue;
             add(t.slipAmount, workingLines.FieldByName(k::Kingaku).AsCurrency());
             add(t.slipCommission, workingLines.FieldByName(k::ZeiGaku).AsCurrency());

@@ -1,16 +1,18 @@
 #include "slips/slip_header_panel.h"
 
+#include "app_core/app_state.h"
+#include "app_core/error_table.h"
 #include "data/client_table.h"
 #include "data/data_service.h"
 #include "data/work_rows.h"
 #include "platform/text_trim.h"
-#include "app_core/app_state.h"
 #include "shell/busy_cursor.h"
 #include "shell/date_field.h"
 #include "shell/db_edit.h"
 #include "shell/db_lookup_combo.h"
-#include "app_core/error_table.h"
+#include "shell/enter_key.h"
 #include "shell/field_colour.h"
+#include "shell/focus_reason.h"
 #include "shell/messages.h"
 #include "slips/slip_columns.h"
 #include "slips/slip_member_resolver.h"
@@ -30,17 +32,6 @@ namespace krb {
 using namespace slipcol;
 
 namespace {
-
-bool isEnter(int key)
-{
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-bool movesWithinWindow(const QEvent* event)
-{
-    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
 
 // Keys that never reach a field as typing: focus moves and bare modifiers.
 bool isTyping(const QKeyEvent* event)

@@ -3,6 +3,8 @@
 #include "data/client_table.h"
 #include "platform/text_trim.h"
 #include "shell/db_edit.h"
+#include "shell/enter_key.h"
+#include "shell/focus_reason.h"
 #include "slips/slip_columns.h"
 #include "slips/slip_page_transfer.h"
 #include "slips/slip_work_tables.h"
@@ -40,18 +42,6 @@ const CellSpec kCells[SlipLineRows::kColumns] = {
 const char* const kCaptions[SlipLineRows::kColumns] = {
     "NO", "品種コード", "品　　種　　名", "数　　量", "単　　　価", "金　　　　額", "買主略称",
 };
-
-bool isEnter(int key)
-{
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-// Leaving the window or opening a menu is no leaving of the cell.
-bool movesWithinWindow(const QEvent* event)
-{
-    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
 
 int wrapRow(int r)
 {

@@ -1,5 +1,6 @@
 #include "statements/print_conditions_screen.h"
 
+#include "app_core/app_state.h"
 #include "data/data_service.h"
 #include "data/schema.h"
 #include "data/table_layouts.h"
@@ -8,11 +9,11 @@
 #include "reports/installed_printers.h"
 #include "reports/report_output.h"
 #include "reports/statement_report_variant.h"
-#include "app_core/app_state.h"
 #include "shell/client_table_model.h"
 #include "shell/date_field.h"
 #include "shell/db_edit.h"
 #include "shell/db_lookup_combo.h"
+#include "shell/enter_key.h"
 #include "shell/function_key_bar.h"
 #include "shell/grid_row_follow.h"
 #include "shell/messages.h"
@@ -40,23 +41,18 @@
 
 namespace krb {
 
+namespace keisan = schema::keisan;
+
 namespace {
 
-const QString kShusai = schema::keisan::ShusaiNM;
 const QString kMinDate = schema::organizerList::SaisyoDempyoBi;
 const QString kMaxDate = schema::organizerList::SaidaiDempyoBi;
-const QString kDate = schema::keisan::DempyoBi;
 const QString kStart = schema::queryConditions::KaishiHizuke;
 const QString kEnd = schema::queryConditions::SyuryoHizuke;
 const QString kSlip = schema::keisan::DempyoNo;
 const QString kAbbr = schema::queryConditions::Ryakusyo;
 const QString kCode = schema::slipMemberList::Code;
 constexpr int kKeyWidth = 190;
-
-bool isEnter(const QKeyEvent* event)
-{
-    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
 
 // Every field followed by ":", the form the summary reports read.
 QString printRequest(const QStringList& fields)
@@ -139,9 +135,9 @@ TfrmGTN1500::~TfrmGTN1500() = default;
 void TfrmGTN1500::createTables()
 {
     cdsSearch.SetName(QStringLiteral("cdsSearch"));
-    cdsSearch.SetDeclaredFields({FieldDef::text(kShusai, 50), FieldDef::text(kDate, 10),
-                                 FieldDef::text(kStart, 10), FieldDef::text(kEnd, 10),
-                                 FieldDef::text(kSlip, 6)});
+    cdsSearch.SetDeclaredFields({FieldDef::text(keisan::ShusaiNM, 50),
+                                 FieldDef::text(keisan::DempyoBi, 10), FieldDef::text(kStart, 10),
+                                 FieldDef::text(kEnd, 10), FieldDef::text(kSlip, 6)});
     cdsSearch.CreateDataSet();
     cdsShusaiIchiran.SetName(QStringLiteral("cdsShusaiIchiran"));
     cdsShusaiIchiran.SetDeclaredFields(layouts::organizerList().fields);
@@ -200,7 +196,7 @@ QWidget* TfrmGTN1500::buildConditionPanel(const QString& printerListText)
     column->addWidget(new QLabel(QStringLiteral("印刷対象主催名"), m_pnlJoken));
     m_dcbShusaiIchiran = new DbLookupCombo(m_pnlJoken);
     m_dcbShusaiIchiran->setObjectName(QStringLiteral("dcbShusaiIchiran"));
-    m_dcbShusaiIchiran->setListSource(&cdsShusaiIchiran, kShusai);
+    m_dcbShusaiIchiran->setListSource(&cdsShusaiIchiran, keisan::ShusaiNM);
     m_dcbShusaiIchiran->setMinimumWidth(320);
     connect(m_dcbShusaiIchiran, &DbLookupCombo::chosen, this, &TfrmGTN1500::organizerChosen);
     column->addWidget(m_dcbShusaiIchiran);
@@ -266,8 +262,8 @@ QWidget* TfrmGTN1500::buildListPanel()
     column->setContentsMargins(0, 0, 0, 0);
 
     const Qt::Alignment centre = Qt::AlignCenter;
-    m_model = new ClientTableModel({{kShusai, kShusai},
-                                    {kDate, kDate, centre, centre},
+    m_model = new ClientTableModel({{keisan::ShusaiNM, keisan::ShusaiNM},
+                                    {keisan::DempyoBi, keisan::DempyoBi, centre, centre},
                                     {kSlip, kSlip, centre, centre},
                                     {kCode, kCode, centre, centre},
                                     {kAbbr, QStringLiteral("会員名略称")}},
@@ -349,16 +345,16 @@ void TfrmGTN1500::loadOrganizers()
     if (result > 0) {
         LoadWorkRows(results.value(0), cdsShusaiIchiran, 1);
         cdsShusaiIchiran.Append();
-        cdsShusaiIchiran.FieldByName(kShusai).SetAsString(QStringLiteral("*"));
+        cdsShusaiIchiran.FieldByName(keisan::ShusaiNM).SetAsString(QStringLiteral("*"));
         cdsShusaiIchiran.Post();
     } else if (result == 0 || result == service::kNoData) {
         cdsShusaiIchiran.Append();
-        cdsShusaiIchiran.FieldByName(kShusai).SetAsString(current);
+        cdsShusaiIchiran.FieldByName(keisan::ShusaiNM).SetAsString(current);
         cdsShusaiIchiran.Post();
     } else if (result == service::kErrors || result == service::kConnectionLost) {
         reportFailure(result, errors, {}, {});
     }
-    if (cdsShusaiIchiran.Locate(kShusai, current)) organizerChosen();
+    if (cdsShusaiIchiran.Locate(keisan::ShusaiNM, current)) organizerChosen();
 }
 
 void TfrmGTN1500::organizerChosen()
@@ -371,7 +367,7 @@ void TfrmGTN1500::organizerChosen()
 QString TfrmGTN1500::selectedOrganizer()
 {
     if (cdsShusaiIchiran.IsEmpty()) return {};
-    return cdsShusaiIchiran.FieldByName(kShusai).AsString();
+    return cdsShusaiIchiran.FieldByName(keisan::ShusaiNM).AsString();
 }
 
 void TfrmGTN1500::setCondition(const QString& field, const QString& value)
@@ -435,7 +431,7 @@ void TfrmGTN1500::search(PrintKind kind)
     cdsDTL.EmptyDataSet();
     if (cdsSearch.IsEditing()) cdsSearch.Post();
     cdsSearch.Edit();
-    cdsSearch.FieldByName(kShusai).SetAsString(selectedOrganizer());
+    cdsSearch.FieldByName(keisan::ShusaiNM).SetAsString(selectedOrganizer());
     cdsSearch.FieldByName(kStart).SetAsString(trimBlanks(m_dedKaishiHizuke->text()));
     cdsSearch.FieldByName(kEnd).SetAsString(trimBlanks(m_dedSyuryoHizuke->text()));
     cdsSearch.FieldByName(kSlip).SetAsString(QString());
@@ -486,10 +482,10 @@ QString TfrmGTN1500::dailyRequest()
 {
     const AppState& app = context().app;
     const QString abbr = row(kAbbr);
-    return printRequest({row(kShusai), app.PrnMode, app.PrnName, row(kDate), abbr, QString(),
-                         QStringLiteral("計算書(本)") + abbr + QStringLiteral(".pdf"),
-                         QStringLiteral("計算書(控)") + abbr + QStringLiteral(".pdf"),
-                         QStringLiteral("1")});
+    return printRequest(
+        {row(keisan::ShusaiNM), app.PrnMode, app.PrnName, row(keisan::DempyoBi), abbr, QString(),
+         QStringLiteral("計算書(本)") + abbr + QStringLiteral(".pdf"),
+         QStringLiteral("計算書(控)") + abbr + QStringLiteral(".pdf"), QStringLiteral("1")});
 }
 
 QString TfrmGTN1500::periodRequest()
@@ -517,8 +513,8 @@ void TfrmGTN1500::printSelected()
     PrintingFrame frame(*this);
     switch (m_printKind) {
     case Slips:
-        m_lblInsatsu->setText(row(kDate) + QLatin1Char(':') + row(kSlip) + QLatin1Char(':')
-                              + row(kAbbr));
+        m_lblInsatsu->setText(row(keisan::DempyoBi) + QLatin1Char(':') + row(kSlip)
+                              + QLatin1Char(':') + row(kAbbr));
         takeSelectedRow();
         runReport([this] { return m_jobs->printSlips(cdsDTL1); });
         break;
@@ -528,7 +524,7 @@ void TfrmGTN1500::printSelected()
         runReport([this] { return m_jobs->printStatements(cdsSearch, cdsDTL1); });
         break;
     case StatementList: {
-        m_lblInsatsu->setText(row(kDate) + QLatin1Char(':') + row(kAbbr));
+        m_lblInsatsu->setText(row(keisan::DempyoBi) + QLatin1Char(':') + row(kAbbr));
         const QString request = dailyRequest();
         runReport([this, &request] { return m_jobs->printDailySummary(request); });
         break;

@@ -1,5 +1,7 @@
 #include "statements/statement_list_screen.h"
 
+#include "app_core/app_state.h"
+#include "app_core/error_table.h"
 #include "data/data_service.h"
 #include "data/schema.h"
 #include "data/table_layouts.h"
@@ -7,14 +9,14 @@
 #include "masters/member_lookup_dialog.h"
 #include "platform/text_trim.h"
 #include "report_model/display_format.h"
-#include "reports/statement_report.h"
 #include "report_model/statement_totals.h"
-#include "app_core/app_state.h"
+#include "reports/statement_report.h"
 #include "shell/client_table_model.h"
 #include "shell/date_field.h"
 #include "shell/db_edit.h"
-#include "app_core/error_table.h"
+#include "shell/enter_key.h"
 #include "shell/field_colour.h"
+#include "shell/focus_reason.h"
 #include "shell/function_key_bar.h"
 #include "shell/messages.h"
 #include "shell/program_id_label.h"
@@ -36,30 +38,18 @@
 
 namespace krb {
 
+namespace keisan = schema::keisan;
+
 namespace {
 
-const QString kShusai = schema::keisan::ShusaiNM;
-const QString kDate = schema::keisan::DempyoBi;
 const QString kMemberCode = schema::keisan::KaiinCD;
 const QString kMemberName = schema::keisan::KaiinNM;
 const QString kMemberAbbr = schema::keisan::KaiinRyakusyo;
 const QString kMoney = QStringLiteral("#,##0");
-constexpr int kPanelWidth = 1000;
+constexpr int kListWidth = 1000;
 constexpr int kHeaderHeight = 176;
 constexpr int kDetailHeight = 470;
 constexpr int kButtonsHeight = 46;
-
-// Focus moves caused by another window (a message box, the lookup) are no leaving.
-bool leavesField(const QEvent* event)
-{
-    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
-
-bool isEnter(const QKeyEvent* event)
-{
-    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
 
 QString countText(int count)
 {
@@ -108,16 +98,17 @@ TfrmGTN1120::TfrmGTN1120(const ScreenContext& context, MemberLookup memberLookup
     buildControls();
     swallowKey(Qt::Key_F7);
     bindKey(Qt::Key_F8, m_btnKensaku, m_actKensaku);
-    sizeToPanels(QSize(kPanelWidth, kHeaderHeight + kDetailHeight + kButtonsHeight));
+    sizeToPanels(QSize(kListWidth, kHeaderHeight + kDetailHeight + kButtonsHeight));
 }
 
 void TfrmGTN1120::createTables()
 {
     cdsSearch.SetName(QStringLiteral("cdsSearch"));
     cdsSearch.SetDeclaredFields(
-        {FieldDef::text(kShusai, 50), FieldDef::text(schema::keisan::DempyoNo, 6),
+        {FieldDef::text(keisan::ShusaiNM, 50), FieldDef::text(schema::keisan::DempyoNo, 6),
          FieldDef::text(schema::queryConditions::KaishiHizuke, 10),
-         FieldDef::text(schema::queryConditions::SyuryoHizuke, 10), FieldDef::text(kDate, 10),
+         FieldDef::text(schema::queryConditions::SyuryoHizuke, 10),
+         FieldDef::text(keisan::DempyoBi, 10),
          FieldDef::text(schema::queryConditions::Ryakusyo, 10), FieldDef::text(kMemberAbbr, 10),
          FieldDef::text(kMemberName, 50), FieldDef::text(kMemberCode, 8)});
     const FieldDefs lines = layouts::keisan().fields;
@@ -156,7 +147,7 @@ QFrame* TfrmGTN1120::buildHeader()
     m_pnlHeader = new QFrame(this);
     m_pnlHeader->setObjectName(QStringLiteral("pnlHeader"));
     m_pnlHeader->setFrameShape(QFrame::StyledPanel);
-    m_pnlHeader->setFixedSize(kPanelWidth, kHeaderHeight);
+    m_pnlHeader->setFixedSize(kListWidth, kHeaderHeight);
     auto* layout = new QHBoxLayout(m_pnlHeader);
 
     auto* middle = new QVBoxLayout;
@@ -237,7 +228,7 @@ QWidget* TfrmGTN1120::buildSearchPanel(QWidget* parent)
     MessageLayer& messages = context().messages;
     m_dedDate = new DbEdit(messages, m_pnlSearch);
     m_dedDate->setObjectName(QStringLiteral("dedDenpyoHizuke"));
-    m_dedDate->setDataField(&cdsSearch, kDate);
+    m_dedDate->setDataField(&cdsSearch, keisan::DempyoBi);
     m_dedDate->setInputMode(DbEdit::InputMode::Latin);
     m_dateField = new DateField(m_dedDate, messages);
     m_dedMember = new DbEdit(messages, m_pnlSearch);
@@ -292,7 +283,7 @@ QFrame* TfrmGTN1120::buildDetail()
     m_pnlDetail = new QFrame(this);
     m_pnlDetail->setObjectName(QStringLiteral("pnlDetail"));
     m_pnlDetail->setFrameShape(QFrame::StyledPanel);
-    m_pnlDetail->setFixedSize(kPanelWidth, kDetailHeight);
+    m_pnlDetail->setFixedSize(kListWidth, kDetailHeight);
     auto* layout = new QVBoxLayout(m_pnlDetail);
     layout->addWidget(boldLabel(QStringLiteral("売上・買上伝票一覧"), m_pnlDetail, 12));
 
@@ -347,7 +338,7 @@ QFrame* TfrmGTN1120::buildButtons()
 {
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("pnlButtons"));
-    panel->setFixedSize(kPanelWidth, kButtonsHeight);
+    panel->setFixedSize(kListWidth, kButtonsHeight);
     m_actEscape = addScreenAction(QStringLiteral("actEscape"), QStringLiteral("入力中断"),
                                   [this] { actEscapeExecute(); });
     m_actDempyo = addScreenAction(QStringLiteral("actDempyo"), QStringLiteral("計算書印刷"),
@@ -408,7 +399,8 @@ void TfrmGTN1120::FormShow()
         t->EmptyDataSet();
     setState(State::Search);
     cdsSearch.Append();
-    cdsSearch.FieldByName(kDate).SetAsString(QDate::currentDate().toString(u"yyyy/MM/dd"));
+    cdsSearch.FieldByName(keisan::DempyoBi)
+        .SetAsString(QDate::currentDate().toString(u"yyyy/MM/dd"));
     cdsSearch.Post();
     setFieldColour(m_dedDate, FieldColour::Input);
     setFieldColour(m_dedMember, FieldColour::Fixed);
@@ -485,7 +477,7 @@ void TfrmGTN1120::actKensakuExecute()
     if (cdsSearch.IsEditing()) cdsSearch.Post();
     const QString organizer = trimBlanks(context().app.CurShusaiNM);
     const QString date = m_dedDate->text();
-    setSearchValues({{kShusai, organizer},
+    setSearchValues({{keisan::ShusaiNM, organizer},
                      {schema::queryConditions::KaishiHizuke, date},
                      {schema::queryConditions::SyuryoHizuke, date},
                      {schema::queryConditions::Ryakusyo, trimBlanks(m_dedMember->text())},
@@ -644,7 +636,7 @@ bool TfrmGTN1120::previewKey(QWidget* receiver, QKeyEvent* event)
 bool TfrmGTN1120::eventFilter(QObject* watched, QEvent* event)
 {
     // A refused date takes the focus back through the member field, which is not left.
-    if (watched == m_dedMember && event->type() == QEvent::FocusOut && leavesField(event)
+    if (watched == m_dedMember && event->type() == QEvent::FocusOut && movesWithinWindow(event)
         && !DateField::leaveInProgress())
         leaveMember();
     return Screen::eventFilter(watched, event);

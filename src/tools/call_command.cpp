@@ -1,35 +1,21 @@
 #include "tools/call_command.h"
 
+#include "app_core/common_routines.h"
 #include "data/client_table.h"
 #include "data/local_data_service.h"
 #include "data/main_tables.h"
-#include "data/table_layouts.h"
 #include "data/requests.h"
 #include "data/schema.h"
-#include "app_core/common_routines.h"
-#include "tools/table_csv.h"
+#include "data/table_layouts.h"
 #include "tools/journaled_folder.h"
+#include "tools/table_csv.h"
+#include "tools/tool_output.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QIODevice>
 
 namespace krb {
-
-namespace {
-
-void say(QIODevice& device, const QString& text)
-{
-    device.write((text + u'\n').toUtf8());
-}
-
-int fail(QIODevice& err, const QString& message, int code = 1)
-{
-    say(err, QStringLiteral("krbtool call: ") + message);
-    return code;
-}
-
-}  // namespace
 
 std::optional<RequestShape> requestShape(const QString& programId, const QString& code)
 {
@@ -72,13 +58,18 @@ int callCommand(const QStringList& args, QIODevice& in, QIODevice& out, QIODevic
         else positional << args[i];
     }
     if (positional.size() != 2 || folder.isEmpty())
-        return fail(err, QStringLiteral("使い方: krbtool call PROGRAM_ID OPCODE --data FOLDER "
-                                        "[--user CODE]"), 2);
+        return fail(err, u"call",
+                    QStringLiteral("使い方: krbtool call PROGRAM_ID OPCODE --data FOLDER "
+                                   "[--user CODE]"),
+                    2);
     const QString programId = positional[0];
     const QString code = positional[1];
     const auto shape = requestShape(programId, code);
-    if (!shape) return fail(err, QStringLiteral("未定義の処理要求です（%1 %2）").arg(programId, code));
-    if (!QFileInfo(folder).isDir()) return fail(err, QStringLiteral("%1 はフォルダではありません").arg(folder));
+    if (!shape)
+        return fail(err, u"call",
+                    QStringLiteral("未定義の処理要求です（%1 %2）").arg(programId, code));
+    if (!QFileInfo(folder).isDir())
+        return fail(err, u"call", QStringLiteral("%1 はフォルダではありません").arg(folder));
 
     // The request's input rows: refused whole on any malformed line or value.
     ClientTable input(QStringLiteral("cdsInput"), shape->input);
@@ -86,15 +77,17 @@ int callCommand(const QStringList& args, QIODevice& in, QIODevice& out, QIODevic
     const QByteArray csv = in.readAll();
     if (!csv.trimmed().isEmpty()) {
         if (shape->input.isEmpty())
-            return fail(err, QStringLiteral("この処理は入力行を取りません"));
+            return fail(err, u"call", QStringLiteral("この処理は入力行を取りません"));
         const TableCsv::ImportResult r = TableCsv::append(input, csv);
-        if (!r.ok()) return fail(err, QStringLiteral("入力: %1（何も保存していません）").arg(r.error));
+        if (!r.ok())
+            return fail(err, u"call",
+                        QStringLiteral("入力: %1（何も保存していません）").arg(r.error));
     }
 
     JournaledFolder opened(folder, QStringLiteral("krbtool call"));
     QStringList missing;
     QString openError;
-    if (!opened.open(&openError, &missing)) return fail(err, openError);
+    if (!opened.open(&openError, &missing)) return fail(err, u"call", openError);
     for (const QString& name : missing)
         say(err, QStringLiteral("krbtool call: %1 がないので空の表で始めます").arg(name));
     if (!opened.report().problem.isEmpty())
@@ -127,7 +120,7 @@ int callCommand(const QStringList& args, QIODevice& in, QIODevice& out, QIODevic
     // Like the program's exit: every changed table saved, the journal emptied.
     if (opened.report().restored > 0 || opened.journal().pendingRecords() > 0) {
         QString saveError;
-        if (!opened.save(&saveError)) return fail(err, saveError);
+        if (!opened.save(&saveError)) return fail(err, u"call", saveError);
     }
     // The request ran; error rows mean it was refused. They are on standard output with
     // the results; standard error says so, also when the refusal came without rows.

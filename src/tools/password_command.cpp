@@ -1,9 +1,10 @@
 #include "tools/password_command.h"
 
+#include "app_core/startup_config.h"
 #include "platform/password_hash.h"
 #include "platform/profile_file.h"
-#include "app_core/startup_config.h"
 #include "tools/tool_commands.h"
+#include "tools/tool_output.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,11 +17,6 @@
 namespace krb {
 
 namespace {
-
-void say(QIODevice& device, const QString& text)
-{
-    device.write((text + u'\n').toUtf8());
-}
 
 // The terminal behind in, when in is one.
 std::optional<int> terminalOf(QIODevice& in)
@@ -54,12 +50,6 @@ QString askWithoutEcho(int fd, QIODevice& in, QIODevice& prompt, const QString& 
     return answer;
 }
 
-int fail(QIODevice& err, const QString& message)
-{
-    say(err, QStringLiteral("krbtool password: ") + message);
-    return ToolCommands::Failure;
-}
-
 }  // namespace
 
 int passwordCommand(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err)
@@ -72,21 +62,22 @@ int passwordCommand(const QStringList& args, QIODevice& in, QIODevice& out, QIOD
     const QString path = args[1];
     ProfileFile ini;
     if (!QFileInfo::exists(path) || !ini.load(path))
-        return fail(err, QStringLiteral("%1 を読めません").arg(path));
+        return fail(err, u"password", QStringLiteral("%1 を読めません").arg(path));
 
     QString password;
     if (const std::optional<int> fd = terminalOf(in)) {
         password = askWithoutEcho(*fd, in, err, QStringLiteral("パスワード: "));
         const QString again = askWithoutEcho(*fd, in, err, QStringLiteral("もう一度: "));
-        if (again != password) return fail(err, QStringLiteral("二つの入力が一致しません"));
+        if (again != password)
+            return fail(err, u"password", QStringLiteral("二つの入力が一致しません"));
     } else {
         password = readLine(in);
     }
-    if (password.isEmpty()) return fail(err, QStringLiteral("パスワードが空です"));
+    if (password.isEmpty()) return fail(err, u"password", QStringLiteral("パスワードが空です"));
 
     if (!ini.setValue(config::kPasswordSection, config::kPasswordKey, password::hash(password))
         || !ini.save(path)) {
-        return fail(err, QStringLiteral("%1 に書き込めません").arg(path));
+        return fail(err, u"password", QStringLiteral("%1 に書き込めません").arg(path));
     }
     say(out, QStringLiteral("%1 の [%2] %3 を設定しました")
                  .arg(path, config::kPasswordSection, config::kPasswordKey));

@@ -2,6 +2,10 @@
 
 #include "tools/report_entry.h"
 
+#include "app_core/app_state.h"
+#include "app_core/common_routines.h"
+#include "app_core/error_table.h"
+#include "app_core/screen_context.h"
 #include "data/client_table.h"
 #include "data/local_data_service.h"
 #include "data/main_tables.h"
@@ -13,15 +17,12 @@
 #include "reports/slip_report.h"
 #include "reports/statement_report.h"
 #include "reports/statement_report_variant.h"
-#include "app_core/app_state.h"
-#include "app_core/common_routines.h"
 #include "shell/error_dialog.h"
 #include "shell/error_reporter.h"
-#include "app_core/error_table.h"
-#include "app_core/screen_context.h"
 #include "tools/command_lock.h"
 #include "tools/console_messages.h"
 #include "tools/table_folder.h"
+#include "tools/tool_output.h"
 
 #include <QApplication>
 #include <QHash>
@@ -32,18 +33,6 @@
 namespace krb {
 
 namespace {
-
-
-void say(QIODevice& device, const QString& text)
-{
-    device.write((text + u'\n').toUtf8());
-}
-
-int fail(QIODevice& err, const QString& message, int code = ToolCommands::Failure)
-{
-    say(err, QStringLiteral("krbtool report: ") + message);
-    return code;
-}
 
 // The conditions given on the command line, dates already "yyyy/mm/dd".
 struct Conditions
@@ -240,22 +229,24 @@ QString usageText()
 int reportMain(const QStringList& args, QIODevice& /*in*/, QIODevice& out, QIODevice& err)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return fail(err, QStringLiteral("帳票の出力には GUI の初期化が要ります"));
-    if (args.isEmpty()) return fail(err, usageText(), ToolCommands::BadUsage);
+        return fail(err, u"report", QStringLiteral("帳票の出力には GUI の初期化が要ります"));
+    if (args.isEmpty()) return fail(err, u"report", usageText(), ToolCommands::BadUsage);
 
     const QString kindName = args.front();
     const Kind* kind = nullptr;
     for (const Kind& k : kinds())
         if (k.name == kindName) kind = &k;
-    if (!kind) return fail(err, QStringLiteral("知らない帳票 %1\n").arg(kindName) + usageText(),
-                           ToolCommands::BadUsage);
+    if (!kind)
+        return fail(err, u"report", QStringLiteral("知らない帳票 %1\n").arg(kindName) + usageText(),
+                    ToolCommands::BadUsage);
 
     QHash<QString, QString> options;
     static const QStringList known{"--data", "--out", "--organizer", "--from",
                                    "--to", "--date", "--member", "--slip"};
     for (qsizetype i = 1; i < args.size(); ++i) {
         if (!known.contains(args[i]) || i + 1 >= args.size())
-            return fail(err, QStringLiteral("引数 %1 が分かりません\n").arg(args[i]) + usageText(),
+            return fail(err, u"report",
+                        QStringLiteral("引数 %1 が分かりません\n").arg(args[i]) + usageText(),
                         ToolCommands::BadUsage);
         options.insert(args[i], args[i + 1]);
         ++i;
@@ -263,7 +254,7 @@ int reportMain(const QStringList& args, QIODevice& /*in*/, QIODevice& out, QIODe
     const QString folder = options.value(QStringLiteral("--data"));
     const QString file = options.value(QStringLiteral("--out"));
     if (folder.isEmpty() || file.isEmpty())
-        return fail(err, QStringLiteral("--data と --out が要ります\n") + usageText(),
+        return fail(err, u"report", QStringLiteral("--data と --out が要ります\n") + usageText(),
                     ToolCommands::BadUsage);
 
     Conditions c;
@@ -277,7 +268,8 @@ int reportMain(const QStringList& args, QIODevice& /*in*/, QIODevice& out, QIODe
         if (typed.isEmpty()) continue;
         *target = ToSlashDate(typed);
         if (target->isEmpty())
-            return fail(err, QStringLiteral("%1 の日付 %2 を読めません").arg(option, typed),
+            return fail(err, u"report",
+                        QStringLiteral("%1 の日付 %2 を読めません").arg(option, typed),
                         ToolCommands::BadUsage);
     }
 
@@ -286,12 +278,14 @@ int reportMain(const QStringList& args, QIODevice& /*in*/, QIODevice& out, QIODe
     QString loadError;
     {
         const CommandLock lock(folder, QStringLiteral("report"), CommandLock::Access::Read);
-        if (!lock.ok()) return fail(err, lock.refusal());
-        if (!LoadTableFolder(tables, folder, &missing, &loadError)) return fail(err, loadError);
+        if (!lock.ok()) return fail(err, u"report", lock.refusal());
+        if (!LoadTableFolder(tables, folder, &missing, &loadError))
+            return fail(err, u"report", loadError);
     }
     if (missing.contains(layouts::keisan().fileName))
-        return fail(err, QStringLiteral("%1 に %2 がありません")
-                             .arg(folder, layouts::keisan().fileName));
+        return fail(
+            err, u"report",
+            QStringLiteral("%1 に %2 がありません").arg(folder, layouts::keisan().fileName));
 
     ReportRun run(tables, err);
     QString problem;
@@ -305,8 +299,8 @@ int reportMain(const QStringList& args, QIODevice& /*in*/, QIODevice& out, QIODe
         // A report that finds nothing says so by failing without an error row.
         if (problem.isEmpty() && errors.RecordCount() == 0)
             problem = QStringLiteral("該当するデータがありません");
-        return fail(err, problem.isEmpty() ? QStringLiteral("帳票を出力できませんでした")
-                                           : problem);
+        return fail(err, u"report",
+                    problem.isEmpty() ? QStringLiteral("帳票を出力できませんでした") : problem);
     }
     say(out, QStringLiteral("%1 を書きました").arg(file));
     return ToolCommands::Success;

@@ -9,6 +9,7 @@
 #include "tools/password_command.h"
 #include "tools/row_rules.h"
 #include "tools/table_csv.h"
+#include "tools/tool_output.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,22 +20,11 @@ namespace krb {
 
 namespace {
 
-void say(QIODevice& device, const QString& text)
-{
-    device.write((text + u'\n').toUtf8());
-}
-
 int badUsage(QIODevice& err, const QString& problem)
 {
     say(err, QStringLiteral("krbtool: ") + problem);
     err.write(ToolCommands::usage().toUtf8());
     return ToolCommands::BadUsage;
-}
-
-int fail(QIODevice& err, const QString& command, const QString& message)
-{
-    say(err, QStringLiteral("krbtool %1: %2").arg(command, message));
-    return ToolCommands::Failure;
 }
 
 int dumpCommand(const QStringList& args, QIODevice& /*in*/, QIODevice& out, QIODevice& err)
