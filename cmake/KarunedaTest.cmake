@@ -14,12 +14,26 @@ function(karuneda_add_test)
       set(links_gui ON)
     endif()
   endforeach()
+  # The tests without widgets carry the label "core" and build together as
+  # karuneda_core_tests: the test command runs them once more under the sanitizers.
+  if(NOT TARGET karuneda_core_tests)
+    add_custom_target(karuneda_core_tests)
+  endif()
+  set(labels "")
   if(links_gui)
     karuneda_use_pch(${T_NAME} TEST_GUI)
   else()
     karuneda_use_pch(${T_NAME} TEST_CORE)
+    add_dependencies(karuneda_core_tests ${T_NAME})
+    set(labels core)
   endif()
+  # A test class's moc output is included by its source; the file AUTOMOC adds for the
+  # rest is empty, and loading the precompiled headers into it would cost seconds.
+  set_source_files_properties(
+    ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_autogen/mocs_compilation.cpp
+    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set(env "QT_QPA_PLATFORM=offscreen" "LC_ALL=C.UTF-8")
-  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300
+                       LABELS "${labels}")
 endfunction()
