@@ -8,7 +8,7 @@
 #include "data/schema.h"
 #include "app_core/common_routines.h"
 #include "tools/table_csv.h"
-#include "tools/journaled_folder.h"
+#include "data/journaled_folder.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -21,7 +21,7 @@
 #include "app_core/screen_context.h"
 #include "tools/command_lock.h"
 #include "tools/console_messages.h"
-#include "tools/table_folder.h"
+#include "data/table_folder.h"
 
 #include <QApplication>
 #include <QHash>

@@ -1,0 +1,181 @@
+#include "raw_peer.h"
+#include "server_thread.h"
+#include "service/handshake.h"
+#include "service/remote_data_service.h"
+#include "table_requests.h"
+#include "test_support.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+using namespace krb;
+
+namespace {
+
+constexpr int kRefusalDelayMs = 200;
+
+ServerOptions options()
+{
+    ServerOptions o;
+    o.key = test::testKey();
+    o.refusalDelayMs = kRefusalDelayMs;
+    o.readTimeoutMs = 300;
+    o.handshakeTimeoutMs = 2000;
+    o.callFrameLimit = 64 * 1024;
+    return o;
+}
+
+ClientSettings settingsFor(quint16 port)
+{
+    ClientSettings s;
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = port;
+    s.key = test::testKey();
+    return s;
+}
+
+QByteArray lengthOnly(uint32_t length)
+{
+    QByteArray out(4, '\0');
+    qToBigEndian(length, out.data());
+    return out;
+}
+
+QByteArray hello() { return wire::encode(wire::Hello{wire::kProtocolVersion, QByteArray(32, 'n')}); }
+
+QByteArray changingCall()
+{
+    return wire::encode(wire::Call{QStringLiteral("GTN1100"), QStringLiteral("0120"),
+                                   wire::kProtocolVersion, QStringLiteral("EVIL"),
+                                   QStringLiteral("PC"),
+                                   test::memberLookupRequest(QStringLiteral("侵入")), {}});
+}
+
+}  // namespace
+
+class TstAppServer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void rightSecretIsWelcomedBothWays()
+    {
+        QTemporaryDir dir;
+        test::ServerThread server(dir.path(), options());
+        QVERIFY(server.launch());
+        test::RawPeer peer(server.port());
+        const std::optional<wire::Frame> welcome = peer.handshake(test::testKey());
+        QVERIFY(welcome);
+        QCOMPARE(welcome->type, wire::Type::Welcome);
+        QCOMPARE(wire::decodeProof(welcome->body).mac,
+                 handshake::serverProof(test::testKey(), wire::kProtocolVersion,
+                                        peer.clientNonce, peer.serverNonce));
+        peer.send(changingCall());
+        const std::optional<wire::Frame> result = peer.receive();
+        QVERIFY(result);
+        QCOMPARE(result->type, wire::Type::Result);
+        QCOMPARE(wire::decodeResult(result->body).result, 1);
+        server.stop();
+        QCOMPARE(server.journalRecordsAtStop(), 1);
+    }
+
+    // Each refusal waits, and a second one from the same address waits longer.
+    void wrongSecretIsRefusedSlowly()
+    {
+        QTemporaryDir dir;
+        test::ServerThread server(dir.path(), options());
+        QVERIFY(server.launch());
+        const QByteArray wrongKey(32, 'w');
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            test::RawPeer peer(server.port());
+            QElapsedTimer waited;
+            waited.start();
+            const std::optional<wire::Frame> answer = peer.handshake(wrongKey);
+            QVERIFY(answer);
+            QCOMPARE(answer->type, wire::Type::Refused);
+            QVERIFY(waited.elapsed() >= kRefusalDelayMs * attempt);
+            QVERIFY(wire::decodeRefused(answer->body).message.contains(
+                QStringLiteral("共有の秘密が一致しません")));
+            QVERIFY(peer.waitClosed());
+        }
+        server.stop();
+        const QByteArray log = test::readFile(server.logPath());
+        QCOMPARE(log.count("wrong secret"), 2);
+        QVERIFY(!log.contains(test::testKey().toHex()));
+        QVERIFY(!log.contains(test::testKey().toBase64()));
+        QCOMPARE(server.journalRecordsAtStop(), 0);
+    }
+
+    void otherProtocolVersionIsRefused()
+    {
+        QTemporaryDir dir;
+        test::ServerThread server(dir.path(), options());
+        QVERIFY(server.launch());
+        test::RawPeer peer(server.port());
+        const std::optional<wire::Frame> answer =
+            peer.handshake(test::testKey(), QStringLiteral("0002"));
+        QVERIFY(answer);
+        QCOMPARE(answer->type, wire::Type::Refused);
+        const QString message = wire::decodeRefused(answer->body).message;
+        QVERIFY2(message.contains(QStringLiteral("0002")) && message.contains(
+                     QStringLiteral("0001")), qPrintable(message));
+        QVERIFY(peer.waitClosed());
+    }
+
+    // A bad peer is cut off while a clerk already connected goes on being served, and
+    // nothing the bad peer sent reaches the tables.
+    void badInputClosesOnlyThatConnection_data()
+    {
+        QTest::addColumn<bool>("authenticated");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("greeting over the handshake limit") << false << lengthOnly(4097);
+        QTest::newRow("empty frame") << false << lengthOnly(0);
+        QTest::newRow("unknown type") << false << (lengthOnly(2) + "\x09x");
+        QTest::newRow("random bytes")
+            << false << QByteArray("\x00\x00\x00\x05\x01\xfe\x11!?", 9);
+        QTest::newRow("call before the handshake") << false << changingCall();
+        QTest::newRow("greeting cut off (read timeout)") << false << hello().left(10);
+        QTest::newRow("proof instead of a greeting")
+            << false << wire::encodeProof(QByteArray(32, 'p'));
+        QTest::newRow("call over the frame limit") << true << lengthOnly(64 * 1024 + 1);
+        QTest::newRow("call with a damaged body")
+            << true << (lengthOnly(8) + QByteArray("\x06\x00\x00\x00\x07GTN", 8));
+        QTest::newRow("call cut off (read timeout)") << true << changingCall().left(40);
+        QTest::newRow("greeting again after the handshake") << true << hello();
+    }
+
+    void badInputClosesOnlyThatConnection()
+    {
+        QFETCH(bool, authenticated);
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        test::ServerThread server(dir.path(), options());
+        QVERIFY(server.launch());
+        RemoteDataService clerk(settingsFor(server.port()));
+        clerk.setOperator(Operator{QStringLiteral("USER01"), QStringLiteral("PC01")});
+        QList<DataPacket> results;
+        DataPacket errors;
+        QCOMPARE(clerk.call(requests::GetKaiinMaster, DataPacket(), results, errors), 0);
+
+        test::RawPeer bad(server.port());
+        if (authenticated) {
+            const std::optional<wire::Frame> welcome = bad.handshake(test::testKey());
+            QVERIFY(welcome && welcome->type == wire::Type::Welcome);
+        }
+        bad.send(bytes);
+        QVERIFY(bad.waitClosed());
+
+        QCOMPARE(clerk.call(requests::FindOrAddKaiin,
+                            test::memberLookupRequest(QStringLiteral("山田")), results, errors),
+                 1);
+        QVERIFY(clerk.isOpen());
+        server.stop();
+        QCOMPARE(server.journalRecordsAtStop(), 1);
+        QVERIFY(!server.rowsAtStop().join(u'\n').contains(QStringLiteral("侵入")));
+        QVERIFY(test::readFile(server.logPath()).contains("closed 127.0.0.1"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstAppServer)
+#include "tst_app_server.moc"
