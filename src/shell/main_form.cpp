@@ -430,7 +430,7 @@ void TMainForm::editCommand(const char* method)
 
 ScreenContext TMainForm::context()
 {
-    return {m_state, *m_service, m_messages, *m_errorReporter, m_errorModule.cdsError};
+    return {m_state, dataService(), m_messages, *m_errorReporter, m_errorModule.cdsError};
 }
 
 bool TMainForm::anyScreenOpen() const

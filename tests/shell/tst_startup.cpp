@@ -197,6 +197,7 @@ private:
     ScriptedMessages m_messages;
     krb::TdmlComERR m_errors;
     krb::TdmlP100C* m_serverModule = nullptr;  // set by a test before making the form
+    krb::ScreenRegistry m_screens;             // likewise
     std::unique_ptr<TMainForm> m_form;
 };
 
@@ -207,6 +208,7 @@ TMainForm& TestStartup::makeForm(const Environment& env, std::function<QString()
     setup.pcName = pcName ? pcName : [] { return QStringLiteral("KAIJO-PC"); };
     setup.startOnFirstShow = false;
     setup.serverModule = m_serverModule;
+    setup.screens = m_screens;
     m_form = std::make_unique<TMainForm>(m_messages, m_errors, std::move(setup));
     m_form->show();
     return *m_form;
@@ -226,6 +228,7 @@ void TestStartup::cleanup()
     m_messages.reset();
     m_form.reset();
     m_serverModule = nullptr;
+    m_screens = {};
 }
 
 void TestStartup::allSixLoaded()
@@ -909,10 +912,24 @@ void TestStartup::serverModeWorksThroughTheServer()
     const auto before = snapshot(env.data());
     std::unique_ptr<krb::TdmlP100C> module = stub.module();
     m_serverModule = module.get();
+    // What the screens and the long-lived dialogs are given.
+    QList<const krb::DataService*> given;
+    m_screens.addScreen(QStringLiteral("GTN1200"), [&](const krb::ScreenContext& c, TMainForm&) {
+        given << &c.data;
+        return new QWidget;
+    });
+    m_screens.addLongLivedDialog(QStringLiteral("GTN1110"),
+                                 [&](const krb::ScreenContext& c, TMainForm&, QWidget* parent) {
+                                     given << &c.data;
+                                     return new QDialog(parent);
+                                 });
 
     QVERIFY(startReady(env));
     TMainForm& form = *m_form;
     QVERIFY(form.state().ServerMode);
+    form.choose(QStringLiteral("GTN1200IF"));
+    QCOMPARE(given, (QList<const krb::DataService*>{module.get(), module.get()}));
+    form.mdiArea()->closeAllSubWindows();
     QVERIFY(stub.settings.has_value());
     QCOMPARE(stub.settings->host, host);
     QCOMPARE(stub.settings->port, quint16(7401));
