@@ -186,6 +186,8 @@ private slots:
     void serverConnectionFails_data();
     void serverConnectionFails();
     void refusedUsageEntryIsADatabaseError();
+    void ratesFromTheServerFail_data();
+    void ratesFromTheServerFail();
     void usageLogIsSentToTheServer_data();
     void usageLogIsSentToTheServer();
 
@@ -1023,6 +1025,52 @@ void TestStartup::refusedUsageEntryIsADatabaseError()
     m_messages.expect(Kind::Error, QStringLiteral("オラクルデータベースエラー発生"));
     stub.usageRefused();
     verifyMessages(m_messages);
+}
+
+void TestStartup::ratesFromTheServerFail_data()
+{
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QList<QStringList>>("errorRows");
+    QTest::addColumn<QStringList>("shown");  // the error dialog; "lost": the lost connection
+    QTest::newRow("connection lost") << int(krb::service::kConnectionLost)
+                                     << QList<QStringList>{} << QStringList{"lost"};
+    QTest::newRow("database error")
+        << int(krb::service::kErrors) << QList<QStringList>{{"ORA-00942", "表がありません"}}
+        << QStringList{"表がありません"};
+    QTest::newRow("no rate in use") << 0 << QList<QStringList>{}
+                                    << QStringList{krb::noErrorMessageText()};
+}
+
+// The rates in force come from the server; a failure there is shown as the server
+// reports it, and the start goes on to the password.
+void TestStartup::ratesFromTheServerFail()
+{
+    QFETCH(int, result);
+    QFETCH(QList<QStringList>, errorRows);
+    QFETCH(QStringList, shown);
+    Environment env;
+    ServerStub stub;
+    useServer(env, stub);
+    QVERIFY(env.writeIni());
+    std::unique_ptr<krb::TdmlP100C> module = stub.module();
+    m_serverModule = module.get();
+    stub.data.force(krb::requests::GetZeiritsuInUse, result);
+    stub.data.setErrors(errorRows);
+
+    TMainForm& form = makeForm(env);
+    QStringList seen;
+    if (shown == QStringList{"lost"}) {
+        m_messages.expect(Kind::Confirm, krb::connectionLostText());
+        seen = shown;
+    } else {
+        krb::test::expectErrorDialog(m_messages, &seen);
+    }
+    m_messages.onDialog(typing(QStringLiteral("8093")), QStringLiteral("パスワードダイアログ"));
+    form.FormShow();
+    verifyMessages(m_messages);
+    QCOMPARE(seen, shown);
+    QVERIFY(form.startupCompleted());
+    QCOMPARE(form.tables().cdsSZEI.RecordCount(), 0);
 }
 
 void TestStartup::usageLogIsSentToTheServer_data()
