@@ -43,7 +43,10 @@ QByteArray lengthOnly(uint32_t length)
     return out;
 }
 
-QByteArray hello() { return wire::encode(wire::Hello{wire::kProtocolVersion, QByteArray(32, 'n')}); }
+QByteArray hello()
+{
+    return wire::encode(wire::Hello{wire::kProtocolVersion, QByteArray(32, 'n')});
+}
 
 QByteArray changingCall()
 {
