@@ -34,7 +34,8 @@ private slots:
         QTest::newRow("hash too short")
             << QStringLiteral("pbkdf2-sha256$1000$AAAAAAAAAAAAAAAAAAAAAA==$AAAA");
         QTest::newRow("bad base64")
-            << QStringLiteral("pbkdf2-sha256$1000$AAAAAAAAAAAAAAAAAAAAAA==$!!!!AAAAAAAAAAAAAAAAAA==");
+            << QStringLiteral("pbkdf2-sha256$1000$AAAAAAAAAAAAAAAAAAAAAA==$"
+                              "!!!!AAAAAAAAAAAAAAAAAA==");
     }
 
     void illFormedStoredFormGivesNoKey()
