@@ -30,6 +30,8 @@ private:
     std::function<void(qintptr)> m_accept;
 };
 
+QString shown(const QString& text) { return RequestLog::printable(text); }
+
 QString textAt(const DataPacket& packet, const QString& field)
 {
     const int i = packet.store().fieldIndex(field);
@@ -133,8 +135,8 @@ int AppServer::usageEntry(const wire::Call& call, DataPacket& errors)
         return service::kErrors;
     }
     m_log.write(QStringLiteral("usage %1 by %2 on %3")
-                    .arg(textAt(call.input, u::ShiyoYoto), user,
-                         textAt(call.input, u::ShiyoSochiNM)));
+                    .arg(shown(textAt(call.input, u::ShiyoYoto)), shown(user),
+                         shown(textAt(call.input, u::ShiyoSochiNM))));
     return 0;
 }
 
@@ -147,7 +149,7 @@ wire::Result AppServer::execute(const wire::Call& call, const QString& peer)
         result.result = service::kErrors;
         result.errors = errorPacket(QStringLiteral("SYS00005"),
                                     QStringLiteral("プロトコルのバージョンが合いません（%1）。")
-                                        .arg(call.fixed.left(16)));
+                                        .arg(shown(call.fixed)));
     } else if (call.programId == requests::UsageEntry.programId
                && call.operationCode == requests::UsageEntry.code) {
         result.result = usageEntry(call, result.errors);
@@ -158,8 +160,8 @@ wire::Result AppServer::execute(const wire::Call& call, const QString& peer)
                                        result.results, result.errors);
     }
     m_log.write(QStringLiteral("call %1 user=%2 pc=%3 %4 %5 result=%6 ms=%7")
-                    .arg(peer, call.userCd.left(32), call.pcName.left(32),
-                         call.programId.left(16), call.operationCode.left(16))
+                    .arg(peer, shown(call.userCd), shown(call.pcName), shown(call.programId),
+                         shown(call.operationCode))
                     .arg(result.result)
                     .arg(timer.elapsed()));
     return result;

@@ -14,6 +14,8 @@ ServerConnection::ServerConnection(AppServer& server, qintptr descriptor, QObjec
       m_reader(wire::kHandshakeFrameLimit)
 {
     m_socket->setSocketDescriptor(descriptor);
+    // Idle clerks stay connected for hours; keep-alive lets a vanished peer's socket close.
+    m_socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
     m_address = m_socket->peerAddress().toString();
     m_peer = QStringLiteral("%1:%2").arg(m_address).arg(m_socket->peerPort());
     m_handshakeTimer.setSingleShot(true);
@@ -95,8 +97,9 @@ void ServerConnection::greet(const wire::Frame& frame)
     const wire::Hello hello = wire::decodeHello(frame.body);
     if (hello.version != wire::kProtocolVersion) {
         refuseNow(QStringLiteral("プロトコルのバージョンが合いません（クライアント %1、サーバー %2）。")
-                      .arg(hello.version.left(16), wire::kProtocolVersion),
-                  QStringLiteral("protocol version %1").arg(hello.version.left(16)));
+                      .arg(RequestLog::printable(hello.version), wire::kProtocolVersion),
+                  QStringLiteral("protocol version %1")
+                      .arg(RequestLog::printable(hello.version)));
         return;
     }
     m_clientNonce = hello.nonce;

@@ -110,6 +110,29 @@ private slots:
         QCOMPARE(server.journalRecordsAtStop(), 0);
     }
 
+    // What a client names itself goes into the log, but never as a line of its own.
+    void clientTextsCannotForgeLogLines()
+    {
+        QTemporaryDir dir;
+        test::ServerThread server(dir.path(), options());
+        QVERIFY(server.launch());
+        test::RawPeer peer(server.port());
+        QCOMPARE(peer.handshake(test::testKey())->type, wire::Type::Welcome);
+        peer.send(wire::encode(wire::Call{QStringLiteral("GTN1100\ncall forged"),
+                                          QStringLiteral("0100"), wire::kProtocolVersion,
+                                          QStringLiteral("U\r\nrefused 10.0.0.1: x"),
+                                          QStringLiteral("PC\u2028"), DataPacket(), {}}));
+        const std::optional<wire::Frame> result = peer.receive();
+        QVERIFY(result && result->type == wire::Type::Result);
+        server.stop();
+        const QString log = QString::fromUtf8(test::readFile(server.logPath()));
+        QVERIFY2(log.contains(QStringLiteral("user=U??refused 10.0.0.1: x pc=PC? "
+                                             "GTN1100?call forged 0100 result=-9")),
+                 qPrintable(log));
+        QVERIFY(!log.contains(QStringLiteral("\ncall forged")));
+        QVERIFY(!log.contains(QStringLiteral("\nrefused 10.0.0.1")));
+    }
+
     void otherProtocolVersionIsRefused()
     {
         QTemporaryDir dir;
