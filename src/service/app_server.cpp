@@ -123,7 +123,15 @@ int AppServer::connectionCount() const
     return int(findChildren<ServerConnection*>(Qt::FindDirectChildrenOnly).size());
 }
 
-void AppServer::accept(qintptr descriptor) { new ServerConnection(*this, descriptor, this); }
+void AppServer::accept(qintptr descriptor)
+{
+    int pending = 0;
+    for (const ServerConnection* c : findChildren<ServerConnection*>(Qt::FindDirectChildrenOnly))
+        if (!c->isAuthenticated()) ++pending;
+    auto* connection = new ServerConnection(*this, descriptor, this);
+    if (pending >= m_options.maxPendingConnections)
+        connection->abort(QStringLiteral("too many connections in their handshake"));
+}
 
 int AppServer::usageEntry(const wire::Call& call, DataPacket& errors)
 {

@@ -21,6 +21,8 @@ class ServerConnection : public QObject
 public:
     ServerConnection(AppServer& server, qintptr descriptor, QObject* parent);
     QString peer() const { return m_peer; }
+    // Whether the peer has proved it holds the secret.
+    bool isAuthenticated() const { return m_state == State::Ready; }
     void abort(const QString& why);
 
 private:

@@ -133,6 +133,31 @@ private slots:
         QVERIFY(!log.contains(QStringLiteral("\nrefused 10.0.0.1")));
     }
 
+    // Strangers that never finish their handshake hold only a bounded number of
+    // connections; a clerk already in is served all the same.
+    void pendingConnectionsAreBounded()
+    {
+        QTemporaryDir dir;
+        ServerOptions bounded = options();
+        bounded.maxPendingConnections = 2;
+        test::ServerThread server(dir.path(), bounded);
+        QVERIFY(server.launch());
+        RemoteDataService clerk(settingsFor(server.port()));
+        QList<DataPacket> results;
+        DataPacket errors;
+        QCOMPARE(clerk.call(requests::GetKaiinMaster, DataPacket(), results, errors), 0);
+        test::RawPeer first(server.port());
+        test::RawPeer second(server.port());
+        test::RawPeer third(server.port());
+        QVERIFY(third.waitClosed());
+        QCOMPARE(clerk.call(requests::GetKaiinMaster, DataPacket(), results, errors), 0);
+        first.send(hello());
+        const std::optional<wire::Frame> challenge = first.receive();
+        QVERIFY(challenge && challenge->type == wire::Type::Challenge);
+        server.stop();
+        QVERIFY(test::readFile(server.logPath()).contains("too many connections"));
+    }
+
     void otherProtocolVersionIsRefused()
     {
         QTemporaryDir dir;
