@@ -65,8 +65,7 @@ int main(int argc, char** argv)
 
     QObject::connect(&stop, &StopSignals::stopRequested, &app, [&](const QString& name) {
         log.write(QStringLiteral("stopping (%1)").arg(name));
-        server.stopAccepting();
-        server.closeConnections();
+        server.shutdown();
         QString saveError;
         if (folder.save(&saveError)) {
             log.write(QStringLiteral("tables saved, journal emptied; stopped"));
@@ -75,6 +74,12 @@ int main(int argc, char** argv)
             log.write(QStringLiteral("tables not saved: %1").arg(saveError));
             app.exit(1);
         }
+    });
+    QObject::connect(&server, &AppServer::journalFailed, &app, [&] {
+        // Not saved: the tables hold changes no client was told of; the next start
+        // replays what the journal kept.
+        log.write(QStringLiteral("stopped without saving; restart to replay the journal"));
+        app.exit(1);
     });
     return app.exec();
 }

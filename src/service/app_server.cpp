@@ -1,6 +1,8 @@
 #include "service/app_server.h"
 
+#include "data/journal.h"
 #include "data/schema.h"
+#include "data/table_error.h"
 #include "service/client_settings.h"
 #include "service/request_log.h"
 #include "service/server_connection.h"
@@ -42,15 +44,20 @@ QString textAt(const DataPacket& packet, const QString& field)
 
 }  // namespace
 
-AppServer::AppServer(MainTables& tables, ChangeSink* sink, ServerOptions options,
+AppServer::AppServer(MainTables& tables, Journal* journal, ServerOptions options,
                      RequestLog& log, QObject* parent)
-    : QObject(parent), m_service(tables), m_options(std::move(options)), m_log(log),
-      m_throttle(m_options.refusalDelayMs, m_options.maxRefusalDelayMs)
+    : QObject(parent), m_service(tables), m_journal(journal), m_options(std::move(options)),
+      m_log(log), m_throttle(m_options.refusalDelayMs, m_options.maxRefusalDelayMs)
 {
-    m_service.setChangeSink(sink);
+    m_service.setChangeSink(journal);
+    if (m_journal) m_journal->setDeferredSync(m_options.groupCommit);
 }
 
-AppServer::~AppServer() { closeConnections(); }
+AppServer::~AppServer()
+{
+    closeConnections();
+    if (m_journal) m_journal->setDeferredSync(false);
+}
 
 bool AppServer::listen(QString* error)
 {
@@ -116,6 +123,53 @@ void AppServer::closeConnections()
 {
     for (ServerConnection* c : findChildren<ServerConnection*>(Qt::FindDirectChildrenOnly))
         delete c;
+}
+
+void AppServer::shutdown()
+{
+    stopAccepting();
+    flush();
+    for (ServerConnection* c : findChildren<ServerConnection*>(Qt::FindDirectChildrenOnly))
+        c->closeAfterSending();
+    closeConnections();
+}
+
+void AppServer::answer(ServerConnection* connection, const QByteArray& frame)
+{
+    m_answers.push_back({connection, frame});
+    if (!m_options.groupCommit) {
+        flush();
+        return;
+    }
+    // Calls that arrive before the queued flush runs share its sync.
+    if (!m_flushQueued) {
+        m_flushQueued = true;
+        QMetaObject::invokeMethod(this, &AppServer::flush, Qt::QueuedConnection);
+    }
+}
+
+void AppServer::flush()
+{
+    m_flushQueued = false;
+    if (m_journal && m_journal->needsSync()) {
+        try {
+            m_journal->sync();
+        } catch (const TableError& e) {
+            m_answers.clear();
+            m_log.write(QStringLiteral("journal failed, stopping: %1").arg(e.message()));
+            stopAccepting();
+            closeConnections();
+            emit journalFailed(e.message());
+            return;
+        }
+    }
+    std::vector<Answer> answers;
+    answers.swap(m_answers);
+    for (const Answer& a : answers) {
+        if (!a.connection) continue;
+        a.connection->send(a.frame);
+        emit served();
+    }
 }
 
 int AppServer::connectionCount() const

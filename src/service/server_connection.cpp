@@ -132,9 +132,20 @@ void ServerConnection::serve(const wire::Frame& frame)
 {
     if (frame.type != wire::Type::Call) throw wire::WireError("expected a call");
     const wire::Call call = wire::decodeCall(frame.body);
-    const QByteArray answer = wire::encode(m_server.execute(call, m_peer));
-    m_socket->write(answer);
-    emit m_server.served();
+    m_server.answer(this, wire::encode(m_server.execute(call, m_peer)));
+}
+
+void ServerConnection::send(const QByteArray& frame)
+{
+    if (m_state == State::Ready) m_socket->write(frame);
+}
+
+void ServerConnection::closeAfterSending()
+{
+    if (m_state == State::Closed) return;
+    m_socket->flush();
+    if (m_socket->bytesToWrite() > 0) m_socket->waitForBytesWritten(1000);
+    closeQuietly();
 }
 
 void ServerConnection::refuseNow(const QString& message, const QString& logReason)

@@ -24,6 +24,9 @@ public:
     // Whether the peer has proved it holds the secret.
     bool isAuthenticated() const { return m_state == State::Ready; }
     void abort(const QString& why);
+    void send(const QByteArray& frame);
+    // Hands what is written to the system (waiting a moment at most), then closes.
+    void closeAfterSending();
 
 private:
     enum class State { Greeting, Proving, Ready, Refusing, Closed };

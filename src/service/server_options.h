@@ -23,6 +23,8 @@ struct ServerOptions
     // Connections still in their handshake (or being refused) at one time; more are closed
     // at once, so a flood of strangers cannot use up the server.
     int maxPendingConnections = 64;
+    // Answers the requests that arrived together after one sync of the journal.
+    bool groupCommit = true;
 };
 
 }  // namespace krb

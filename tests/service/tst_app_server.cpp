@@ -1,3 +1,4 @@
+#include "data/schema.h"
 #include "raw_peer.h"
 #include "server_thread.h"
 #include "service/handshake.h"
@@ -48,12 +49,20 @@ QByteArray hello()
     return wire::encode(wire::Hello{wire::kProtocolVersion, QByteArray(32, 'n')});
 }
 
-QByteArray changingCall()
+QByteArray changingCall(const QString& member = QStringLiteral("侵入"))
 {
     return wire::encode(wire::Call{QStringLiteral("GTN1100"), QStringLiteral("0120"),
                                    wire::kProtocolVersion, QStringLiteral("EVIL"),
-                                   QStringLiteral("PC"),
-                                   test::memberLookupRequest(QStringLiteral("侵入")), {}});
+                                   QStringLiteral("PC"), test::memberLookupRequest(member), {}});
+}
+
+// The short name in the first row of a result's first table.
+QString firstAbbreviation(const wire::Result& result)
+{
+    if (result.results.isEmpty()) return {};
+    const ColumnStore& store = result.results.front().store();
+    const int field = store.fieldIndex(schema::kaiin::KaiinRyakusyo);
+    return field < 0 || store.rowCount() == 0 ? QString() : store.column(field).get(0).s;
 }
 
 }  // namespace
@@ -81,6 +90,41 @@ private slots:
         QCOMPARE(wire::decodeResult(result->body).result, 1);
         server.stop();
         QCOMPARE(server.journalRecordsAtStop(), 1);
+    }
+
+    // Calls that arrive together are answered in order, each once its change is durable,
+    // whether they share one sync or each has its own.
+    void callsArrivingTogetherAnsweredInOrder_data()
+    {
+        QTest::addColumn<bool>("groupCommit");
+        QTest::newRow("one sync for all") << true;
+        QTest::newRow("a sync each") << false;
+    }
+
+    void callsArrivingTogetherAnsweredInOrder()
+    {
+        QFETCH(bool, groupCommit);
+        QTemporaryDir dir;
+        ServerOptions o = options();
+        o.groupCommit = groupCommit;
+        test::ServerThread server(dir.path(), o);
+        QVERIFY(server.launch());
+        test::RawPeer peer(server.port());
+        QCOMPARE(peer.handshake(test::testKey())->type, wire::Type::Welcome);
+        const QStringList members{QStringLiteral("青木"), QStringLiteral("石井"),
+                                  QStringLiteral("上田"), QStringLiteral("江口")};
+        QByteArray calls;
+        for (const QString& m : members) calls += changingCall(m);
+        peer.send(calls);
+        for (const QString& m : members) {
+            const std::optional<wire::Frame> answer = peer.receive();
+            QVERIFY(answer && answer->type == wire::Type::Result);
+            const wire::Result result = wire::decodeResult(answer->body);
+            QCOMPARE(result.result, 1);
+            QCOMPARE(firstAbbreviation(result), m);
+        }
+        server.stop();
+        QCOMPARE(server.journalRecordsAtStop(), 4);
     }
 
     // Each refusal waits, and a second one from the same address waits longer.
