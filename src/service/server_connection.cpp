@@ -25,12 +25,12 @@ ServerConnection::ServerConnection(AppServer& server, qintptr descriptor, QObjec
     connect(&m_readTimer, &QTimer::timeout, this,
             [this] { abort(QStringLiteral("frame not received in time")); });
     connect(m_socket, &QSslSocket::readyRead, this, &ServerConnection::readIncoming);
-    connect(m_socket, &QSslSocket::disconnected, this, &ServerConnection::closeQuietly);
+    connect(m_socket, &QSslSocket::disconnected, this, &ServerConnection::peerLeft);
     connect(m_socket, &QSslSocket::errorOccurred, this, [this] {
         if (m_state == State::Greeting && m_server.tls())
             abort(QStringLiteral("TLS: %1").arg(m_socket->errorString()));
         else
-            closeQuietly();
+            peerLeft();
     });
     m_handshakeTimer.start(m_server.options().handshakeTimeoutMs);
     if (const QSslConfiguration* tls = m_server.tls()) {
@@ -47,6 +47,13 @@ void ServerConnection::closeQuietly()
     m_readTimer.stop();
     m_socket->abort();
     deleteLater();
+}
+
+void ServerConnection::peerLeft()
+{
+    if (m_state == State::Ready)
+        m_server.log().write(QStringLiteral("disconnected %1").arg(m_peer));
+    closeQuietly();
 }
 
 void ServerConnection::abort(const QString& why)

@@ -39,6 +39,7 @@ private:
     void refuseNow(const QString& message, const QString& logReason);
     void refuseSlowly(const QString& logReason);
     void closeQuietly();
+    void peerLeft();
 
     AppServer& m_server;
     QSslSocket* m_socket;
