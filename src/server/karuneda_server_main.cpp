@@ -44,8 +44,14 @@ int main(int argc, char** argv)
         return failStart(console, error);
     }
     RequestLog log(config->logPath);
+    // From here a stop signal waits for the event loop instead of ending the process.
+    StopSignals stop;
 
+    // Listening comes first so settings that forbid it stop the start before the folder is
+    // locked; nothing is served before the event loop runs, after the tables are loaded.
     JournaledFolder folder(config->tableFolder, QStringLiteral("karuneda-server"));
+    AppServer server(folder.tables(), &folder.journal(), config->options, log);
+    if (!server.listen(&error)) return failStart(log, error);
     if (!folder.open(&error)) return failStart(log, error);
     const Journal::OpenReport& report = folder.report();
     if (report.restored > 0)
@@ -55,15 +61,11 @@ int main(int argc, char** argv)
                       .arg(report.problem, report.asidePath));
     if (report.saveNow && !folder.save(&error)) return failStart(log, error);
 
-    AppServer server(folder.tables(), &folder.journal(), config->options, log);
-    if (!server.listen(&error)) return failStart(log, error);
     log.write(QStringLiteral("serving %1").arg(config->tableFolder));
 
-    StopSignals stop;
     QObject::connect(&stop, &StopSignals::stopRequested, &app, [&](const QString& name) {
         log.write(QStringLiteral("stopping (%1)").arg(name));
-        server.stopAccepting();
-        server.closeConnections();
+        server.shutdown();
         QString saveError;
         if (folder.save(&saveError)) {
             log.write(QStringLiteral("tables saved, journal emptied; stopped"));
@@ -72,6 +74,12 @@ int main(int argc, char** argv)
             log.write(QStringLiteral("tables not saved: %1").arg(saveError));
             app.exit(1);
         }
+    });
+    QObject::connect(&server, &AppServer::journalFailed, &app, [&] {
+        // Not saved: the tables hold changes no client was told of; the next start
+        // replays what the journal kept.
+        log.write(QStringLiteral("stopped without saving; restart to replay the journal"));
+        app.exit(1);
     });
     return app.exec();
 }

@@ -1,6 +1,8 @@
 #include "service/app_server.h"
 
+#include "data/journal.h"
 #include "data/schema.h"
+#include "data/table_error.h"
 #include "service/client_settings.h"
 #include "service/request_log.h"
 #include "service/server_connection.h"
@@ -30,6 +32,8 @@ private:
     std::function<void(qintptr)> m_accept;
 };
 
+QString shown(const QString& text) { return RequestLog::printable(text); }
+
 QString textAt(const DataPacket& packet, const QString& field)
 {
     const int i = packet.store().fieldIndex(field);
@@ -40,15 +44,20 @@ QString textAt(const DataPacket& packet, const QString& field)
 
 }  // namespace
 
-AppServer::AppServer(MainTables& tables, ChangeSink* sink, ServerOptions options,
+AppServer::AppServer(MainTables& tables, Journal* journal, ServerOptions options,
                      RequestLog& log, QObject* parent)
-    : QObject(parent), m_service(tables), m_options(std::move(options)), m_log(log),
-      m_throttle(m_options.refusalDelayMs, m_options.maxRefusalDelayMs)
+    : QObject(parent), m_service(tables), m_journal(journal), m_options(std::move(options)),
+      m_log(log), m_throttle(m_options.refusalDelayMs, m_options.maxRefusalDelayMs)
 {
-    m_service.setChangeSink(sink);
+    m_service.setChangeSink(journal);
+    if (m_journal) m_journal->setDeferredSync(m_options.groupCommit);
 }
 
-AppServer::~AppServer() { closeConnections(); }
+AppServer::~AppServer()
+{
+    closeConnections();
+    if (m_journal) m_journal->setDeferredSync(false);
+}
 
 bool AppServer::listen(QString* error)
 {
@@ -116,12 +125,67 @@ void AppServer::closeConnections()
         delete c;
 }
 
+void AppServer::shutdown()
+{
+    stopAccepting();
+    flush();
+    for (ServerConnection* c : findChildren<ServerConnection*>(Qt::FindDirectChildrenOnly))
+        c->closeAfterSending();
+    closeConnections();
+}
+
+void AppServer::answer(ServerConnection* connection, const QByteArray& frame)
+{
+    m_answers.push_back({connection, frame});
+    if (!m_options.groupCommit) {
+        flush();
+        return;
+    }
+    // Calls that arrive before the queued flush runs share its sync.
+    if (!m_flushQueued) {
+        m_flushQueued = true;
+        QMetaObject::invokeMethod(this, &AppServer::flush, Qt::QueuedConnection);
+    }
+}
+
+void AppServer::flush()
+{
+    m_flushQueued = false;
+    if (m_journal && m_journal->needsSync()) {
+        try {
+            m_journal->sync();
+        } catch (const TableError& e) {
+            m_answers.clear();
+            m_log.write(QStringLiteral("journal failed, stopping: %1").arg(e.message()));
+            stopAccepting();
+            closeConnections();
+            emit journalFailed(e.message());
+            return;
+        }
+    }
+    std::vector<Answer> answers;
+    answers.swap(m_answers);
+    for (const Answer& a : answers) {
+        if (!a.connection) continue;
+        a.connection->send(a.frame);
+        emit served();
+    }
+}
+
 int AppServer::connectionCount() const
 {
     return int(findChildren<ServerConnection*>(Qt::FindDirectChildrenOnly).size());
 }
 
-void AppServer::accept(qintptr descriptor) { new ServerConnection(*this, descriptor, this); }
+void AppServer::accept(qintptr descriptor)
+{
+    int pending = 0;
+    for (const ServerConnection* c : findChildren<ServerConnection*>(Qt::FindDirectChildrenOnly))
+        if (!c->isAuthenticated()) ++pending;
+    auto* connection = new ServerConnection(*this, descriptor, this);
+    if (pending >= m_options.maxPendingConnections)
+        connection->abort(QStringLiteral("too many connections in their handshake"));
+}
 
 int AppServer::usageEntry(const wire::Call& call, DataPacket& errors)
 {
@@ -133,8 +197,8 @@ int AppServer::usageEntry(const wire::Call& call, DataPacket& errors)
         return service::kErrors;
     }
     m_log.write(QStringLiteral("usage %1 by %2 on %3")
-                    .arg(textAt(call.input, u::ShiyoYoto), user,
-                         textAt(call.input, u::ShiyoSochiNM)));
+                    .arg(shown(textAt(call.input, u::ShiyoYoto)), shown(user),
+                         shown(textAt(call.input, u::ShiyoSochiNM))));
     return 0;
 }
 
@@ -147,7 +211,7 @@ wire::Result AppServer::execute(const wire::Call& call, const QString& peer)
         result.result = service::kErrors;
         result.errors = errorPacket(QStringLiteral("SYS00005"),
                                     QStringLiteral("プロトコルのバージョンが合いません（%1）。")
-                                        .arg(call.fixed.left(16)));
+                                        .arg(shown(call.fixed)));
     } else if (call.programId == requests::UsageEntry.programId
                && call.operationCode == requests::UsageEntry.code) {
         result.result = usageEntry(call, result.errors);
@@ -158,8 +222,8 @@ wire::Result AppServer::execute(const wire::Call& call, const QString& peer)
                                        result.results, result.errors);
     }
     m_log.write(QStringLiteral("call %1 user=%2 pc=%3 %4 %5 result=%6 ms=%7")
-                    .arg(peer, call.userCd.left(32), call.pcName.left(32),
-                         call.programId.left(16), call.operationCode.left(16))
+                    .arg(peer, shown(call.userCd), shown(call.pcName), shown(call.programId),
+                         shown(call.operationCode))
                     .arg(result.result)
                     .arg(timer.elapsed()));
     return result;

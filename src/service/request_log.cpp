@@ -15,6 +15,17 @@ RequestLog::RequestLog(const QString& path, bool echo) : m_echo(echo)
                      qPrintable(path));
 }
 
+QString RequestLog::printable(const QString& text)
+{
+    QString out = text.left(64);
+    for (QChar& c : out) {
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator)
+            c = u'?';
+    }
+    return out;
+}
+
 void RequestLog::write(const QString& line)
 {
     const QByteArray text =

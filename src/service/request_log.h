@@ -16,6 +16,10 @@ public:
     QString path() const { return m_file.fileName(); }
     void write(const QString& line);
 
+    // A text from a client as a log line can hold it: control characters and line breaks
+    // become "?", and it is cut at 64 characters.
+    static QString printable(const QString& text);
+
 private:
     QFile m_file;
     bool m_echo;

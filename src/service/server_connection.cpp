@@ -14,6 +14,8 @@ ServerConnection::ServerConnection(AppServer& server, qintptr descriptor, QObjec
       m_reader(wire::kHandshakeFrameLimit)
 {
     m_socket->setSocketDescriptor(descriptor);
+    // Idle clerks stay connected for hours; keep-alive lets a vanished peer's socket close.
+    m_socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
     m_address = m_socket->peerAddress().toString();
     m_peer = QStringLiteral("%1:%2").arg(m_address).arg(m_socket->peerPort());
     m_handshakeTimer.setSingleShot(true);
@@ -23,12 +25,12 @@ ServerConnection::ServerConnection(AppServer& server, qintptr descriptor, QObjec
     connect(&m_readTimer, &QTimer::timeout, this,
             [this] { abort(QStringLiteral("frame not received in time")); });
     connect(m_socket, &QSslSocket::readyRead, this, &ServerConnection::readIncoming);
-    connect(m_socket, &QSslSocket::disconnected, this, &ServerConnection::closeQuietly);
+    connect(m_socket, &QSslSocket::disconnected, this, &ServerConnection::peerLeft);
     connect(m_socket, &QSslSocket::errorOccurred, this, [this] {
         if (m_state == State::Greeting && m_server.tls())
             abort(QStringLiteral("TLS: %1").arg(m_socket->errorString()));
         else
-            closeQuietly();
+            peerLeft();
     });
     m_handshakeTimer.start(m_server.options().handshakeTimeoutMs);
     if (const QSslConfiguration* tls = m_server.tls()) {
@@ -45,6 +47,13 @@ void ServerConnection::closeQuietly()
     m_readTimer.stop();
     m_socket->abort();
     deleteLater();
+}
+
+void ServerConnection::peerLeft()
+{
+    if (m_state == State::Ready)
+        m_server.log().write(QStringLiteral("disconnected %1").arg(m_peer));
+    closeQuietly();
 }
 
 void ServerConnection::abort(const QString& why)
@@ -95,8 +104,9 @@ void ServerConnection::greet(const wire::Frame& frame)
     const wire::Hello hello = wire::decodeHello(frame.body);
     if (hello.version != wire::kProtocolVersion) {
         refuseNow(QStringLiteral("プロトコルのバージョンが合いません（クライアント %1、サーバー %2）。")
-                      .arg(hello.version.left(16), wire::kProtocolVersion),
-                  QStringLiteral("protocol version %1").arg(hello.version.left(16)));
+                      .arg(RequestLog::printable(hello.version), wire::kProtocolVersion),
+                  QStringLiteral("protocol version %1")
+                      .arg(RequestLog::printable(hello.version)));
         return;
     }
     m_clientNonce = hello.nonce;
@@ -129,9 +139,20 @@ void ServerConnection::serve(const wire::Frame& frame)
 {
     if (frame.type != wire::Type::Call) throw wire::WireError("expected a call");
     const wire::Call call = wire::decodeCall(frame.body);
-    const QByteArray answer = wire::encode(m_server.execute(call, m_peer));
-    m_socket->write(answer);
-    emit m_server.served();
+    m_server.answer(this, wire::encode(m_server.execute(call, m_peer)));
+}
+
+void ServerConnection::send(const QByteArray& frame)
+{
+    if (m_state == State::Ready) m_socket->write(frame);
+}
+
+void ServerConnection::closeAfterSending()
+{
+    if (m_state == State::Closed) return;
+    m_socket->flush();
+    if (m_socket->bytesToWrite() > 0) m_socket->waitForBytesWritten(1000);
+    closeQuietly();
 }
 
 void ServerConnection::refuseNow(const QString& message, const QString& logReason)

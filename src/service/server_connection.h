@@ -21,7 +21,12 @@ class ServerConnection : public QObject
 public:
     ServerConnection(AppServer& server, qintptr descriptor, QObject* parent);
     QString peer() const { return m_peer; }
+    // Whether the peer has proved it holds the secret.
+    bool isAuthenticated() const { return m_state == State::Ready; }
     void abort(const QString& why);
+    void send(const QByteArray& frame);
+    // Hands what is written to the system (waiting a moment at most), then closes.
+    void closeAfterSending();
 
 private:
     enum class State { Greeting, Proving, Ready, Refusing, Closed };
@@ -34,6 +39,7 @@ private:
     void refuseNow(const QString& message, const QString& logReason);
     void refuseSlowly(const QString& logReason);
     void closeQuietly();
+    void peerLeft();
 
     AppServer& m_server;
     QSslSocket* m_socket;

@@ -20,6 +20,11 @@ struct ServerOptions
     int handshakeTimeoutMs = 10000;
     int refusalDelayMs = 1000;     // the first refusal's delay; doubles per repeated failure
     int maxRefusalDelayMs = 30000;
+    // Connections still in their handshake (or being refused) at one time; more are closed
+    // at once, so a flood of strangers cannot use up the server.
+    int maxPendingConnections = 64;
+    // Answers the requests that arrived together after one sync of the journal.
+    bool groupCommit = true;
 };
 
 }  // namespace krb

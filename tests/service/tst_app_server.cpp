@@ -1,3 +1,4 @@
+#include "data/schema.h"
 #include "raw_peer.h"
 #include "server_thread.h"
 #include "service/handshake.h"
@@ -43,14 +44,25 @@ QByteArray lengthOnly(uint32_t length)
     return out;
 }
 
-QByteArray hello() { return wire::encode(wire::Hello{wire::kProtocolVersion, QByteArray(32, 'n')}); }
+QByteArray hello()
+{
+    return wire::encode(wire::Hello{wire::kProtocolVersion, QByteArray(32, 'n')});
+}
 
-QByteArray changingCall()
+QByteArray changingCall(const QString& member = QStringLiteral("侵入"))
 {
     return wire::encode(wire::Call{QStringLiteral("GTN1100"), QStringLiteral("0120"),
                                    wire::kProtocolVersion, QStringLiteral("EVIL"),
-                                   QStringLiteral("PC"),
-                                   test::memberLookupRequest(QStringLiteral("侵入")), {}});
+                                   QStringLiteral("PC"), test::memberLookupRequest(member), {}});
+}
+
+// The short name in the first row of a result's first table.
+QString firstAbbreviation(const wire::Result& result)
+{
+    if (result.results.isEmpty()) return {};
+    const ColumnStore& store = result.results.front().store();
+    const int field = store.fieldIndex(schema::kaiin::KaiinRyakusyo);
+    return field < 0 || store.rowCount() == 0 ? QString() : store.column(field).get(0).s;
 }
 
 }  // namespace
@@ -80,6 +92,41 @@ private slots:
         QCOMPARE(server.journalRecordsAtStop(), 1);
     }
 
+    // Calls that arrive together are answered in order, each once its change is durable,
+    // whether they share one sync or each has its own.
+    void callsArrivingTogetherAnsweredInOrder_data()
+    {
+        QTest::addColumn<bool>("groupCommit");
+        QTest::newRow("one sync for all") << true;
+        QTest::newRow("a sync each") << false;
+    }
+
+    void callsArrivingTogetherAnsweredInOrder()
+    {
+        QFETCH(bool, groupCommit);
+        QTemporaryDir dir;
+        ServerOptions o = options();
+        o.groupCommit = groupCommit;
+        test::ServerThread server(dir.path(), o);
+        QVERIFY(server.launch());
+        test::RawPeer peer(server.port());
+        QCOMPARE(peer.handshake(test::testKey())->type, wire::Type::Welcome);
+        const QStringList members{QStringLiteral("青木"), QStringLiteral("石井"),
+                                  QStringLiteral("上田"), QStringLiteral("江口")};
+        QByteArray calls;
+        for (const QString& m : members) calls += changingCall(m);
+        peer.send(calls);
+        for (const QString& m : members) {
+            const std::optional<wire::Frame> answer = peer.receive();
+            QVERIFY(answer && answer->type == wire::Type::Result);
+            const wire::Result result = wire::decodeResult(answer->body);
+            QCOMPARE(result.result, 1);
+            QCOMPARE(firstAbbreviation(result), m);
+        }
+        server.stop();
+        QCOMPARE(server.journalRecordsAtStop(), 4);
+    }
+
     // Each refusal waits, and a second one from the same address waits longer.
     void wrongSecretIsRefusedSlowly()
     {
@@ -105,6 +152,54 @@ private slots:
         QVERIFY(!log.contains(test::testKey().toHex()));
         QVERIFY(!log.contains(test::testKey().toBase64()));
         QCOMPARE(server.journalRecordsAtStop(), 0);
+    }
+
+    // What a client names itself goes into the log, but never as a line of its own.
+    void clientTextsCannotForgeLogLines()
+    {
+        QTemporaryDir dir;
+        test::ServerThread server(dir.path(), options());
+        QVERIFY(server.launch());
+        test::RawPeer peer(server.port());
+        QCOMPARE(peer.handshake(test::testKey())->type, wire::Type::Welcome);
+        peer.send(wire::encode(wire::Call{QStringLiteral("GTN1100\ncall forged"),
+                                          QStringLiteral("0100"), wire::kProtocolVersion,
+                                          QStringLiteral("U\r\nrefused 10.0.0.1: x"),
+                                          QStringLiteral("PC\u2028"), DataPacket(), {}}));
+        const std::optional<wire::Frame> result = peer.receive();
+        QVERIFY(result && result->type == wire::Type::Result);
+        server.stop();
+        const QString log = QString::fromUtf8(test::readFile(server.logPath()));
+        QVERIFY2(log.contains(QStringLiteral("user=U??refused 10.0.0.1: x pc=PC? "
+                                             "GTN1100?call forged 0100 result=-9")),
+                 qPrintable(log));
+        QVERIFY(!log.contains(QStringLiteral("\ncall forged")));
+        QVERIFY(!log.contains(QStringLiteral("\nrefused 10.0.0.1")));
+    }
+
+    // Strangers that never finish their handshake hold only a bounded number of
+    // connections; a clerk already in is served all the same.
+    void pendingConnectionsAreBounded()
+    {
+        QTemporaryDir dir;
+        ServerOptions bounded = options();
+        bounded.maxPendingConnections = 2;
+        test::ServerThread server(dir.path(), bounded);
+        QVERIFY(server.launch());
+        RemoteDataService clerk(settingsFor(server.port()));
+        QList<DataPacket> results;
+        DataPacket errors;
+        QCOMPARE(clerk.call(requests::GetKaiinMaster, DataPacket(), results, errors), 0);
+        test::RawPeer first(server.port());
+        test::RawPeer second(server.port());
+        test::RawPeer third(server.port());
+        QVERIFY(third.waitClosed());
+        QCOMPARE(clerk.call(requests::GetKaiinMaster, DataPacket(), results, errors), 0);
+        first.send(hello());
+        const std::optional<wire::Frame> challenge = first.receive();
+        QVERIFY(challenge && challenge->type == wire::Type::Challenge);
+        server.stop();
+        QVERIFY(test::readFile(server.logPath()).contains("too many connections"));
     }
 
     void otherProtocolVersionIsRefused()
