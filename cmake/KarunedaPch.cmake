@@ -1,4 +1,4 @@
-# karuneda_use_pch(target CORE|GUI|TEST_CORE|TEST_GUI)
+# karuneda_use_pch(target CORE|GUI|TEST_CORE|TEST_NETWORK|TEST_GUI)
 # Precompiles the Qt headers nearly every file of a layer includes. The headers of a kind
 # are compiled once in a small target of their own and reused by every target of that kind
 # (test targets per folder, since Qt defines the test folder as a macro), so a test binary or
@@ -8,6 +8,8 @@ set(KARUNEDA_PCH_CORE <QByteArray> <QHash> <QList> <QString> <QStringList> <QDat
 set(KARUNEDA_PCH_GUI ${KARUNEDA_PCH_CORE} <QWidget> <QLabel> <QLineEdit> <QPushButton>
   <QKeyEvent> <QTableView> <QAbstractTableModel> <QDialog>)
 set(KARUNEDA_PCH_TEST_CORE ${KARUNEDA_PCH_CORE} <QTest> <QTemporaryDir> <QSignalSpy>)
+# QtTest's headers change with Qt Network linked, so those tests need headers of their own.
+set(KARUNEDA_PCH_TEST_NETWORK ${KARUNEDA_PCH_TEST_CORE})
 set(KARUNEDA_PCH_TEST_GUI ${KARUNEDA_PCH_GUI} <QTest> <QTemporaryDir> <QSignalSpy>)
 
 function(karuneda_use_pch target kind)
@@ -28,6 +30,8 @@ function(karuneda_use_pch target kind)
     set_target_properties(${host} PROPERTIES AUTOMOC OFF)
     if(kind STREQUAL "TEST_GUI")
       target_link_libraries(${host} PRIVATE Qt6::Widgets Qt6::Test)
+    elseif(kind STREQUAL "TEST_NETWORK")
+      target_link_libraries(${host} PRIVATE Qt6::Core Qt6::Network Qt6::Test)
     elseif(kind STREQUAL "TEST_CORE")
       target_link_libraries(${host} PRIVATE Qt6::Core Qt6::Test)
     elseif(kind STREQUAL "GUI")

@@ -1,3 +1,4 @@
+#include "app_core/app_server_connection.h"
 #include "platform/single_instance.h"
 #include "shell/busy_cursor.h"
 #include "app_core/error_table.h"
@@ -23,14 +24,15 @@ int main(int argc, char* argv[])
         return 1;
     }
 
+    std::unique_ptr<krb::TdmlP100C> serverModule;
     std::unique_ptr<krb::TdmlComERR> errorModule;
     std::unique_ptr<krb::TMainForm> mainForm;
     {
         krb::BusyCursor busy;
-        // The server connection module comes with the server mode; until then the error
-        // module and the main window are all there is to create.
+        serverModule = std::make_unique<krb::TdmlP100C>();
         errorModule = std::make_unique<krb::TdmlComERR>();
         krb::TMainForm::Setup setup;
+        setup.serverModule = serverModule.get();
         krb::registerProgramScreens(setup.screens);
         mainForm = std::make_unique<krb::TMainForm>(messages, *errorModule, std::move(setup));
     }

@@ -25,10 +25,9 @@ struct Setting
 
 std::optional<QString> toInteger(const QString& value, int& target)
 {
-    bool ok = false;
-    const int n = value.toInt(&ok, 10);
-    if (!ok) return notAnIntegerText(value);
-    target = n;
+    const std::optional<int> n = integerValue(value);
+    if (!n) return notAnIntegerText(value);
+    target = *n;
     return std::nullopt;
 }
 
@@ -77,6 +76,14 @@ QString configuredPath(const QString& text)
     QString path = text;
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return path;
+}
+
+std::optional<int> integerValue(const QString& value)
+{
+    bool ok = false;
+    const int n = value.toInt(&ok, 10);
+    if (!ok) return std::nullopt;
+    return n;
 }
 
 QString userMissingText()

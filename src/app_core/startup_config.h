@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace krb {
 
 struct AppState;
@@ -29,6 +31,10 @@ inline const QString kDefaultPassword = QStringLiteral("8093");
 // Messages of the settings read at start.
 QString userMissingText();     // USERNAME/USER
 QString notAnIntegerText(const QString& value);
+
+// A setting read as a decimal integer (WIDTH, HEIGTH, the server's PORT); no value when
+// it is not one, which start-up reports with notAnIntegerText.
+std::optional<int> integerValue(const QString& value);
 
 struct ReadResult
 {

@@ -175,7 +175,9 @@ void Journal::commit(const ChangeSet& changes)
     const uint64_t seq = m_lastSeq + 1;
     try {
         if (m_unwritten) writeFresh();
-        m_appender.append(journalfile::encodeRecord(seq, nowUtc(), changes.encode()));
+        m_appender.append(journalfile::encodeRecord(seq, nowUtc(), changes.encode()),
+                          m_deferredSync ? journalfile::Appender::Sync::Later
+                                         : journalfile::Appender::Sync::Now);
     } catch (const TableError& e) {
         throw TableError(TableError::Kind::File,
                          QStringLiteral("更新内容をジャーナル（KRB.JNL）に書き込めなかったため、"
@@ -183,6 +185,11 @@ void Journal::commit(const ChangeSet& changes)
     }
     m_lastSeq = seq;
     ++m_records;
+}
+
+void Journal::sync()
+{
+    m_appender.sync();
 }
 
 void Journal::checkpoint()

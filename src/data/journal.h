@@ -40,8 +40,14 @@ public:
     OpenReport open(const QList<ClientTable*>& loaded, const QList<ClientTable*>& created);
 
     // Appends the change set and syncs it; raises TableError when it cannot (the caller
-    // undoes the request).
+    // undoes the request). With deferred syncs the change set is written but only synced
+    // by the next sync(): a server answers a batch of requests after one sync.
     void commit(const ChangeSet& changes) override;
+    void setDeferredSync(bool deferred) { m_deferredSync = deferred; }
+    bool needsSync() const { return m_appender.needsSync(); }
+    // Raises TableError (Kind::File) when the records written since the last sync cannot
+    // be made durable; the journal then takes no more records.
+    void sync();
 
     // What tables saved now hold: to be written into every table file.
     TableGeneration generation() const { return {m_folderId, m_lastSeq}; }
@@ -70,6 +76,7 @@ private:
     int m_records = 0;
     journalfile::Header m_header;
     bool m_unwritten = false;  // the fresh journal is not on disk yet
+    bool m_deferredSync = false;
     journalfile::Appender m_appender;
 };
 

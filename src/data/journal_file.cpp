@@ -229,6 +229,7 @@ void Appender::open(const QString& path, qint64 end)
     close();
     m_path = path;
     m_broken = false;
+    m_unsynced = false;
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
     if (fd < 0) fail(path, QStringLiteral("ジャーナルを開けません: %1").arg(systemError(errno)));
     struct stat st{};
@@ -251,21 +252,34 @@ void Appender::close()
 {
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
+    m_unsynced = false;
 }
 
-void Appender::append(const QByteArray& bytes)
+void Appender::append(const QByteArray& bytes, Sync sync)
 {
     if (m_fd < 0) fail(m_path, QStringLiteral("ジャーナルが開かれていません。"));
     if (m_broken)
         fail(m_path, QStringLiteral("前の書き込みの失敗で、ジャーナルに書き足せなくなっています。"));
     if (writeAll(m_fd, bytes.constData(), size_t(bytes.size()), off_t(m_end))
-        && ::fdatasync(m_fd) == 0) {
+        && (sync == Sync::Later || ::fdatasync(m_fd) == 0)) {
         m_end += bytes.size();
+        if (sync == Sync::Later) m_unsynced = true;
         return;
     }
     const int err = errno;
     if (::ftruncate(m_fd, off_t(m_end)) != 0 || ::fdatasync(m_fd) != 0) m_broken = true;
     fail(m_path, QStringLiteral("ジャーナルに書き込めません: %1").arg(systemError(err)));
+}
+
+void Appender::sync()
+{
+    if (!m_unsynced) return;
+    if (m_fd < 0 || ::fdatasync(m_fd) != 0) {
+        const int err = errno;
+        m_broken = true;
+        fail(m_path, QStringLiteral("ジャーナルを同期できません: %1").arg(systemError(err)));
+    }
+    m_unsynced = false;
 }
 
 }  // namespace krb::journalfile

@@ -62,7 +62,8 @@ void writeWhole(const QString& path, const Header& header, const std::vector<Rec
 QString setAside(const QString& path);
 
 // Opened for appending at a known end: each append is written and synced (fdatasync)
-// before it returns; a failed append is cut off again so the file ends with whole records.
+// before it returns, or, with Sync::Later, written now and synced by the next sync(); a
+// failed append is cut off again so the file ends with whole records.
 class Appender
 {
 public:
@@ -77,7 +78,12 @@ public:
     bool isOpen() const { return m_fd >= 0; }
     // Raises TableError (Kind::File) on failure. When even cutting off the failed bytes
     // fails, the appender refuses every later append (broken()).
-    void append(const QByteArray& bytes);
+    enum class Sync { Now, Later };
+    void append(const QByteArray& bytes, Sync sync = Sync::Now);
+    // Syncs what was appended with Sync::Later. Raises TableError (Kind::File) on failure;
+    // the appender is then broken, since what the file holds is no longer known.
+    void sync();
+    bool needsSync() const { return m_unsynced; }
     bool broken() const { return m_broken; }
     qint64 end() const { return m_end; }
 
@@ -85,6 +91,7 @@ private:
     int m_fd = -1;
     qint64 m_end = 0;
     bool m_broken = false;
+    bool m_unsynced = false;
     QString m_path;
 };
 

@@ -21,6 +21,9 @@ struct Request
 
 namespace requests {
 
+// The usage log's entry (its one row of cdsKRB): sent first on every new server connection.
+inline constexpr Request UsageEntry{"PSYSC", "0000"};
+
 // Members (GTN1100).
 inline constexpr Request GetKaiinMaster{"GTN1100", "0100"};
 inline constexpr Request FindKaiin{"GTN1100", "0110"};

@@ -5,6 +5,8 @@
 #include "data/schema.h"
 #include "data/table_error.h"
 #include "data/work_rows.h"
+#include "app_core/app_server_connection.h"
+#include "app_core/request_failure.h"
 #include "platform/folder_lock.h"
 #include "platform/password_hash.h"
 #include "shell/busy_cursor.h"
@@ -57,6 +59,7 @@ TMainForm::TMainForm(MessageLayer& messages, TdmlComERR& errorModule, Setup setu
       m_pcName(setup.pcName ? setup.pcName : [] { return ReadPcName(); }),
       m_screens(std::move(setup.screens)),
       m_startOnFirstShow(setup.startOnFirstShow),
+      m_serverModule(setup.serverModule),
       m_service(std::make_unique<LocalDataService>(m_tables))
 {
     setObjectName(QStringLiteral("MainForm"));
@@ -87,12 +90,17 @@ TMainForm::TMainForm(MessageLayer& messages, TdmlComERR& errorModule, Setup setu
     m_errorDialog = new TfrmComERR(this);
     m_errorDialog->hide();
     m_errorReporter = std::make_unique<ErrorReporter>(m_messages, *m_errorDialog);
+    if (m_serverModule) {
+        m_serverModule->setUsageRefusedHandler(
+            [this] { m_messages.error(TdmlP100C::usageRefusedText()); });
+    }
 }
 
 TMainForm::~TMainForm() = default;
 
 DataService& TMainForm::dataService()
 {
+    if (m_state.ServerMode && m_serverModule) return *m_serverModule;
     return *m_service;
 }
 
@@ -117,11 +125,12 @@ bool TMainForm::runStartup()
     }
     m_menu->applyBlockCode(m_state.BlockCode);
 
-    if (!lockTableFolder()) return false;
+    // With a server the folder is the server's: read it, never take or change it.
+    if (!m_state.ServerMode && !lockTableFolder()) return false;
     for (const MainTableFiles::LoadFailure& f : m_files.loadAll(m_state.TableFolder))
         m_messages.confirm(f.message);
     m_state.LoadedTableCount = m_files.loadedCount();
-    if (!openJournal()) return false;
+    if (!m_state.ServerMode && !openJournal()) return false;
 
     if (!ParamFileRW(2)) return false;
     createLongLivedDialogs();
@@ -131,7 +140,9 @@ bool TMainForm::runStartup()
         m_messages.error(failure);
         return false;
     }
-    m_service->setOperator({m_state.UserCD, m_state.PcName});
+    const Operator op{m_state.UserCD, m_state.PcName};
+    m_service->setOperator(op);
+    if (m_serverModule) m_serverModule->setOperator(op);
     ZeiritsuAccessExecute();
     return askPassword();
 }
@@ -199,8 +210,11 @@ QString TMainForm::identifyUser()
     // Let the window system map it so the paint below reaches the screen.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     splash.repaint();
-    if (m_state.ServerMode)
-        return QStringLiteral("アプリケーションサーバーとの接続に失敗しました。");
+    if (m_state.ServerMode) {
+        if (!m_serverModule) return TdmlP100C::connectFailedText();
+        const QString failure = m_serverModule->ConnectAppServer(m_iniPath);
+        if (!failure.isEmpty()) return failure;
+    }
     m_state.PcName = m_pcName();
     if (m_state.PcName == QLatin1String("000000"))
         return QStringLiteral("コンピュータ名取得に失敗しています。");
@@ -252,17 +266,13 @@ void TMainForm::ZeiritsuAccessExecute()
     BusyCursor busy;
     QList<DataPacket> results;
     DataPacket errors;
-    const int n = m_service->call(requests::GetZeiritsuInUse,
-                                  DataPacket(), results, errors);
+    const int n = dataService().call(requests::GetZeiritsuInUse, DataPacket(), results, errors);
     if (n > 0) {
         LoadWorkRows(results.value(0), rates, 1);
     } else if (n == service::kConnectionLost) {
-        m_messages.confirm(
-            QStringLiteral("サーバーとのセッションが切断されました。再実行して下さい。"));
+        m_messages.confirm(connectionLostText());
     } else if (m_state.ServerMode) {
-        if (errors.rowCount() > 0) m_errorModule.cdsError.SetData(errors);
-        else m_errorModule.cdsError.EmptyDataSet();
-        m_errorReporter->ShowErrors(m_errorModule.cdsError);
+        showReturnedErrors(errors);
     } else {
         m_messages.error(QStringLiteral("消費税取得に失敗しました。"));
     }
@@ -309,9 +319,19 @@ bool TMainForm::FormCloseQuery()
     return saveAtExit();
 }
 
+void TMainForm::showReturnedErrors(const DataPacket& errors)
+{
+    ClientTable& table = m_errorModule.cdsError;
+    if (table.Active()) table.EmptyDataSet();
+    else table.CreateDataSet();
+    AddReturnedErrors(table, errors);
+    m_errorReporter->ShowErrors(table);
+}
+
 bool TMainForm::saveAtExit()
 {
     if (!ParamFileRW(1)) return false;
+    if (m_state.ServerMode) return true;  // the server saves the tables
     const QStringList failures = m_files.saveAll(m_state.TableFolder, m_journal->generation());
     if (failures.isEmpty() && !m_files.anyUnreadable()) {
         try {
@@ -410,7 +430,7 @@ void TMainForm::editCommand(const char* method)
 
 ScreenContext TMainForm::context()
 {
-    return {m_state, *m_service, m_messages, *m_errorReporter, m_errorModule.cdsError};
+    return {m_state, dataService(), m_messages, *m_errorReporter, m_errorModule.cdsError};
 }
 
 bool TMainForm::anyScreenOpen() const
@@ -493,7 +513,13 @@ void TMainForm::Action5Execute()
     log.FieldByName(schema::usageLog::ShiyosyaNM).SetAsString(m_state.UserCD);
     log.FieldByName(schema::usageLog::ShiyoSochiNM).SetAsString(m_state.PcName);
     log.Post();
-    // With a server the row would now be sent ("PSYSC"/"0000"); in-program it stays here.
+    if (!m_state.ServerMode) return;  // in-program the row stays here, never saved
+    BusyCursor busy;
+    QList<DataPacket> results;
+    DataPacket errors;
+    const int n = dataService().call(requests::UsageEntry, log.GetData(), results, errors);
+    if (n == service::kConnectionLost) m_messages.confirm(connectionLostText());
+    else if (n == service::kErrors) showReturnedErrors(errors);
 }
 
 }  // namespace krb

@@ -27,6 +27,7 @@ class LocalDataService;
 class MainMenu;
 class MessageLayer;
 class TdmlComERR;
+class TdmlP100C;
 class TfrmComERR;
 class TfrmGTN0000;
 struct MenuEntry;
@@ -38,6 +39,9 @@ struct MainFormSetup
     std::function<QString()> pcName;   // empty: ReadPcName
     ScreenRegistry screens;
     bool startOnFirstShow = true;      // false: only an explicit FormShow() starts up
+    // The server connection module, the data service of the server mode. Without it a
+    // configuration for the server mode cannot connect.
+    TdmlP100C* serverModule = nullptr;
 };
 
 // The main window: a multiple-document window holding the main tables for the whole run.
@@ -60,6 +64,8 @@ public:
     // The start-up sequence. Runs once; the first show starts it. When it does not end
     // with the right password the window closes.
     void FormShow();
+    // In the server mode the tables of the configured folder are loaded but never locked,
+    // journaled or saved: the server owns that data.
     // Closes the window when an aborted start-up left NoSaveOnExit set.
     void FormActivate();
     // Whether the window may close: not while a screen is open, nor when saving fails.
@@ -91,6 +97,8 @@ public:
 
     AppState& state() { return m_state; }
     MainTables& tables() { return m_tables; }
+    // The screens' data service: the in-program one, or in the server mode the server
+    // connection module.
     DataService& dataService();
     ErrorReporter& errorReporter() { return *m_errorReporter; }
     const MainTableFiles& tableFiles() const { return m_files; }
@@ -116,6 +124,8 @@ private:
     bool saveAtExit();
     bool lockTableFolder();
     bool openJournal();
+    // Replaces the error table's rows with the ones a request returned and shows them.
+    void showReturnedErrors(const DataPacket& errors);
 
     QWidget* openScreen(const MenuEntry& entry);
     void showScreen(QWidget* screen);
@@ -129,6 +139,7 @@ private:
     std::function<QString()> m_pcName;
     ScreenRegistry m_screens;
     bool m_startOnFirstShow = true;
+    TdmlP100C* m_serverModule = nullptr;
 
     AppState m_state;
     MainTables m_tables;

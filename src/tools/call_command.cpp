@@ -6,8 +6,8 @@
 #include "data/main_tables.h"
 #include "data/requests.h"
 #include "data/schema.h"
+#include "data/journaled_folder.h"
 #include "data/table_layouts.h"
-#include "tools/journaled_folder.h"
 #include "tools/table_csv.h"
 #include "tools/tool_output.h"
 

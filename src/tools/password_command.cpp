@@ -50,6 +50,45 @@ QString askWithoutEcho(int fd, QIODevice& in, QIODevice& prompt, const QString& 
     return answer;
 }
 
+// A setting kept only as a salted hash: what the command asks and where it writes.
+struct HashedSetting
+{
+    QString command;    // "password", "secret"
+    QString section;
+    QString key;
+    QString what;       // the thing asked for, in messages
+    int minimumLength;  // characters
+};
+
+int storeHashed(const HashedSetting& setting, const QString& path, QIODevice& in,
+                QIODevice& out, QIODevice& err)
+{
+    ProfileFile ini;
+    if (!QFileInfo::exists(path) || !ini.load(path))
+        return fail(err, setting.command, QStringLiteral("%1 を読めません").arg(path));
+
+    QString value;
+    if (const std::optional<int> fd = terminalOf(in)) {
+        value = askWithoutEcho(*fd, in, err, setting.what + QStringLiteral(": "));
+        const QString again = askWithoutEcho(*fd, in, err, QStringLiteral("もう一度: "));
+        if (again != value)
+            return fail(err, setting.command, QStringLiteral("二つの入力が一致しません"));
+    } else {
+        value = readLine(in);
+    }
+    if (value.isEmpty())
+        return fail(err, setting.command, setting.what + QStringLiteral("が空です"));
+    if (value.size() < setting.minimumLength)
+        return fail(err, setting.command, QStringLiteral("%1は %2 文字以上にします")
+                                      .arg(setting.what).arg(setting.minimumLength));
+
+    if (!ini.setValue(setting.section, setting.key, password::hash(value)) || !ini.save(path))
+        return fail(err, setting.command, QStringLiteral("%1 に書き込めません").arg(path));
+    say(out, QStringLiteral("%1 の [%2] %3 を設定しました")
+                 .arg(path, setting.section, setting.key));
+    return ToolCommands::Success;
+}
+
 }  // namespace
 
 int passwordCommand(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err)
@@ -59,29 +98,23 @@ int passwordCommand(const QStringList& args, QIODevice& in, QIODevice& out, QIOD
         err.write(ToolCommands::usage().toUtf8());
         return ToolCommands::BadUsage;
     }
-    const QString path = args[1];
-    ProfileFile ini;
-    if (!QFileInfo::exists(path) || !ini.load(path))
-        return fail(err, u"password", QStringLiteral("%1 を読めません").arg(path));
+    const HashedSetting setting{QStringLiteral("password"), config::kPasswordSection,
+                                config::kPasswordKey, QStringLiteral("パスワード"), 1};
+    return storeHashed(setting, args[1], in, out, err);
+}
 
-    QString password;
-    if (const std::optional<int> fd = terminalOf(in)) {
-        password = askWithoutEcho(*fd, in, err, QStringLiteral("パスワード: "));
-        const QString again = askWithoutEcho(*fd, in, err, QStringLiteral("もう一度: "));
-        if (again != password)
-            return fail(err, u"password", QStringLiteral("二つの入力が一致しません"));
-    } else {
-        password = readLine(in);
+int secretCommand(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err)
+{
+    const bool withOption = args.size() == 2 && args[0] == QLatin1String("--ini");
+    if (args.size() != 1 && !withOption) {
+        say(err, QStringLiteral("krbtool secret: KRB.INI のパスを一つ指定します"));
+        err.write(ToolCommands::usage().toUtf8());
+        return ToolCommands::BadUsage;
     }
-    if (password.isEmpty()) return fail(err, u"password", QStringLiteral("パスワードが空です"));
-
-    if (!ini.setValue(config::kPasswordSection, config::kPasswordKey, password::hash(password))
-        || !ini.save(path)) {
-        return fail(err, u"password", QStringLiteral("%1 に書き込めません").arg(path));
-    }
-    say(out, QStringLiteral("%1 の [%2] %3 を設定しました")
-                 .arg(path, config::kPasswordSection, config::kPasswordKey));
-    return ToolCommands::Success;
+    const HashedSetting setting{QStringLiteral("secret"), QStringLiteral("APPSVR"),
+                                QStringLiteral("SECRET"), QStringLiteral("共有の秘密"),
+                                kMinimumSecretLength};
+    return storeHashed(setting, args.back(), in, out, err);
 }
 
 }  // namespace krb

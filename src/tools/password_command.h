@@ -12,4 +12,10 @@ namespace krb {
 // encoding and every other line. The password itself is never printed or stored.
 int passwordCommand(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err);
 
+// krbtool secret KRB.INI (or --ini KRB.INI): the same for the shared secret of the server
+// mode, written as [APPSVR] SECRET. The program and karuneda-server keep the same line; the
+// key they prove to each other is derived from it.
+constexpr int kMinimumSecretLength = 12;
+int secretCommand(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err);
+
 }  // namespace krb

@@ -21,7 +21,6 @@
 #include "shell/error_reporter.h"
 #include "tools/command_lock.h"
 #include "tools/console_messages.h"
-#include "tools/table_folder.h"
 #include "tools/tool_output.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "tools/call_command.h"
 #include "tools/command_lock.h"
 #include "tools/demo_data.h"
-#include "tools/journaled_folder.h"
+#include "data/journaled_folder.h"
 #include "tools/password_command.h"
 #include "tools/row_rules.h"
 #include "tools/table_csv.h"
@@ -207,6 +207,10 @@ QList<ToolCommands::Command>& ToolCommands::table()
         {QStringLiteral("password"), QStringLiteral("--ini KRB.INI"),
          QStringLiteral("入力したパスワードのハッシュを KRB.INI の [PASSWORD] HASH に書きます"),
          passwordCommand},
+        {QStringLiteral("secret"), QStringLiteral("KRB.INI"),
+         QStringLiteral("入力した共有の秘密（サーバーモード）を [APPSVR] SECRET に書きます。"
+                        "プログラムとサーバーの KRB.INI に同じ行を置きます"),
+         secretCommand},
     };
     return table;
 }

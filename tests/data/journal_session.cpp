@@ -3,7 +3,7 @@
 #include "data/client_table.h"
 #include "data/schema.h"
 #include "data/table_layouts.h"
-#include "tools/table_folder.h"
+#include "data/table_folder.h"
 
 #include <QDir>
 

@@ -54,6 +54,7 @@ class TstJournal : public QObject
     Q_OBJECT
 
 private slots:
+    void answeredRequestsSurviveWithoutSave_data();
     void answeredRequestsSurviveWithoutSave();
     void checkpointEmptiesJournal();
     void partlySavedTablesReplayOnlyWhatTheyLack();
@@ -65,12 +66,21 @@ private slots:
     void failedJournalWriteRefusesRequest();
 };
 
+void TstJournal::answeredRequestsSurviveWithoutSave_data()
+{
+    QTest::addColumn<bool>("deferred");
+    QTest::newRow("each synced") << false;
+    QTest::newRow("synced together") << true;
+}
+
 void TstJournal::answeredRequestsSurviveWithoutSave()
 {
+    QFETCH(bool, deferred);
     QTemporaryDir dir;
     QStringList rows;
     {
         JournalSession s(dir.path());
+        s.journal.setDeferredSync(deferred);
         QCOMPARE(s.call(requests::UpdateDempyo, slip(QStringLiteral("山田"))), 0);
         QCOMPARE(
             s.call(requests::FindOrAddKaiin, test::memberLookupRequest(QStringLiteral("高橋"))), 1);
@@ -80,6 +90,9 @@ void TstJournal::answeredRequestsSurviveWithoutSave()
                  0);
         QCOMPARE(s.call(requests::UpdateDempyo, slip(QStringLiteral("田中"))), 0);
         QCOMPARE(s.journal.pendingRecords(), 4);
+        QCOMPARE(s.journal.needsSync(), deferred);
+        s.journal.sync();
+        QVERIFY(!s.journal.needsSync());
         rows = test::allRows(s.tables);
     }  // ends without saving, as a killed program would
     JournalSession again(dir.path());

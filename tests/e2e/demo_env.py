@@ -49,16 +49,43 @@ class DemoEnvironment:
             os.link(source, target)
         except OSError:
             shutil.copy2(source, target)
+        self.write_ini()
+        subprocess.run([self.krbtool, "demo", self.data], check=True, capture_output=True)
+
+    def write_ini(self, server=None):
+        """KRB.INI of this environment; server=(host, port) selects the server mode."""
+        host, port = server or ("127.0.0.1", 211)
         lines = ["[SIZE]", "WIDTH=0", "HEIGTH=0",
                  "[DIR]", f"PRMDIR={self.data}/KRB.PRM", f"BUPDIR={self.data}",
                  f"BINDIR={self.pdf}",
-                 "[LOCK]", "PROTECT=000000000000", "CDSONOFF=ON",
+                 "[LOCK]", "PROTECT=000000000000", f"CDSONOFF={'OFF' if server else 'ON'}",
                  "[USERNAME]", "USER=ZENKEN",
-                 "[APPSVR]", "HOST=127.0.0.1", "PORT=211",
+                 "[APPSVR]", f"HOST={host}", f"PORT={port}",
                  "[ADMIN]", "USER=ZENKEN"]
-        with open(os.path.join(self.env_dir, "KRB.INI"), "w", newline="") as ini:
+        with open(self.ini, "w", newline="") as ini:
             ini.write("".join(line + "\r\n" for line in lines))
-        subprocess.run([self.krbtool, "demo", self.data], check=True, capture_output=True)
+
+    def make_secret(self, secret):
+        """Writes the stored form of secret into [APPSVR] SECRET, as `krbtool secret`
+        does, and gives that line: the server and every PC need the very same line."""
+        subprocess.run([self.krbtool, "secret", self.ini], input=secret + "\n", check=True,
+                       capture_output=True, text=True, encoding="utf-8")
+        with open(self.ini, encoding="utf-8") as ini:
+            return next(line.strip() for line in ini if line.startswith("SECRET="))
+
+    def add_line(self, section, line, ini=None):
+        """Adds line at the end of [section] of ini (this environment's KRB.INI)."""
+        path = ini or self.ini
+        with open(path, encoding="utf-8", newline="") as f:
+            text = f.read()
+        head = f"[{section}]\r\n"
+        at = text.index(head) + len(head)
+        with open(path, "w", encoding="utf-8", newline="") as f:
+            f.write(text[:at] + line + "\r\n" + text[at:])
+
+    @property
+    def ini(self):
+        return os.path.join(self.env_dir, "KRB.INI")
 
     @property
     def executable(self):

@@ -3,10 +3,12 @@ demo environment) on a fresh demo environment and checks the outcome in the tabl
 and PDF files after the program ended."""
 
 import datetime
+import os
 import re
 
-from clerk import MEMBER_LOOKUP, PRODUCT_LOOKUP, ERROR_DIALOG, today_slash
-from demo_env import money, pdf_text
+from app_server import AppServer
+from clerk import Clerk, MEMBER_LOOKUP, PRODUCT_LOOKUP, ERROR_DIALOG, today_slash
+from demo_env import DemoEnvironment, money, pdf_text
 from desktop import StepFailed
 
 SELLER = "山田"          # demo member 00000001
@@ -411,6 +413,74 @@ def killed_mid_day(run):
     check(pending_updates(env) == 0, "the journal still has pending records after Ctrl+Z")
 
 
+# ---- two PCs on one server ----------------------------------------------------------
+
+def server_mode(run):
+    """Two PCs in the server mode on one karuneda-server: a slip saved on the first is
+    opened and extended on the second, started while the first still runs. With the
+    server killed the second's next request says the connection is lost; with the server
+    started again its next request works. Every line ends up in the server's tables."""
+    c, env = run.clerk, run.env
+    secret = "交換会-shared-secret"
+    server = AppServer(env, os.path.join(env.root, "server"))
+    second = DemoEnvironment(env.build_dir, env.root + "-second")
+    second.create()
+    for pc in (env, second):
+        pc.write_ini(server=server.address)
+    secret_line = env.make_secret(secret)
+    second.add_line("APPSVR", secret_line)
+    server.configure(secret_line)
+    other = Clerk(c.desk, second, run.log)
+    try:
+        run.step("start the server on the first PC's demo folder")
+        server.start()
+        run.step("first PC: log in, key and save a slip")
+        c.log_in()
+        open_new_slip(run)
+        c.key_line(name="古道具", quantity="2", price="15000", buyer=KNOWN_BUYER)
+        c.save_slip()
+
+        run.step("second PC: log in while the first runs, open the slip, add a line")
+        other.log_in()
+        other.choose_organizer_and_staff()
+        other.open_slip_entry()
+        other.key_header(SELLER)                 # the first PC's slip is the one listed
+        other.desk.key("Down")                   # line 2
+        other.key_line(name="火鉢", quantity="1", price="8000", buyer=KNOWN_BUYER)
+        other.save_slip()
+
+        run.step("server killed: the next request says the connection is lost")
+        server.kill()
+        other.desk.key("Return")                 # from the date: the slip-number list
+        other.answer("Return", "サーバーとのセッションが切断されました。再実行して下さい。")
+
+        run.step("server started again: the next request works")
+        server.start()
+        other.desk.key("F12")
+        other.open_slip_entry()
+        other.key_header(SELLER)
+        other.desk.key("Down", "Down")           # line 3
+        other.key_line(name="屏風", quantity="1", price="50000", buyer=KNOWN_BUYER)
+        other.save_slip()
+        other.desk.key("F12")
+        other.exit()
+        run.step("stop the server: it saves the tables")
+        server.stop()
+    finally:
+        other.kill()
+        server.kill()
+
+    run.step("check the slip in the server's tables")
+    lines = lines_of_slip(env, SELLER, today_slash())
+    check(sorted(lines) == ["101", "102", "103"], f"slip lines {sorted(lines)}")
+    numbers = {line["伝票番号"] for line in lines.values()}
+    check(len(numbers) == 1, f"the lines of both PCs are not one slip: {sorted(numbers)}")
+    names = [lines[row]["商品名"] for row in sorted(lines)]
+    check(names == ["古道具", "火鉢", "屏風"], f"slip lines {names}")
+    check(not lines_of_slip(second, SELLER, today_slash()),
+          "the second PC wrote the slip into its own table folder")
+
+
 CASES = {
     "day_work": day_work,
     "quantity_after_product_pick": quantity_after_product_pick,
@@ -419,6 +489,7 @@ CASES = {
     "grid_tab_leaves": grid_tab_leaves,
     "pdf_batch_files": pdf_batch_files,
     "killed_mid_day": killed_mid_day,
+    "server_mode": server_mode,
 }
 
 # Cases whose fix has not landed yet: case -> the missing fix.

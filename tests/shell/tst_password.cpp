@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -158,23 +159,39 @@ void TestPassword::malformedStoredFormMatchesNothing()
 
 void TestPassword::commandWritesTheHash_data()
 {
-    QTest::addColumn<QByteArray>("existing");  // [PASSWORD] lines already there
+    QTest::addColumn<QStringList>("args");     // "INI" stands for the sample file
+    QTest::addColumn<QString>("section");      // where the stored form goes
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QByteArray>("existing");  // lines of that setting already there
     QTest::addColumn<QByteArray>("input");
-    QTest::newRow("new setting") << QByteArray() << QByteArray("s3cret パス\n");
+    const QStringList password{"password", "--ini", "INI"};
+    QTest::newRow("new setting") << password << "PASSWORD" << "HASH" << QByteArray()
+                                 << QByteArray("s3cret パス\n");
     QTest::newRow("replaces a setting")
+        << password << "PASSWORD" << "HASH"
         << QByteArray("[PASSWORD]\r\nHASH=pbkdf2-sha256$1$AAAAAAAAAAAAAAAAAAAAAA==$AAAA\r\n")
         << QByteArray("s3cret パス\r\n");
+    QTest::newRow("server secret") << QStringList{"secret", "INI"} << "APPSVR" << "SECRET"
+                                   << QByteArray("[APPSVR]\r\nHOST=127.0.0.1\r\n")
+                                   << QByteArray("s3cret パスの合言葉\n");
+    QTest::newRow("server secret, --ini")
+        << QStringList{"secret", "--ini", "INI"} << "APPSVR" << "SECRET" << QByteArray()
+        << QByteArray("s3cret パスの合言葉\n");
 }
 
 void TestPassword::commandWritesTheHash()
 {
+    QFETCH(QStringList, args);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
     QFETCH(QByteArray, existing);
     QFETCH(QByteArray, input);
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("KRB.INI"));
     QVERIFY(writeFile(ini, sampleIni(existing)));
+    args.replaceInStrings(QRegularExpression(QStringLiteral("^INI$")), ini);
 
-    const Run r = runTool({QStringLiteral("password"), QStringLiteral("--ini"), ini}, input);
+    const Run r = runTool(args, input);
     QCOMPARE(r.code, int(ToolCommands::Success));
     QVERIFY(!r.out.contains(QStringLiteral("s3cret")));
     QVERIFY(!r.err.contains(QStringLiteral("s3cret")));
@@ -184,13 +201,13 @@ void TestPassword::commandWritesTheHash()
     // Every other line is kept byte for byte, the Japanese comment in CP932 included.
     QVERIFY(after.startsWith("[SIZE]\r\nWIDTH=0\r\nHEIGTH=0\r\n" + krb::toSjis(u"; 交換会の設定")));
     QVERIFY(after.contains("[LOCK]\r\nPROTECT=000000000000\r\n"));
-    QCOMPARE(after.count("HASH="), 1);
+    QCOMPARE(after.count((key + u'=').toLatin1()), 1);
 
     krb::ProfileFile profile;
     QVERIFY(profile.load(ini));
     QCOMPARE(profile.encoding(), krb::ProfileEncoding::Cp932);
-    const QString stored = profile.value(QStringLiteral("PASSWORD"), QStringLiteral("HASH"));
-    QVERIFY(password::verify(QStringLiteral("s3cret パス"), stored));
+    const QString stored = profile.value(section, key);
+    QVERIFY(password::verify(QString::fromUtf8(input).trimmed(), stored));
     QVERIFY(!password::verify(QStringLiteral("8093"), stored));
 }
 
@@ -209,6 +226,15 @@ void TestPassword::commandRefuses_data()
                               << int(ToolCommands::BadUsage);
     QTest::newRow("path missing") << QStringList{"--ini"} << QByteArray("x\n")
                                   << int(ToolCommands::BadUsage);
+    QTest::newRow("secret shorter than twelve")
+        << QStringList{"secret", "INI"} << QByteArray("short secret\n").left(11)
+        << int(ToolCommands::Failure);
+    QTest::newRow("secret, two files") << QStringList{"secret", "INI", "INI"}
+                                       << QByteArray("a long enough secret\n")
+                                       << int(ToolCommands::BadUsage);
+    QTest::newRow("secret, no file") << QStringList{"secret"}
+                                     << QByteArray("a long enough secret\n")
+                                     << int(ToolCommands::BadUsage);
 }
 
 void TestPassword::commandRefuses()
@@ -223,7 +249,8 @@ void TestPassword::commandRefuses()
         if (a == QLatin1String("INI")) a = ini;
         if (a == QLatin1String("MISSING")) a = dir.filePath(QStringLiteral("NONE.INI"));
     }
-    args.prepend(QStringLiteral("password"));
+    if (args.isEmpty() || args.front() != QLatin1String("secret"))
+        args.prepend(QStringLiteral("password"));
 
     const Run r = runTool(args, input);
     QCOMPARE(r.code, code);

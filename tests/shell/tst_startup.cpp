@@ -1,12 +1,16 @@
+#include "fake_data_service.h"
 #include "refusal_texts.h"
 #include "screen_test.h"
 #include "scripted_messages.h"
 #include "test_support.h"
 #include "table_requests.h"
 
+#include "app_core/app_server_connection.h"
 #include "app_core/error_table.h"
 #include "app_core/exit_save_question.h"
+#include "app_core/main_table_files.h"
 #include "app_core/param_file.h"
+#include "app_core/request_failure.h"
 #include "data/client_table.h"
 #include "data/journal.h"
 #include "data/journal_file.h"
@@ -16,6 +20,7 @@
 #include "platform/folder_lock.h"
 #include "platform/password_hash.h"
 #include "platform/sjis.h"
+#include "service/client_settings.h"
 #include "shell/main_form.h"
 #include "shell/main_menu.h"
 #include "shell/messages.h"
@@ -34,7 +39,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace schema = krb::schema;
 using krb::TMainForm;
@@ -174,6 +181,15 @@ private slots:
     void failedSaveCanEndWithoutSaving();
     void unsavedRequestsAreRestoredAtStart();
     void unreadableTableKeepsTheJournal();
+    void serverModeWorksThroughTheServer_data();
+    void serverModeWorksThroughTheServer();
+    void serverConnectionFails_data();
+    void serverConnectionFails();
+    void refusedUsageEntryIsADatabaseError();
+    void ratesFromTheServerFail_data();
+    void ratesFromTheServerFail();
+    void usageLogIsSentToTheServer_data();
+    void usageLogIsSentToTheServer();
 
 private:
     TMainForm& makeForm(const Environment& env, std::function<QString()> pcName = {});
@@ -182,6 +198,8 @@ private:
 
     ScriptedMessages m_messages;
     krb::TdmlComERR m_errors;
+    krb::TdmlP100C* m_serverModule = nullptr;  // set by a test before making the form
+    krb::ScreenRegistry m_screens;             // likewise
     std::unique_ptr<TMainForm> m_form;
 };
 
@@ -191,6 +209,8 @@ TMainForm& TestStartup::makeForm(const Environment& env, std::function<QString()
     setup.iniPath = env.ini();
     setup.pcName = pcName ? pcName : [] { return QStringLiteral("KAIJO-PC"); };
     setup.startOnFirstShow = false;
+    setup.serverModule = m_serverModule;
+    setup.screens = m_screens;
     m_form = std::make_unique<TMainForm>(m_messages, m_errors, std::move(setup));
     m_form->show();
     return *m_form;
@@ -209,6 +229,8 @@ void TestStartup::cleanup()
     verifyMessages(m_messages);
     m_messages.reset();
     m_form.reset();
+    m_serverModule = nullptr;
+    m_screens = {};
 }
 
 void TestStartup::allSixLoaded()
@@ -798,6 +820,314 @@ void TestStartup::unreadableTableKeepsTheJournal()
     verifyMessages(m_messages);
     QCOMPARE(readFile(env.table(members)), QByteArray("not a table file"));
     QCOMPARE(journalRecords(env.data()).size(), size_t(1));
+}
+
+namespace {
+
+// The far side of the server connection in these tests: the in-program service over
+// tables of its own, which may refuse the connection or force answers. It records what the
+// program's connection was made with and sent.
+struct ServerStub
+{
+    krb::MainTables tables;
+    krb::test::FakeDataService data{tables};
+    bool opens = true;
+    std::optional<krb::ClientSettings> settings;
+    krb::Operator op;
+    std::function<void()> usageRefused;
+    krb::DataPacket lastInput;
+
+    std::unique_ptr<krb::TdmlP100C> module();
+};
+
+class StubLink : public krb::AppServerLink
+{
+public:
+    explicit StubLink(ServerStub& stub) : m_stub(stub) {}
+    bool open() override { return m_stub.opens; }
+    void setOperator(const krb::Operator& op) override { m_stub.op = op; }
+    void setUsageRefusedHandler(std::function<void()> handler) override
+    {
+        m_stub.usageRefused = std::move(handler);
+    }
+    using DataService::call;
+    int call(const QString& programId, const QString& code, const krb::DataPacket& input,
+             QList<krb::DataPacket>& results, krb::DataPacket& errors) override
+    {
+        m_stub.lastInput = input;
+        return m_stub.data.call(programId, code, input, results, errors);
+    }
+
+private:
+    ServerStub& m_stub;
+};
+
+std::unique_ptr<krb::TdmlP100C> ServerStub::module()
+{
+    return std::make_unique<krb::TdmlP100C>([this](const krb::ClientSettings& s) {
+        settings = s;
+        return std::make_unique<StubLink>(*this);
+    });
+}
+
+// The installation's shared secret in its stored form, as krbtool writes it.
+const QString& storedSecret()
+{
+    static const QString stored = krb::password::hash(QStringLiteral("合言葉-secret"), 1000);
+    return stored;
+}
+
+// A configuration for the server mode on the environment's demo tables, which the
+// server stub serves.
+void useServer(Environment& env, ServerStub& stub)
+{
+    env.set(QStringLiteral("LOCK/CDSONOFF"), QStringLiteral("OFF"));
+    env.set(QStringLiteral("APPSVR/HOST"), QStringLiteral("127.0.0.1"));
+    env.set(QStringLiteral("APPSVR/PORT"), QStringLiteral("7401"));
+    env.set(QStringLiteral("APPSVR/SECRET"), storedSecret());
+    stub.tables.createAll();
+    krb::MainTableFiles(stub.tables).loadAll(env.data());
+}
+
+}  // namespace
+
+void TestStartup::serverModeWorksThroughTheServer_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("certificate");
+    QTest::newRow("address, no TLS") << "127.0.0.1" << "";
+    QTest::newRow("host name, pinned certificate") << "kaijo-server" << "C:\\KRB\\server.crt";
+}
+
+// The screens' requests go to the server; the local folder is read at start but never
+// locked, journaled or written, while the parameter file is.
+void TestStartup::serverModeWorksThroughTheServer()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, certificate);
+    Environment env;
+    ServerStub stub;
+    useServer(env, stub);
+    env.set(QStringLiteral("APPSVR/HOST"), host);
+    if (!certificate.isEmpty()) env.set(QStringLiteral("APPSVR/TLSCERT"), certificate);
+    QVERIFY(env.writeIni());
+    const auto before = snapshot(env.data());
+    std::unique_ptr<krb::TdmlP100C> module = stub.module();
+    m_serverModule = module.get();
+    // What the screens and the long-lived dialogs are given.
+    QList<const krb::DataService*> given;
+    m_screens.addScreen(QStringLiteral("GTN1200"), [&](const krb::ScreenContext& c, TMainForm&) {
+        given << &c.data;
+        return new QWidget;
+    });
+    m_screens.addLongLivedDialog(QStringLiteral("GTN1110"),
+                                 [&](const krb::ScreenContext& c, TMainForm&, QWidget* parent) {
+                                     given << &c.data;
+                                     return new QDialog(parent);
+                                 });
+
+    QVERIFY(startReady(env));
+    TMainForm& form = *m_form;
+    QVERIFY(form.state().ServerMode);
+    form.choose(QStringLiteral("GTN1200IF"));
+    QCOMPARE(given, (QList<const krb::DataService*>{module.get(), module.get()}));
+    form.mdiArea()->closeAllSubWindows();
+    QVERIFY(stub.settings.has_value());
+    QCOMPARE(stub.settings->host, host);
+    QCOMPARE(stub.settings->port, quint16(7401));
+    QCOMPARE(stub.settings->key, krb::secretKey(storedSecret()).value());
+    QCOMPARE(stub.settings->certificatePath, QString(certificate).replace('\\', '/'));
+    QCOMPARE(stub.op.userCd, QStringLiteral("ZENKEN"));
+    QCOMPARE(stub.op.pcName, QStringLiteral("KAIJO-PC"));
+    QCOMPARE(stub.data.calls(krb::requests::GetZeiritsuInUse), 1);
+    QVERIFY(form.tables().cdsSZEI.RecordCount() > 0);
+
+    // A change goes to the server's tables, not to the program's own.
+    const int members = form.tables().cdsMainKaiin.RecordCount();
+    QCOMPARE(callService(form, krb::requests::FindOrAddKaiin,
+                         krb::test::memberLookupRequest(QStringLiteral("新しい買方"))),
+             1);
+    QCOMPARE(stub.tables.cdsMainKaiin.RecordCount(), members + 1);
+    QCOMPARE(form.tables().cdsMainKaiin.RecordCount(), members);
+
+    form.state().CurShusaiNM = QStringLiteral("東京交換会");
+    QVERIFY(form.close());
+    verifyMessages(m_messages);
+    // The parameter file lies in the same folder here; everything else is as it was.
+    auto after = snapshot(env.data());
+    QVERIFY(after.remove(QStringLiteral("KRB.PRM")) == 1);
+    auto tablesBefore = before;
+    tablesBefore.remove(QStringLiteral("KRB.PRM"));
+    QCOMPARE(after, tablesBefore);
+    QVERIFY(!QFile::exists(QDir(env.data()).filePath(krb::FolderLock::fileName())));
+    QVERIFY(readFile(env.prm()).contains(krb::toSjis(u"東京交換会")));
+}
+
+void TestStartup::serverConnectionFails_data()
+{
+    QTest::addColumn<QString>("key");    // the APPSVR key changed
+    QTest::addColumn<QString>("value");  // "-": the key is removed
+    QTest::addColumn<bool>("opens");     // whether the server takes the connection
+    QTest::addColumn<QString>("message");
+    const QString noSettings = QStringLiteral("設定ファイルがありません。");
+    const QString failed = QStringLiteral("アプリケーションサーバーとの接続に失敗しました。");
+    QTest::newRow("no host") << "HOST" << "-" << true << noSettings;
+    QTest::newRow("digits first, no address") << "HOST" << "1kaijo" << true << failed;
+    QTest::newRow("no port") << "PORT" << "-" << true << "'' は整数値ではありません";
+    QTest::newRow("port not a number") << "PORT" << "74a" << true << "'74a' は整数値ではありません";
+    QTest::newRow("port out of range") << "PORT" << "70000" << true << failed;
+    QTest::newRow("no secret") << "SECRET" << "-" << true << noSettings;
+    QTest::newRow("secret in the clear") << "SECRET" << "himitsu" << true << noSettings;
+    QTest::newRow("server refuses") << "PORT" << "7401" << false << failed;
+}
+
+void TestStartup::serverConnectionFails()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(bool, opens);
+    QFETCH(QString, message);
+    Environment env;
+    ServerStub stub;
+    useServer(env, stub);
+    stub.opens = opens;
+    if (value == "-") env.remove("APPSVR/" + key);
+    else env.set("APPSVR/" + key, value);
+    QVERIFY(env.writeIni());
+    const auto before = snapshot(env.path(QString()));
+    std::unique_ptr<krb::TdmlP100C> module = stub.module();
+    m_serverModule = module.get();
+
+    TMainForm& form = makeForm(env);
+    m_messages.expect(Kind::Error, message);
+    form.FormShow();
+    verifyMessages(m_messages);
+    QCOMPARE(m_messages.shown().size(), 1);
+    QVERIFY(!form.startupCompleted());
+    QVERIFY(!form.state().NoSaveOnExit);
+    QVERIFY(!module->connected());
+    QCOMPARE(stub.data.requests, QStringList());
+    QVERIFY(!form.isVisible());
+    QCOMPARE(snapshot(env.path(QString())), before);
+}
+
+// A reconnection whose usage entry the server refuses is a database error.
+void TestStartup::refusedUsageEntryIsADatabaseError()
+{
+    Environment env;
+    ServerStub stub;
+    useServer(env, stub);
+    QVERIFY(env.writeIni());
+    std::unique_ptr<krb::TdmlP100C> module = stub.module();
+    m_serverModule = module.get();
+    QVERIFY(startReady(env));
+    QVERIFY(stub.usageRefused);
+    m_messages.expect(Kind::Error, QStringLiteral("オラクルデータベースエラー発生"));
+    stub.usageRefused();
+    verifyMessages(m_messages);
+}
+
+void TestStartup::ratesFromTheServerFail_data()
+{
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QList<QStringList>>("errorRows");
+    QTest::addColumn<QStringList>("shown");  // the error dialog; "lost": the lost connection
+    QTest::newRow("connection lost") << int(krb::service::kConnectionLost)
+                                     << QList<QStringList>{} << QStringList{"lost"};
+    QTest::newRow("database error")
+        << int(krb::service::kErrors) << QList<QStringList>{{"ORA-00942", "表がありません"}}
+        << QStringList{"表がありません"};
+    QTest::newRow("no rate in use") << 0 << QList<QStringList>{}
+                                    << QStringList{krb::noErrorMessageText()};
+}
+
+// The rates in force come from the server; a failure there is shown as the server
+// reports it, and the start goes on to the password.
+void TestStartup::ratesFromTheServerFail()
+{
+    QFETCH(int, result);
+    QFETCH(QList<QStringList>, errorRows);
+    QFETCH(QStringList, shown);
+    Environment env;
+    ServerStub stub;
+    useServer(env, stub);
+    QVERIFY(env.writeIni());
+    std::unique_ptr<krb::TdmlP100C> module = stub.module();
+    m_serverModule = module.get();
+    stub.data.force(krb::requests::GetZeiritsuInUse, result);
+    stub.data.setErrors(errorRows);
+
+    TMainForm& form = makeForm(env);
+    QStringList seen;
+    if (shown == QStringList{"lost"}) {
+        m_messages.expect(Kind::Confirm, krb::connectionLostText());
+        seen = shown;
+    } else {
+        krb::test::expectErrorDialog(m_messages, &seen);
+    }
+    m_messages.onDialog(typing(QStringLiteral("8093")), QStringLiteral("パスワードダイアログ"));
+    form.FormShow();
+    verifyMessages(m_messages);
+    QCOMPARE(seen, shown);
+    QVERIFY(form.startupCompleted());
+    QCOMPARE(form.tables().cdsSZEI.RecordCount(), 0);
+}
+
+void TestStartup::usageLogIsSentToTheServer_data()
+{
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QList<QStringList>>("errorRows");
+    QTest::addColumn<QStringList>("shown");  // the error dialog; "lost": the lost connection
+    QTest::newRow("taken") << 0 << QList<QStringList>{} << QStringList{};
+    QTest::newRow("connection lost") << int(krb::service::kConnectionLost)
+                                     << QList<QStringList>{} << QStringList{"lost"};
+    QTest::newRow("database error")
+        << int(krb::service::kErrors)
+        << QList<QStringList>{{"E00001", "先の行"}, {"ORA-01017", " ログオンが拒否されました "}}
+        << QStringList{"ログオンが拒否されました"};
+    QTest::newRow("system error")
+        << int(krb::service::kErrors) << QList<QStringList>{{"SYS00002", "停止しています"}}
+        << QStringList{"停止しています"};
+    QTest::newRow("ordinary errors")
+        << int(krb::service::kErrors)
+        << QList<QStringList>{{"E00001", "一つ目"}, {"E00002", "二つ目"}}
+        << QStringList{"E00001|一つ目", "E00002|二つ目"};
+}
+
+// Ctrl+N in the server mode sends the usage row; the answer is shown as the usage log says.
+void TestStartup::usageLogIsSentToTheServer()
+{
+    QFETCH(int, result);
+    QFETCH(QList<QStringList>, errorRows);
+    QFETCH(QStringList, shown);
+    Environment env;
+    ServerStub stub;
+    useServer(env, stub);
+    QVERIFY(env.writeIni());
+    std::unique_ptr<krb::TdmlP100C> module = stub.module();
+    m_serverModule = module.get();
+    QVERIFY(startReady(env));
+    stub.data.force(krb::requests::UsageEntry, result);
+    stub.data.setErrors(errorRows);
+
+    QStringList seen;
+    if (shown == QStringList{"lost"}) {
+        m_messages.expect(Kind::Confirm, krb::connectionLostText());
+        seen = shown;
+    } else if (!shown.isEmpty()) {
+        krb::test::expectErrorDialog(m_messages, &seen);
+    }
+    QTest::keyClick(m_form->mdiArea(), Qt::Key_N, Qt::ControlModifier);
+    verifyMessages(m_messages);
+    QCOMPARE(seen, shown);
+    QCOMPARE(stub.data.calls(krb::requests::UsageEntry), 1);
+    krb::ClientTable sent;
+    sent.SetData(stub.lastInput);
+    QCOMPARE(sent.RecordCount(), 1);
+    QCOMPARE(sent.FieldByName(schema::usageLog::ShiyoYoto).AsString(), QStringLiteral("起動開始"));
+    QCOMPARE(sent.FieldByName(schema::usageLog::ShiyosyaNM).AsString(), QStringLiteral("ZENKEN"));
+    QCOMPARE(sent.FieldByName(schema::usageLog::ShiyoSochiNM).AsString(),
+             QStringLiteral("KAIJO-PC"));
 }
 
 QTEST_MAIN(TestStartup)

@@ -788,26 +788,39 @@ void TestSlipEntryScreen::failedSave_data()
 {
     QTest::addColumn<int>("result");
     QTest::addColumn<bool>("lostConnection");
+    QTest::addColumn<QList<QStringList>>("errorRows");  // what the service returns
+    QTest::addColumn<QStringList>("shown");             // what the error dialog shows
 
-    QTest::newRow("errors") << -9 << false;
-    QTest::newRow("unexpected") << -5 << false;
-    QTest::newRow("connection lost") << -999 << true;
+    const QStringList own{QStringLiteral("E00003|更新処理に失敗しました。")};
+    QTest::newRow("errors") << -9 << false << QList<QStringList>{} << own;
+    QTest::newRow("unexpected") << -5 << false << QList<QStringList>{} << own;
+    QTest::newRow("connection lost") << -999 << true << QList<QStringList>{} << QStringList{};
+    QTest::newRow("server's errors")
+        << -9 << false << QList<QStringList>{{"E10001", "伝票番号が使われています"}}
+        << QStringList{"E10001|伝票番号が使われています"};
+    QTest::newRow("database error")
+        << -9 << false
+        << QList<QStringList>{{"E10001", "先の行"}, {"ORA-00060", " デッドロックが検出されました "}}
+        << QStringList{"デッドロックが検出されました"};
 }
 
 void TestSlipEntryScreen::failedSave()
 {
     QFETCH(int, result);
     QFETCH(bool, lostConnection);
+    QFETCH(QList<QStringList>, errorRows);
+    QFETCH(QStringList, shown);
 
     openNewSlip();
     m_fx->keyLine(1, QStringLiteral("大皿"), "1", "1500", {}, QStringLiteral("鈴木"));
     m_fx->env.service.force(krb::requests::UpdateDempyo, result);
+    m_fx->env.service.setErrors(errorRows);
     m_fx->env.messages.expect(Kind::YesNo, QStringLiteral("更新します"), Answer::Yes);
-    QStringList shown;
+    QStringList seen;
     if (lostConnection)
         m_fx->env.messages.expect(Kind::Error, QStringLiteral("サーバーとのセッションが切断されました。再実行して下さい。"));
     else
-        m_fx->env.expectErrorDialog(&shown);
+        m_fx->env.expectErrorDialog(&seen);
     press(Qt::Key_F11);
     verifyMessages(m_fx->env.messages);
     QVERIFY(m_fx->env.tables.cdsMainKeisan.IsEmpty());
@@ -817,7 +830,7 @@ void TestSlipEntryScreen::failedSave()
         return;
     }
     // The keyed lines stay for another try.
-    QCOMPARE(shown, QStringList{QStringLiteral("E00003|更新処理に失敗しました。")});
+    QCOMPARE(seen, shown);
     QCOMPARE(screen().mode(), Mode::LineEntry);
     QCOMPARE(focused(), cell(1, kName));
     QCOMPARE(screen().tables().cdsDTL.RecordCount(), 1);

@@ -413,20 +413,26 @@ void TestStatementListScreen::searchChecks()
 void TestStatementListScreen::searchFailures_data()
 {
     QTest::addColumn<int>("result");
+    QTest::addColumn<QList<QStringList>>("errorRows");  // what the service returns
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("failed") << -9 << "E00003|選択に失敗しました。";
-    QTest::newRow("no data") << -1 << "データが存在しません。";
-    QTest::newRow("connection lost") << -999 << "サーバーとのセッションが切断されました。";
+    const QList<QStringList> none;
+    QTest::newRow("failed") << -9 << none << "E00003|選択に失敗しました。";
+    QTest::newRow("no data") << -1 << none << "データが存在しません。";
+    QTest::newRow("connection lost") << -999 << none << "サーバーとのセッションが切断されました。";
+    QTest::newRow("system error")
+        << -9 << QList<QStringList>{{"SYS00002", " 表を読めません "}} << "表を読めません";
 }
 
 void TestStatementListScreen::searchFailures()
 {
     QFETCH(int, result);
+    QFETCH(QList<QStringList>, errorRows);
     QFETCH(QString, shown);
 
     sale(kYamada, kSuzuki, QStringLiteral("壺"), QStringLiteral("1000"));
     m_env->service.force(krb::requests::GetKeisanSyoMeisaiForList, result);
+    m_env->service.setErrors(errorRows);
     QStringList rows;
     if (result == -9) m_env->expectErrorDialog(&rows);
     else m_env->messages.expect(Kind::Error, shown);

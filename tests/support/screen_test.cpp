@@ -2,9 +2,13 @@
 
 #include "scripted_messages.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <QTableView>
 #include <QTest>
 
@@ -73,6 +77,24 @@ void takeRow(QTableView* grid, int row)
 void verifyMessages(const ScriptedMessages& messages)
 {
     QVERIFY2(messages.verifyDone(), qPrintable(messages.failureText()));
+}
+
+void expectErrorDialog(ScriptedMessages& messages, QStringList* shown)
+{
+    messages.onDialog(
+        [shown](QDialog& dialog) {
+            auto* label = dialog.findChild<QLabel*>(QStringLiteral("lblMsg"));
+            auto* list = dialog.findChild<QTableView*>(QStringLiteral("dgrError"));
+            if (label && label->isVisibleTo(&dialog)) {
+                *shown << label->text();
+            } else if (list) {
+                for (int r = 0; r < list->model()->rowCount(); ++r)
+                    *shown << list->model()->index(r, 0).data().toString() + QLatin1Char('|')
+                                  + list->model()->index(r, 1).data().toString();
+            }
+            return int(QDialog::Accepted);
+        },
+        QStringLiteral("メッセージウインドウ"));
 }
 
 }  // namespace krb::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <Qt>
 
 class QPushButton;
@@ -39,5 +40,9 @@ void takeRow(QTableView* grid, int row);
 // Fails with the scripted message layer's failures: a message nobody expected, a
 // mismatch, or an expected message never shown.
 void verifyMessages(const ScriptedMessages& messages);
+
+// Answers the next error dialog, recording what it shows: "code|message" per row of its
+// list, or the text of its message label when it shows a single database or system error.
+void expectErrorDialog(ScriptedMessages& messages, QStringList* shown);
 
 }  // namespace krb::test

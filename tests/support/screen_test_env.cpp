@@ -2,9 +2,6 @@
 
 #include "data/local_data_service.h"
 
-#include <QAbstractItemModel>
-#include <QTableView>
-
 namespace krb::test {
 
 ScreenTestEnv::ScreenTestEnv()
@@ -23,15 +20,7 @@ ScreenContext ScreenTestEnv::context()
 
 void ScreenTestEnv::expectErrorDialog(QStringList* rows)
 {
-    messages.onDialog(
-        [rows](QDialog& dialog) {
-            auto* list = dialog.findChild<QTableView*>(QStringLiteral("dgrError"));
-            for (int r = 0; r < list->model()->rowCount(); ++r)
-                *rows << list->model()->index(r, 0).data().toString() + QLatin1Char('|')
-                        + list->model()->index(r, 1).data().toString();
-            return int(QDialog::Accepted);
-        },
-        QStringLiteral("メッセージウインドウ"));
+    krb::test::expectErrorDialog(messages, rows);
 }
 
 void ScreenTestEnv::expectMemberLookup(const Member& member)

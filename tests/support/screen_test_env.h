@@ -26,7 +26,8 @@ struct ScreenTestEnv
 
     ScreenContext context();
 
-    // Answers the next error dialog, recording "code|message" of its rows.
+    // Answers the next error dialog, recording "code|message" of its rows, or its single
+    // database or system message (see krb::test::expectErrorDialog).
     void expectErrorDialog(QStringList* rows);
     // Expects the member lookup and answers it by choosing member; a member without a
     // code: no choice, leaving the chosen-member values as they were.

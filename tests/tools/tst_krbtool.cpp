@@ -6,7 +6,7 @@
 #include "platform/folder_lock.h"
 #include "tools/csv_codec.h"
 #include "tools/demo_data.h"
-#include "tools/journaled_folder.h"
+#include "data/journaled_folder.h"
 #include "tools/table_csv.h"
 #include "tools/tool_commands.h"
 

@@ -1,4 +1,4 @@
-#include "tools/table_folder.h"
+#include "data/table_folder.h"
 
 #include "data/client_table.h"
 #include "data/main_tables.h"

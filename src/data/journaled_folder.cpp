@@ -1,10 +1,10 @@
-#include "tools/journaled_folder.h"
+#include "data/journaled_folder.h"
 
 #include "data/client_table.h"
 #include "data/journal_file.h"
 #include "data/table_error.h"
 #include "data/table_layouts.h"
-#include "tools/table_folder.h"
+#include "data/table_folder.h"
 
 #include <QDir>
 

@@ -1,0 +1,145 @@
+#include "data/journal_file.h"
+#include "data/main_tables.h"
+#include "data/table_folder.h"
+#include "platform/password_hash.h"
+#include "service/client_settings.h"
+#include "service/remote_data_service.h"
+#include "table_requests.h"
+#include "test_support.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace krb;
+
+namespace {
+
+const QString kSecret = QStringLiteral("合言葉はカルネダ2025");
+
+// A KRB.INI for the server: the table folder, loopback, any free port, the secret, and
+// whatever extra lines a case adds.
+void writeConfig(const QString& folder, const QString& secretLine, const QString& extra)
+{
+    const QString text = QStringLiteral("[DIR]\r\nBUPDIR=%1\r\n[APPSVR]\r\nPORT=0\r\n%2\r\n%3")
+                             .arg(QDir(folder).filePath(QStringLiteral("tables")), secretLine,
+                                  extra);
+    QVERIFY(test::writeFile(QDir(folder).filePath(QStringLiteral("KRB.INI")), text.toUtf8()));
+}
+
+// Starts the server and reads its standard error until it serves; the port it listens on,
+// 0 when it did not start.
+quint16 startServer(QProcess& server, const QString& folder)
+{
+    server.setReadChannel(QProcess::StandardError);
+    server.start(QStringLiteral(KARUNEDA_SERVER_PATH),
+                 {QStringLiteral("--config"), QDir(folder).filePath(QStringLiteral("KRB.INI"))});
+    const QRegularExpression listening(
+        QStringLiteral("listening on \\S+ port (\\d+)[\\s\\S]*serving"));
+    QByteArray seen;
+    const QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired() && server.state() != QProcess::NotRunning) {
+        server.waitForReadyRead(int(deadline.remainingTime()));
+        seen += server.readAllStandardError();
+        const QRegularExpressionMatch m = listening.match(QString::fromUtf8(seen));
+        if (m.hasMatch()) return quint16(m.captured(1).toUInt());
+    }
+    return 0;
+}
+
+}  // namespace
+
+class TstKarunedaServer : public QObject
+{
+    Q_OBJECT
+private slots:
+    // SIGTERM saves what clients changed into the table files and empties the journal.
+    void stopSavesTablesAndEmptiesJournal()
+    {
+        QTemporaryDir dir;
+        const QString stored = password::hash(kSecret, 1000);
+        writeConfig(dir.path(), QStringLiteral("SECRET=") + stored, QString());
+        QDir(dir.path()).mkdir(QStringLiteral("tables"));
+        QProcess server;
+        const quint16 port = startServer(server, dir.path());
+        QVERIFY(port != 0);
+
+        ClientSettings settings;
+        settings.host = QStringLiteral("127.0.0.1");
+        settings.port = port;
+        settings.key = *secretKey(stored);
+        RemoteDataService remote(settings);
+        remote.setOperator(Operator{QStringLiteral("USER01"), QStringLiteral("PC01")});
+        QList<DataPacket> results;
+        DataPacket errors;
+        QCOMPARE(remote.call(requests::FindOrAddKaiin,
+                             test::memberLookupRequest(QStringLiteral("山田")), results, errors),
+                 1);
+        const QString tables = dir.filePath(QStringLiteral("tables"));
+        const QString journal = QDir(tables).filePath(journalfile::fileName());
+        QCOMPARE(journalfile::scan(journal).records.size(), size_t(1));
+
+        server.terminate();
+        QVERIFY(server.waitForFinished(30000));
+        QCOMPARE(server.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(server.exitCode(), 0);
+        QVERIFY(journalfile::scan(journal).records.empty());
+        MainTables saved;
+        QStringList missing;
+        QString error;
+        QVERIFY2(LoadTableFolder(saved, tables, &missing, &error), qPrintable(error));
+        QVERIFY(test::allRows(saved).join(u'\n').contains(QStringLiteral("山田")));
+        const QByteArray log = test::readFile(dir.filePath(QStringLiteral("karuneda-server.log")));
+        QVERIFY(log.contains("GTN1100 0120 result=1"));
+        QVERIFY(log.contains("tables saved"));
+        QVERIFY(!log.contains(stored.toUtf8()));
+    }
+
+    void refusesToStart_data()
+    {
+        QTest::addColumn<QString>("secretLine");
+        QTest::addColumn<QString>("extra");
+        QTest::addColumn<QString>("message");
+        const QString good = QStringLiteral("SECRET=") + password::hash(kSecret, 1000);
+        QTest::newRow("no secret") << QString() << QString() << QStringLiteral("SECRET");
+        QTest::newRow("secret not a stored form")
+            << QStringLiteral("SECRET=") + kSecret << QString() << QStringLiteral("SECRET");
+        QTest::newRow("every address without TLS")
+            << good << QStringLiteral("HOST=0.0.0.0\r\n") << QStringLiteral("TLS");
+        QTest::newRow("certificate without key")
+            << good << QStringLiteral("TLSCERT=/nonexistent.pem\r\n")
+            << QStringLiteral("TLSKEY");
+        QTest::newRow("port not a number")
+            << good << QStringLiteral("PORT=eighty\r\n") << QStringLiteral("PORT");
+    }
+
+    void refusesToStart()
+    {
+        QFETCH(QString, secretLine);
+        QFETCH(QString, extra);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        writeConfig(dir.path(), secretLine, extra);
+        if (extra.startsWith(QLatin1String("PORT"))) {
+            // The first PORT line wins: put the bad one in its place.
+            const QString ini = dir.filePath(QStringLiteral("KRB.INI"));
+            QByteArray text = test::readFile(ini);
+            text.replace("PORT=0\r\n", "");
+            text.replace("[APPSVR]\r\n", "[APPSVR]\r\nPORT=eighty\r\n");
+            QVERIFY(test::writeFile(ini, text));
+        }
+        QProcess server;
+        server.start(QStringLiteral(KARUNEDA_SERVER_PATH),
+                     {QStringLiteral("--config"), dir.filePath(QStringLiteral("KRB.INI"))});
+        QVERIFY(server.waitForFinished(30000));
+        QCOMPARE(server.exitCode(), 1);
+        const QString err = QString::fromUtf8(server.readAllStandardError());
+        QVERIFY2(err.contains(message), qPrintable(err));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstKarunedaServer)
+#include "tst_karuneda_server.moc"

@@ -1,0 +1,69 @@
+#include "server_thread.h"
+
+#include "data/journaled_folder.h"
+#include "platform/password_hash.h"
+#include "service/app_server.h"
+#include "service/client_settings.h"
+#include "service/request_log.h"
+#include "table_requests.h"
+
+#include <QDir>
+
+namespace krb::test {
+
+QByteArray testKey()
+{
+    static const QByteArray key = *secretKey(password::hash(QStringLiteral("交換会の合言葉"), 1000));
+    return key;
+}
+
+QDateTime testClock() { return QDateTime(QDate(2025, 4, 1), QTime(10, 0)); }
+
+ServerThread::ServerThread(const QString& folder, ServerOptions options)
+    : m_folder(folder), m_options(std::move(options)),
+      m_logPath(QDir(folder).filePath(QStringLiteral("server.log")))
+{
+}
+
+ServerThread::~ServerThread() { stop(); }
+
+bool ServerThread::launch()
+{
+    m_ready = std::promise<void>();
+    std::future<void> ready = m_ready.get_future();
+    start();
+    ready.wait();
+    return m_port != 0;
+}
+
+void ServerThread::stop()
+{
+    quit();
+    wait();
+}
+
+void ServerThread::run()
+{
+    {
+        JournaledFolder folder(m_folder, QStringLiteral("karuneda-server"));
+        RequestLog log(m_logPath, false);
+        if (!folder.open(&m_error)) {
+            m_ready.set_value();
+            return;
+        }
+        AppServer server(folder.tables(), &folder.journal(), m_options, log);
+        server.setClock(testClock);
+        if (!server.listen(&m_error)) {
+            m_ready.set_value();
+            return;
+        }
+        m_port = server.serverPort();
+        m_ready.set_value();
+        exec();
+        server.closeConnections();
+        m_rows = allRows(folder.tables());
+        m_journalRecords = folder.journal().pendingRecords();
+    }
+}
+
+}  // namespace krb::test

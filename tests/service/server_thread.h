@@ -1,0 +1,54 @@
+#pragma once
+
+#include "service/server_options.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+#include <future>
+
+namespace krb::test {
+
+// The key of the shared secret the service tests use.
+QByteArray testKey();
+// The moment the test servers stamp rows with.
+QDateTime testClock();
+
+// An AppServer on a thread of its own over a table folder opened as karuneda-server
+// opens it (lock, files, journal replay), so a blocking client can run on the test's
+// thread. After stop() the tables' rows and the journal's record count are kept.
+class ServerThread : public QThread
+{
+public:
+    ServerThread(const QString& folder, ServerOptions options);
+    ~ServerThread() override;
+
+    // Starts the thread and waits until the server listens (or failed to).
+    bool launch();
+    quint16 port() const { return m_port; }
+    QString error() const { return m_error; }
+    // Ends the server's loop; nothing is saved, the journal keeps what was answered.
+    void stop();
+
+    QStringList rowsAtStop() const { return m_rows; }
+    int journalRecordsAtStop() const { return m_journalRecords; }
+    QString logPath() const { return m_logPath; }
+
+protected:
+    void run() override;
+
+private:
+    QString m_folder;
+    ServerOptions m_options;
+    QString m_logPath;
+    std::promise<void> m_ready;
+    quint16 m_port = 0;
+    QString m_error;
+    QStringList m_rows;
+    int m_journalRecords = -1;
+};
+
+}  // namespace krb::test
