@@ -6,11 +6,13 @@
 //   day_statement_median_ms, ..._p99_ms  one member's statement lines of one day (1520)
 //   day_totals_median_ms, ..._p99_ms     the daily totals of one organizer's day (1530)
 //   saves_per_s                          25-line slips saved by 8 clients at once
+//   server_save_execute_median_ms        the server's own time for one of those saves
 #include "bench_util.h"
 #include "server_thread.h"
 #include "statement_folder.h"
 #include "statement_generator.h"
 #include "table_requests.h"
+#include "test_support.h"
 
 #include "data/client_table.h"
 #include "data/requests.h"
@@ -19,6 +21,7 @@
 #include "service/remote_data_service.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -175,6 +178,19 @@ void run(uint32_t rows, const QString& folder)
                 perSecond, kClients, perSecond >= 200 ? "ok" : "MISSED");
     client.close();
     server.stop();
+
+    // The server's own time for each save of the load (its request log), the sync aside.
+    Runs executed;
+    const QList<QByteArray> log = test::readFile(server.logPath()).split('\n');
+    static const QRegularExpression saveLine(QStringLiteral("GTN1000 0200 .* ms=(\\d+)"));
+    for (qsizetype i = log.size() - 1; i >= 0 && executed.count() < kClients * kSavesPerClient;
+         --i) {
+        const QRegularExpressionMatch m = saveLine.match(QString::fromUtf8(log[i]));
+        if (m.hasMatch()) executed.add(m.captured(1).toDouble());
+    }
+    if (executed.count() > 0)
+        std::printf("rows=%u server_save_execute_median_ms=%.0f (whole ms, under load)\n",
+                    rows, executed.median());
 }
 
 }  // namespace

@@ -49,6 +49,7 @@ class Runs
 {
 public:
     void add(double ms) { m_ms.push_back(ms); }
+    size_t count() const { return m_ms.size(); }
     double best() const { return *std::min_element(m_ms.begin(), m_ms.end()); }
     double median() const
     {

@@ -100,7 +100,8 @@ private slots:
         const DataPacket files = saved.cdsMainKeisan.GetData();
         QCOMPARE(files.rowCount(), lines.value(0).rowCount());
         QCOMPARE(test::checkStoredSlips(files, load.acknowledged()), QString());
-        const QByteArray log = test::readFile(m_dir->filePath(QStringLiteral("karuneda-server.log")));
+        const QByteArray log =
+            test::readFile(m_dir->filePath(QStringLiteral("karuneda-server.log")));
         // Each client's usage entry, before the kill and again after reconnecting.
         for (int c = 0; c < kClients; ++c)
             QVERIFY(log.count(QStringLiteral("usage 起動開始 by USER%1 on PC%1")
