@@ -12,7 +12,7 @@
 //   load_ms, load_empty_journal_ms  loading the six tables, and the same followed by
 //                           opening an empty journal
 #include "bench_util.h"
-#include "statement_generator.h"
+#include "statement_folder.h"
 #include "table_requests.h"
 
 #include "data/client_table.h"
@@ -71,13 +71,6 @@ void loadFolder(MainTables& tables, const QString& folder)
     }
 }
 
-void saveFolder(MainTables& tables, const QString& folder, const TableGeneration& generation)
-{
-    const QList<TableLayout> files = layouts::tableFiles();
-    for (qsizetype i = 0; i < files.size(); ++i)
-        tables.fileTables()[i]->SaveToFile(QDir(folder).filePath(files[i].fileName), generation);
-}
-
 DataPacket slip(int i)
 {
     return test::newSlipRequest(QStringLiteral("東京交換会"), QStringLiteral("2024/06/01"),
@@ -95,21 +88,7 @@ void call(LocalDataService& service, const DataPacket& input)
 void run(uint32_t rows, const QString& folder)
 {
     // The folder: a large statement table saved under an empty journal.
-    {
-        MainTables tables;
-        tables.createAll();
-        StatementGenConfig config;
-        config.rows = rows;
-        tables.cdsMainKeisan.SetData(DataPacket(generateStatementStore(config)));
-        const TableLayout keisan = layouts::keisan();
-        for (const TableLayout& l : layouts::tableFiles())
-            if (l.fileName == keisan.fileName)
-                tables.cdsMainKeisan.SetIndexFieldNames(l.indexNames);
-        Journal journal(folder);
-        journal.open({}, tables.fileTables());
-        saveFolder(tables, folder, journal.generation());
-        journal.checkpoint();
-    }
+    writeStatementFolder(folder, rows);
 
     MainTables tables;
     Stopwatch loadWatch;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
@@ -48,12 +49,21 @@ class Runs
 {
 public:
     void add(double ms) { m_ms.push_back(ms); }
+    size_t count() const { return m_ms.size(); }
     double best() const { return *std::min_element(m_ms.begin(), m_ms.end()); }
     double median() const
     {
         std::vector<double> s = m_ms;
         std::sort(s.begin(), s.end());
         return s[s.size() / 2];
+    }
+    // The value below which the share p (0..1) of the runs lie (nearest rank).
+    double percentile(double p) const
+    {
+        std::vector<double> s = m_ms;
+        std::sort(s.begin(), s.end());
+        const size_t rank = size_t(std::ceil(p * double(s.size())));
+        return s[std::min(s.size() - 1, rank == 0 ? 0 : rank - 1)];
     }
 
 private:

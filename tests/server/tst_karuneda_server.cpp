@@ -4,13 +4,12 @@
 #include "platform/password_hash.h"
 #include "service/client_settings.h"
 #include "service/remote_data_service.h"
+#include "server_process.h"
 #include "table_requests.h"
 #include "test_support.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,36 +18,6 @@ using namespace krb;
 namespace {
 
 const QString kSecret = QStringLiteral("合言葉はカルネダ2025");
-
-// A KRB.INI for the server: the table folder, loopback, any free port, the secret, and
-// whatever extra lines a case adds.
-void writeConfig(const QString& folder, const QString& secretLine, const QString& extra)
-{
-    const QString text = QStringLiteral("[DIR]\r\nBUPDIR=%1\r\n[APPSVR]\r\nPORT=0\r\n%2\r\n%3")
-                             .arg(QDir(folder).filePath(QStringLiteral("tables")), secretLine,
-                                  extra);
-    QVERIFY(test::writeFile(QDir(folder).filePath(QStringLiteral("KRB.INI")), text.toUtf8()));
-}
-
-// Starts the server and reads its standard error until it serves; the port it listens on,
-// 0 when it did not start.
-quint16 startServer(QProcess& server, const QString& folder)
-{
-    server.setReadChannel(QProcess::StandardError);
-    server.start(QStringLiteral(KARUNEDA_SERVER_PATH),
-                 {QStringLiteral("--config"), QDir(folder).filePath(QStringLiteral("KRB.INI"))});
-    const QRegularExpression listening(
-        QStringLiteral("listening on \\S+ port (\\d+)[\\s\\S]*serving"));
-    QByteArray seen;
-    const QDeadlineTimer deadline(30000);
-    while (!deadline.hasExpired() && server.state() != QProcess::NotRunning) {
-        server.waitForReadyRead(int(deadline.remainingTime()));
-        seen += server.readAllStandardError();
-        const QRegularExpressionMatch m = listening.match(QString::fromUtf8(seen));
-        if (m.hasMatch()) return quint16(m.captured(1).toUInt());
-    }
-    return 0;
-}
 
 }  // namespace
 
@@ -61,10 +30,10 @@ private slots:
     {
         QTemporaryDir dir;
         const QString stored = password::hash(kSecret, 1000);
-        writeConfig(dir.path(), QStringLiteral("SECRET=") + stored, QString());
+        QVERIFY(test::writeServerConfig(dir.path(), QStringLiteral("SECRET=") + stored, {}));
         QDir(dir.path()).mkdir(QStringLiteral("tables"));
         QProcess server;
-        const quint16 port = startServer(server, dir.path());
+        const quint16 port = test::startServer(server, dir.path());
         QVERIFY(port != 0);
 
         ClientSettings settings;
@@ -122,7 +91,7 @@ private slots:
         QFETCH(QString, extra);
         QFETCH(QString, message);
         QTemporaryDir dir;
-        writeConfig(dir.path(), secretLine, extra);
+        QVERIFY(test::writeServerConfig(dir.path(), secretLine, extra));
         if (extra.startsWith(QLatin1String("PORT"))) {
             // The first PORT line wins: put the bad one in its place.
             const QString ini = dir.filePath(QStringLiteral("KRB.INI"));

@@ -62,6 +62,7 @@ void ServerThread::run()
         exec();
         server.closeConnections();
         m_rows = allRows(folder.tables());
+        if (m_saveAtStop && !folder.save(&m_error)) m_rows.clear();
         m_journalRecords = folder.journal().pendingRecords();
     }
 }

@@ -30,8 +30,11 @@ public:
     bool launch();
     quint16 port() const { return m_port; }
     QString error() const { return m_error; }
-    // Ends the server's loop; nothing is saved, the journal keeps what was answered.
+    // Ends the server's loop; nothing is saved, the journal keeps what was answered,
+    // unless saveAtStop: then the tables are saved and the journal emptied, as the
+    // executable's stop does.
     void stop();
+    void setSaveAtStop(bool save) { m_saveAtStop = save; }
 
     QStringList rowsAtStop() const { return m_rows; }
     int journalRecordsAtStop() const { return m_journalRecords; }
@@ -49,6 +52,7 @@ private:
     QString m_error;
     QStringList m_rows;
     int m_journalRecords = -1;
+    bool m_saveAtStop = false;
 };
 
 }  // namespace krb::test

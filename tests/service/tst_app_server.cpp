@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <random>
+
 using namespace krb;
 
 namespace {
@@ -269,6 +271,53 @@ private slots:
         QCOMPARE(server.journalRecordsAtStop(), 1);
         QVERIFY(!server.rowsAtStop().join(u'\n').contains(QStringLiteral("侵入")));
         QVERIFY(test::readFile(server.logPath()).contains("closed 127.0.0.1"));
+    }
+
+    // Thousands of random frames, from a fixed seed, before and after the handshake: each
+    // closes its connection, the clerk goes on being served and no table changes.
+    void randomFramesAreRefused()
+    {
+        QTemporaryDir dir;
+        test::ServerThread server(dir.path(), options());
+        QVERIFY(server.launch());
+        RemoteDataService clerk(settingsFor(server.port()));
+        clerk.setOperator(Operator{QStringLiteral("USER01"), QStringLiteral("PC01")});
+        QList<DataPacket> results;
+        DataPacket errors;
+        QCOMPARE(clerk.call(requests::FindOrAddKaiin,
+                            test::memberLookupRequest(QStringLiteral("山田")), results, errors),
+                 1);
+
+        std::mt19937 random(20251213);
+        const auto below = [&random](uint32_t n) { return uint32_t(random() % n); };
+        constexpr int kFrames = 3000;
+        for (int i = 0; i < kFrames; ++i) {
+            const bool authenticated = i % 2 == 1;
+            QByteArray payload(qsizetype(1 + below(300)), Qt::Uninitialized);
+            for (char& c : payload) c = char(below(256));
+            // A call now and then, so the call decoder sees damaged calls too.
+            if (authenticated && i % 3 == 0) payload[0] = char(wire::Type::Call);
+            const bool oversized = below(20) == 0;
+            const uint32_t limit = authenticated ? 64 * 1024 : 4096;
+            QByteArray frame =
+                lengthOnly(oversized ? limit + 1 + below(1u << 20) : uint32_t(payload.size()));
+            frame += payload;
+
+            test::RawPeer peer(server.port());
+            if (authenticated) {
+                const std::optional<wire::Frame> welcome = peer.handshake(test::testKey());
+                QVERIFY(welcome && welcome->type == wire::Type::Welcome);
+            }
+            peer.send(frame);
+            QVERIFY2(peer.waitClosed(), qPrintable(QStringLiteral("frame %1 kept open").arg(i)));
+        }
+
+        QCOMPARE(clerk.call(requests::GetKaiinMaster, DataPacket(), results, errors), 1);
+        QVERIFY(clerk.isOpen());
+        server.stop();
+        QCOMPARE(server.journalRecordsAtStop(), 1);
+        // The clerk's one connection served it throughout.
+        QCOMPARE(test::readFile(server.logPath()).count("usage 起動開始 by USER01"), 1);
     }
 };
 
