@@ -10,6 +10,7 @@
 #include "data/local_data_service.h"
 #include "data/main_tables.h"
 #include "data/schema.h"
+#include "data/table_folder.h"
 #include "data/table_layouts.h"
 #include "data/work_rows.h"
 #include "reports/daily_summary_report.h"
