@@ -40,14 +40,6 @@ constexpr int kRuns = 201;
 constexpr int kClients = 8;
 constexpr int kSavesPerClient = 50;
 
-ClientSettings settingsFor(quint16 port)
-{
-    ClientSettings s;
-    s.host = QStringLiteral("127.0.0.1");
-    s.port = port;
-    s.key = test::testKey();
-    return s;
-}
 
 DataPacket slip(int i)
 {
@@ -114,7 +106,7 @@ void run(uint32_t rows, const QString& folder)
     if (!server.launch()) throw std::runtime_error(server.error().toStdString());
     std::printf("rows=%u server_start_ms=%.0f\n", rows, startWatch.ms());
 
-    RemoteDataService client(settingsFor(server.port()));
+    RemoteDataService client(test::loopbackSettings(server.port()));
     client.setOperator(Operator{QStringLiteral("USER01"), QStringLiteral("PC01")});
     call(client, requests::GetTantoMaster, DataPacket());  // connect and usage entry
 
@@ -160,7 +152,7 @@ void run(uint32_t rows, const QString& folder)
     Stopwatch loadWatch;
     for (int c = 0; c < kClients; ++c) {
         threads.emplace_back(QThread::create([&, c] {
-            RemoteDataService own(settingsFor(server.port()));
+            RemoteDataService own(test::loopbackSettings(server.port()));
             own.setOperator(Operator{QStringLiteral("USER%1").arg(c), QStringLiteral("PC")});
             for (int i = 0; i < kSavesPerClient; ++i) {
                 QList<DataPacket> results;

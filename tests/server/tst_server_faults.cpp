@@ -23,15 +23,6 @@ namespace {
 constexpr int kClients = 8;
 constexpr int kSlipsPerClient = 200;
 
-// A condition row with no condition: every line, every member.
-DataPacket noConditions()
-{
-    ClientTable t(QStringLiteral("cdsSearch"), {FieldDef::text(schema::keisan::ShusaiNM, 50)});
-    t.CreateDataSet();
-    t.Append();
-    t.Post();
-    return t.GetData();
-}
 
 }  // namespace
 
@@ -150,7 +141,7 @@ private:
         RemoteDataService reader(m_settings);
         reader.setOperator(Operator{QStringLiteral("USER99"), QStringLiteral("PC99")});
         DataPacket errors;
-        return reader.call(request, noConditions(), results, errors);
+        return reader.call(request, test::noConditions(), results, errors);
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;

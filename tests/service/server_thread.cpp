@@ -19,6 +19,15 @@ QByteArray testKey()
 
 QDateTime testClock() { return QDateTime(QDate(2025, 4, 1), QTime(10, 0)); }
 
+ClientSettings loopbackSettings(quint16 port, QByteArray key)
+{
+    ClientSettings s;
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = port;
+    s.key = std::move(key);
+    return s;
+}
+
 ServerThread::ServerThread(const QString& folder, ServerOptions options)
     : m_folder(folder), m_options(std::move(options)),
       m_logPath(QDir(folder).filePath(QStringLiteral("server.log")))

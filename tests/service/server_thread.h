@@ -1,5 +1,6 @@
 #pragma once
 
+#include "service/client_settings.h"
 #include "service/server_options.h"
 
 #include <QByteArray>
@@ -16,6 +17,8 @@ namespace krb::test {
 QByteArray testKey();
 // The moment the test servers stamp rows with.
 QDateTime testClock();
+// A client's settings for a test server on this machine's loopback port.
+ClientSettings loopbackSettings(quint16 port, QByteArray key = testKey());
 
 // An AppServer on a thread of its own over a table folder opened as karuneda-server
 // opens it (lock, files, journal replay), so a blocking client can run on the test's

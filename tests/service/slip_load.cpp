@@ -179,4 +179,13 @@ QMap<QString, qint64> periodTotals(const DataPacket& totals)
     return out;
 }
 
+DataPacket noConditions()
+{
+    ClientTable t(QStringLiteral("cdsSearch"), {FieldDef::text(schema::keisan::ShusaiNM, 50)});
+    t.CreateDataSet();
+    t.Append();
+    t.Post();
+    return t.GetData();
+}
+
 }  // namespace krb::test

@@ -67,4 +67,7 @@ QMap<QString, qint64> lineTotals(const DataPacket& statementLines);
 // Per seller: 総合計 of a period totals result.
 QMap<QString, qint64> periodTotals(const DataPacket& totals);
 
+// A condition row with no condition: every line, every member.
+DataPacket noConditions();
+
 }  // namespace krb::test

@@ -30,14 +30,6 @@ ServerOptions options()
     return o;
 }
 
-ClientSettings settingsFor(quint16 port)
-{
-    ClientSettings s;
-    s.host = QStringLiteral("127.0.0.1");
-    s.port = port;
-    s.key = test::testKey();
-    return s;
-}
 
 QByteArray lengthOnly(uint32_t length)
 {
@@ -188,7 +180,7 @@ private slots:
         bounded.maxPendingConnections = 2;
         test::ServerThread server(dir.path(), bounded);
         QVERIFY(server.launch());
-        RemoteDataService clerk(settingsFor(server.port()));
+        RemoteDataService clerk(test::loopbackSettings(server.port()));
         QList<DataPacket> results;
         DataPacket errors;
         QCOMPARE(clerk.call(requests::GetKaiinMaster, DataPacket(), results, errors), 0);
@@ -249,7 +241,7 @@ private slots:
         QTemporaryDir dir;
         test::ServerThread server(dir.path(), options());
         QVERIFY(server.launch());
-        RemoteDataService clerk(settingsFor(server.port()));
+        RemoteDataService clerk(test::loopbackSettings(server.port()));
         clerk.setOperator(Operator{QStringLiteral("USER01"), QStringLiteral("PC01")});
         QList<DataPacket> results;
         DataPacket errors;
@@ -280,7 +272,7 @@ private slots:
         QTemporaryDir dir;
         test::ServerThread server(dir.path(), options());
         QVERIFY(server.launch());
-        RemoteDataService clerk(settingsFor(server.port()));
+        RemoteDataService clerk(test::loopbackSettings(server.port()));
         clerk.setOperator(Operator{QStringLiteral("USER01"), QStringLiteral("PC01")});
         QList<DataPacket> results;
         DataPacket errors;

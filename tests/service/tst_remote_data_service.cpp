@@ -20,10 +20,7 @@ namespace {
 
 ClientSettings settingsFor(quint16 port, QByteArray key = test::testKey())
 {
-    ClientSettings s;
-    s.host = QStringLiteral("127.0.0.1");
-    s.port = port;
-    s.key = std::move(key);
+    ClientSettings s = test::loopbackSettings(port, std::move(key));
     s.connectTimeoutMs = 10000;
     s.callTimeoutMs = 30000;
     return s;

@@ -18,24 +18,7 @@ namespace {
 constexpr int kClients = 8;
 constexpr int kSlipsPerClient = 200;
 
-ClientSettings settingsFor(quint16 port)
-{
-    ClientSettings s;
-    s.host = QStringLiteral("127.0.0.1");
-    s.port = port;
-    s.key = test::testKey();
-    return s;
-}
 
-// A condition row with no condition: every line, every member.
-DataPacket noConditions()
-{
-    ClientTable t(QStringLiteral("cdsSearch"), {FieldDef::text(schema::keisan::ShusaiNM, 50)});
-    t.CreateDataSet();
-    t.Append();
-    t.Post();
-    return t.GetData();
-}
 
 void compareTotals(const QMap<QString, qint64>& stored, const QMap<QString, qint64>& sent)
 {
@@ -59,21 +42,21 @@ private slots:
         server.setSaveAtStop(true);
         QVERIFY2(server.launch(), qPrintable(server.error()));
 
-        test::SlipLoad load(settingsFor(server.port()), kClients, kSlipsPerClient);
+        test::SlipLoad load(test::loopbackSettings(server.port()), kClients, kSlipsPerClient);
         load.start();
         QVERIFY(load.wait());
         QCOMPARE(load.acknowledgedCount(), kClients * kSlipsPerClient);
         QCOMPARE(load.connectionLostCount(), 0);
         const QMap<QString, qint64> sent = test::sentTotals(load.acknowledged());
 
-        RemoteDataService reader(settingsFor(server.port()));
+        RemoteDataService reader(test::loopbackSettings(server.port()));
         reader.setOperator(Operator{QStringLiteral("USER99"), QStringLiteral("PC99")});
         QList<DataPacket> lines;
         DataPacket errors;
-        QVERIFY(reader.call(requests::GetDempyoMeisai, noConditions(), lines, errors) > 0);
+        QVERIFY(reader.call(requests::GetDempyoMeisai, test::noConditions(), lines, errors) > 0);
         QCOMPARE(test::checkStoredSlips(lines.value(0), load.acknowledged()), QString());
         QList<DataPacket> totals{DataPacket(ColumnStore(layouts::periodMemberTotals().fields))};
-        QVERIFY(reader.call(requests::GetKikanSyukei, noConditions(), totals, errors) > 0);
+        QVERIFY(reader.call(requests::GetKikanSyukei, test::noConditions(), totals, errors) > 0);
         compareTotals(test::periodTotals(totals.value(0)), sent);
         reader.close();
 
