@@ -412,13 +412,6 @@ void runSize(uint32_t n)
     db.finalizeAll();
 }
 
-std::string loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    if (!f.open(QIODevice::ReadOnly)) return "?\n";
-    return f.readLine().toStdString();
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -427,7 +420,7 @@ int main(int argc, char** argv)
     std::vector<uint32_t> sizes;
     for (const QString& a : app.arguments().mid(1)) sizes.push_back(a.toUInt());
     if (sizes.empty()) sizes = {100000, kTargetRows};
-    std::printf("load_average_before=%s", loadAverage().c_str());
+    printLoadAverage();
     try {
         for (uint32_t n : sizes) runSize(n);
     } catch (const std::exception& e) {
@@ -442,6 +435,6 @@ int main(int argc, char** argv)
             std::printf("scale query=%s rows=%u->%u time_ratio=%.1f size_ratio=%.1f\n",
                         name.c_str(), a, b, figures.at(b) / figures.at(a), double(b) / a);
     }
-    std::printf("load_average_after=%s", loadAverage().c_str());
+    printLoadAverage();
     return 0;
 }

@@ -523,11 +523,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     std::printf("# slip storage vs SQLite (no extra indexes); medians of %d runs (SQLite 3)\n",
                 kRuns);
-    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
-        double load = 0;
-        if (std::fscanf(f, "%lf", &load) == 1) std::printf("# load_average=%.2f\n", load);
-        std::fclose(f);
-    }
+    printLoadAverage();
     try {
         for (uint32_t n : sizes) runSize(n, dir.path());
     } catch (const std::exception& e) {

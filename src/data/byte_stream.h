@@ -23,6 +23,9 @@ public:
         put<uint32_t>(uint32_t(u.size()));
         bytes(u.constData(), size_t(u.size()));
     }
+    // Empties the buffer but keeps its memory for the next use.
+    void clear() { m_out.resize(0); }
+    void reserve(size_t n) { m_out.reserve(qsizetype(n)); }
     QByteArray& data() { return m_out; }
     QByteArray take() { return std::move(m_out); }
 

@@ -123,6 +123,9 @@ void encodeColumn(ByteWriter& w, const Column& col, const std::vector<uint32_t>&
                   bool keepValues)
 {
     const size_t n = rows.size();
+    // Room for the widest case (a null bitmap and eight bytes a row), so the buffer grows
+    // at most once more, for the texts.
+    w.reserve(size_t(w.data().size()) + n * 9 + 64);
     // Most columns hold no null at all: one look at the bitmap words settles it.
     bool anyNull = std::any_of(col.nullBits().begin(), col.nullBits().end(),
                                [](uint64_t w) { return w != 0; });
@@ -269,6 +272,22 @@ bool rowsInOrder(const ColumnStore& store, const QStringList& fields)
     return true;
 }
 
+// Writes all of data, resuming after interrupted and partial writes; false (errno set)
+// on failure.
+bool writeAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
 bool syncFolder(const QString& folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
@@ -280,57 +299,66 @@ bool syncFolder(const QString& folder)
 
 }  // namespace
 
+void encodeTableTo(const ColumnStore& store, const std::vector<uint32_t>& rows,
+                   const QString& indexNames, const PieceWriter& write)
+{
+    ByteWriter header;
+    header.bytes(kMagic, sizeof kMagic);
+    header.put<uint32_t>(kVersion);
+    const QByteArray folder = store.generation().folder.toRfc4122();
+    header.bytes(folder.constData(), size_t(folder.size()));
+    header.put<uint64_t>(store.generation().seq);
+    header.put<uint32_t>(uint32_t(store.fieldCount()));
+    for (const FieldDef& f : store.fields()) {
+        header.text(f.name);
+        header.put<uint8_t>(uint8_t(f.type));
+        header.put<int32_t>(f.size);
+    }
+    header.text(indexNames);
+    header.put<uint64_t>(rows.size());
+    const auto crcOf = [](const QByteArray& b) {
+        return crc32_z(0L, reinterpret_cast<const Bytef*>(b.constData()), size_t(b.size()));
+    };
+    uLong crc = crcOf(header.data());
+    write(header.data().constData(), size_t(header.data().size()));
+
+    // Columns are encoded two at a time, the second on its own thread, each into a buffer
+    // reused for every column of its side, and written as soon as the pair is done: the
+    // file is never held whole in memory. The checksum is combined from the pieces'.
+    const int count = store.fieldCount();
+    ByteWriter pieces[2];
+    uLong crcs[2] = {0, 0};
+    const auto encode = [&](int c, int side) {
+        pieces[side].clear();
+        encodeColumn(pieces[side], store.column(c), rows, c == 0);
+        crcs[side] = crcOf(pieces[side].data());
+    };
+    for (int c = 0; c < count; c += 2) {
+        const bool pair = c + 1 < count;
+        if (pair && rows.size() >= 4096) {
+            std::thread second(encode, c + 1, 1);
+            encode(c, 0);
+            second.join();
+        } else {
+            encode(c, 0);
+            if (pair) encode(c + 1, 1);
+        }
+        for (int side = 0; side < (pair ? 2 : 1); ++side) {
+            const QByteArray& piece = pieces[side].data();
+            crc = crc32_combine(crc, crcs[side], z_off_t(piece.size()));
+            write(piece.constData(), size_t(piece.size()));
+        }
+    }
+    const uint32_t stored = uint32_t(crc);
+    write(reinterpret_cast<const char*>(&stored), sizeof stored);
+}
+
 QByteArray encodeTable(const ColumnStore& store, const std::vector<uint32_t>& rows,
                        const QString& indexNames)
 {
-    ByteWriter w;
-    w.bytes(kMagic, sizeof kMagic);
-    w.put<uint32_t>(kVersion);
-    const QByteArray folder = store.generation().folder.toRfc4122();
-    w.bytes(folder.constData(), size_t(folder.size()));
-    w.put<uint64_t>(store.generation().seq);
-    w.put<uint32_t>(uint32_t(store.fieldCount()));
-    for (const FieldDef& f : store.fields()) {
-        w.text(f.name);
-        w.put<uint8_t>(uint8_t(f.type));
-        w.put<int32_t>(f.size);
-    }
-    w.text(indexNames);
-    w.put<uint64_t>(rows.size());
-
-    // Columns are independent: two threads encode every other one, each with its
-    // checksum, and the pieces are joined in field order.
-    const int count = store.fieldCount();
-    std::vector<QByteArray> pieces(static_cast<size_t>(count));
-    std::vector<uLong> crcs(static_cast<size_t>(count));
-    const auto encodeFrom = [&](int first) {
-        for (int c = first; c < count; c += 2) {
-            ByteWriter cw;
-            encodeColumn(cw, store.column(c), rows, c == 0);
-            pieces[size_t(c)] = std::move(cw.data());
-            crcs[size_t(c)] = crc32_z(0L, reinterpret_cast<const Bytef*>(pieces[size_t(c)].constData()),
-                                      size_t(pieces[size_t(c)].size()));
-        }
-    };
-    if (rows.size() >= 4096 && count > 1) {
-        std::thread second(encodeFrom, 1);
-        encodeFrom(0);
-        second.join();
-    } else {
-        encodeFrom(0);
-        encodeFrom(1);
-    }
-    QByteArray& out = w.data();
-    uLong crc = crc32_z(0L, reinterpret_cast<const Bytef*>(out.constData()), size_t(out.size()));
-    qsizetype total = out.size() + 4;
-    for (const QByteArray& p : pieces) total += p.size();
-    out.reserve(total);
-    for (int c = 0; c < count; ++c) {
-        out.append(pieces[size_t(c)]);
-        crc = crc32_combine(crc, crcs[size_t(c)], z_off_t(pieces[size_t(c)].size()));
-        pieces[size_t(c)] = QByteArray();
-    }
-    w.put<uint32_t>(uint32_t(crc));
+    QByteArray out;
+    encodeTableTo(store, rows, indexNames,
+                  [&](const char* data, size_t size) { out.append(data, qsizetype(size)); });
     return out;
 }
 
@@ -439,7 +467,6 @@ ColumnStore readTableFile(const QString& path)
 void writeTableFile(const QString& path, const ColumnStore& store,
                     const std::vector<uint32_t>& rows, const QString& indexNames)
 {
-    const QByteArray bytes = encodeTable(store, rows, indexNames);
     const QString bak = path + QStringLiteral(".bak");
     const QByteArray pathName = QFile::encodeName(path);
     const QByteArray bakName = QFile::encodeName(bak);
@@ -457,20 +484,27 @@ void writeTableFile(const QString& path, const ColumnStore& store,
         fd = ::open(tmpName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) fail(path, QStringLiteral("一時ファイルを作れません: %1").arg(QString::fromLocal8Bit(strerror(errno))));
-    size_t done = 0;
+    if (fd < 0)
+        fail(path, QStringLiteral("一時ファイルを作れません: %1")
+                       .arg(QString::fromLocal8Bit(strerror(errno))));
     bool ok = true;
-    while (done < size_t(bytes.size())) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size()) - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        done += size_t(n);
+    int err = 0;
+    try {
+        encodeTableTo(store, rows, indexNames, [&](const char* data, size_t size) {
+            if (ok && !writeAll(fd, data, size)) {
+                ok = false;
+                err = errno;
+            }
+        });
+    } catch (...) {
+        ::close(fd);
+        ::unlink(tmpName.constData());
+        throw;
     }
-    const int err = errno;
-    if (ok && ::fsync(fd) != 0) ok = false;
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        err = errno;
+    }
     if (::close(fd) != 0) ok = false;
     if (!ok) {
         ::unlink(tmpName.constData());
