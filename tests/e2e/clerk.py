@@ -150,8 +150,17 @@ class Clerk:
     def choose_pdf_printer(self):
         """Alt+L: print to the printer (the second mode), the printer "Acrobat PDFWriter"
         (the only one on a machine without printers), F12."""
+        self.choose_printer("Down")
+
+    def choose_printer(self, key, before_leaving=None):
+        """Alt+L: print to the printer (the second mode), key in the printer list picks
+        the printer (Home: the first, Down: the next), F12. before_leaving(), when given,
+        runs before F12."""
         self.menu("alt+l")
-        self.desk.key("Down", "Tab", "Down", "F12")
+        self.desk.key("Down", "Tab", key)
+        if before_leaving:
+            before_leaving()
+        self.desk.key("F12")
 
 
 def today_slash():

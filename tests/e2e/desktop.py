@@ -10,6 +10,10 @@ class StepFailed(Exception):
     """A scenario step did not reach the state it waited for."""
 
 
+class Skipped(Exception):
+    """The scenario cannot run on this machine (the reason says why)."""
+
+
 def poll(predicate, timeout, what):
     """Calls predicate until it returns something true; fails after timeout seconds."""
     deadline = time.monotonic() + timeout
@@ -174,3 +178,14 @@ class Desktop:
 
     def screenshot(self, path):
         self._run(["import", "-window", "root", path], check=False, timeout=60)
+
+    def window_screenshot(self, path, width=800):
+        """The window that has the keyboard, with its frame, scaled down to width pixels
+        (never up) and reduced to a palette, small enough to keep in the repository."""
+        window = self.active_id()
+        if not window:
+            raise StepFailed("no window has the keyboard for a screenshot")
+        time.sleep(1)     # the last key's repaint reaches the screen
+        self._run(["import", "-window", window, "-frame", path], timeout=60)
+        self._run(["convert", path, "-resize", f"{width}x>", "-colors", "128", path],
+                  timeout=60)

@@ -9,7 +9,9 @@ import re
 from app_server import AppServer
 from clerk import Clerk, MEMBER_LOOKUP, PRODUCT_LOOKUP, ERROR_DIALOG, today_slash
 from demo_env import DemoEnvironment, money, pdf_text
-from desktop import StepFailed
+from desktop import Skipped, StepFailed
+import print_server
+from print_server import PrintServer, page_sizes
 
 SELLER = "山田"          # demo member 00000001
 SELLER_CODE = "00000001"
@@ -481,6 +483,75 @@ def server_mode(run):
           "the second PC wrote the slip into its own table folder")
 
 
+# ---- a printer of the print system -----------------------------------------------
+
+QUEUE = "Office-PDF"
+A4_POINTS = (595, 842)
+
+
+def check_a4_portrait(path):
+    sizes = page_sizes(path)
+    check(sizes and all(abs(w - A4_POINTS[0]) < 1.5 and abs(h - A4_POINTS[1]) < 1.5
+                        for w, h in sizes),
+          f"{os.path.basename(path)}: pages of {sizes} points, expected A4 portrait")
+
+
+def system_printer(run):
+    """A CUPS queue set up for Letter paper in landscape is listed in printer selection
+    before the PDF printer; chosen there, it prints a member's statement and a daily
+    summary in printer mode, both on A4 portrait as the reports ask."""
+    c, env = run.clerk, run.env
+    why = print_server.unavailable()
+    if why:
+        raise Skipped(why)
+    server = PrintServer(env.root)
+    try:
+        run.step("start a print server with a cups-pdf queue for Letter, landscape")
+        server.start()
+        server.add_pdf_queue(QUEUE, ["PageSize=Letter", "orientation-requested-default=4"])
+        env.print_server = server.socket
+        run.step("log in, choose organizer and staff")
+        c.log_in()
+        c.choose_organizer_and_staff()
+        run.step("printer selection: printer mode, the queue (listed first)")
+        c.choose_printer("Home", before_leaving=lambda: run.screenshot("printer-selection"))
+        run.step("print conditions: search the statements, F09 prints the first member's")
+        c.menu("alt+h")
+        c.desk.key("F6")
+        run.screenshot("print-conditions")
+        c.desk.key("F9")
+        server.wait_printed(1)
+        run.step("search again, Shift+Tab onto F07 from the list, F09: the daily summary")
+        c.desk.key("F6", "shift+Tab", "F9")
+        server.wait_printed(2)
+        c.desk.key("F12")
+        run.step("exit with Ctrl+Z")
+        c.exit()
+    finally:
+        c.kill()
+        server.stop()
+
+    run.step("check the printed files")
+    printed = server.printed()
+    check(len(printed) == 2, f"{len(printed)} printed files, expected 2")
+    check(not env.pdf_files(), "the PDF printer wrote files although the queue was chosen")
+    for path in printed:
+        check_a4_portrait(path)
+    statement, summary = (pdf_text(path) for path in printed)
+    for expected in ("交換会計算書", env.ORGANIZER, "荷主への差引支払金額", "(マイナスは受け取り)"):
+        check(expected in statement, f'the printed statement lacks "{expected}"')
+    member = re.search(r"会員名\s+(\S+)\s+様", statement)
+    check(member, "the printed statement names no member")
+    rows = env.dump("statements")
+    traders = {r["会員名略称"] for r in rows} | {r["売買先略称"] for r in rows}
+    check(member.group(1) in traders,
+          f"the statement is for {member.group(1)}, who neither sold nor bought")
+    for expected in ("交換会計算書", env.ORGANIZER, "売上総合計", "買上総合計",
+                     "荷主への差引総支払金額", member.group(1)):
+        check(expected in summary, f'the printed daily summary lacks "{expected}"')
+    check("様" not in summary, "the second print is a statement, not the daily summary")
+
+
 CASES = {
     "day_work": day_work,
     "quantity_after_product_pick": quantity_after_product_pick,
@@ -490,6 +561,7 @@ CASES = {
     "pdf_batch_files": pdf_batch_files,
     "killed_mid_day": killed_mid_day,
     "server_mode": server_mode,
+    "system_printer": system_printer,
 }
 
 # Cases whose fix has not landed yet: case -> the missing fix.
