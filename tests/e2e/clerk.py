@@ -89,11 +89,15 @@ class Clerk:
 
     # ---- organizer and staff ----
 
-    def choose_organizer_and_staff(self):
-        """Alt+S: the demo organizer (the first entry) and the first staff member, F09."""
+    def choose_organizer_and_staff(self, before_taking=None):
+        """Alt+S: the demo organizer (the first entry) and the first staff member, F09.
+        before_taking(), when given, runs before F09."""
         self.menu("alt+s")
         # The organizer list stands on its blank last entry when nothing was chosen yet.
-        self.desk.key("Home", "Return", "Return", "Home", "F9")
+        self.desk.key("Home", "Return", "Return", "Home")
+        if before_taking:
+            before_taking()
+        self.desk.key("F9")
 
     # ---- slip entry ----
 

@@ -9,6 +9,7 @@ again. cups-pdf must run as root, so the print server needs root (as CI has)."""
 
 import glob
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -20,16 +21,12 @@ CUPS_PDF_CONFIG = "/etc/cups"
 NEEDED = ("cupsd", "lpadmin", "lpstat", "pdfinfo")
 
 
-def unavailable():
-    """Why no print server can run here, or None when it can."""
-    if os.geteuid() != 0:
-        return "cups-pdf prints only for a print server run by root"
+def missing_tools():
+    """What of the print system scripts/setup should have installed is not here."""
     missing = [tool for tool in NEEDED if not shutil.which(tool)]
     if not os.path.exists(CUPS_PDF_PPD):
         missing.append("printer-driver-cups-pdf")
-    if missing:
-        return f"missing {', '.join(missing)} (scripts/setup installs them)"
-    return None
+    return missing
 
 
 class PrintServer:
@@ -91,7 +88,8 @@ class PrintServer:
     def _answers(self):
         if self.proc.poll() is not None:
             raise StepFailed(f"cupsd ended at start (see {self.root}/log)")
-        return self._client(["lpstat", "-r"], check=False).returncode == 0
+        # lpstat -r ends well either way; what it says tells.
+        return "is running" in self._client(["lpstat", "-r"], check=False).stdout
 
     def _client(self, args, check=True):
         result = subprocess.run(args, env={**os.environ, **self.env()}, capture_output=True,
@@ -100,13 +98,31 @@ class PrintServer:
             raise StepFailed(f"{' '.join(args)}: {result.stderr.strip()}")
         return result
 
+    def office_printer_ppd(self, margin=12):
+        """cups-pdf's driver made to look like an office printer's: margin points on every
+        side of the paper that it cannot print on, and no paper sizes of one's own. A
+        layout that asks for no margins is then not the printer's to take."""
+        with open(CUPS_PDF_PPD, encoding="latin-1") as source:
+            text = source.read()
+        text = re.sub(r"\*VariablePaperSize:.*?\*ParamCustomPageSize HeightOffset:[^\n]*\n", "",
+                      text, flags=re.S)
+        text = text.replace("*HWMargins: 0 0 0 0", f"*HWMargins: {margin} {margin} {margin} {margin}")
+        text = re.sub(r'(\*ImageableArea [^:]+: )"0 0 ([0-9.]+) ([0-9.]+)"',
+                      lambda m: f'{m.group(1)}"{margin} {margin} '
+                                f'{float(m.group(2)) - margin:g} {float(m.group(3)) - margin:g}"',
+                      text)
+        path = os.path.join(self.root, "office-printer.ppd")
+        with open(path, "w", encoding="latin-1") as ppd:
+            ppd.write(text)
+        return path
+
     def add_pdf_queue(self, name, defaults=()):
-        """A cups-pdf queue with the given default options (-o name=value each). Its
-        PostScript step uses poppler's cairo renderer, whose PDF keeps the Japanese text
-        readable for pdftotext."""
+        """A cups-pdf queue with the driver of office_printer_ppd() and the given default
+        options (-o name=value each). Its PostScript step uses poppler's cairo renderer,
+        whose PDF keeps the Japanese text readable for pdftotext."""
         options = ["pdftops-renderer-default=pdftocairo", *defaults]
         args = ["lpadmin", "-p", name, "-E", "-v", f"cups-pdf:/{self.instance}",
-                "-P", CUPS_PDF_PPD]
+                "-P", self.office_printer_ppd()]
         for option in options:
             args += ["-o", option]
         self._client(args)

@@ -7,7 +7,8 @@ import os
 import re
 
 from app_server import AppServer
-from clerk import Clerk, MEMBER_LOOKUP, PRODUCT_LOOKUP, ERROR_DIALOG, today_slash
+from clerk import (Clerk, MEMBER_LOOKUP, PRODUCT_LOOKUP, ERROR_DIALOG, PASSWORD_DIALOG,
+                   today_slash)
 from demo_env import DemoEnvironment, money, pdf_text
 from desktop import Skipped, StepFailed
 import print_server
@@ -74,16 +75,25 @@ def demo_first_day():
 # ---- the day's work ----------------------------------------------------------------
 
 def day_work(run):
+    """The day as the README tells it; its steps give the README's screenshots."""
     c, env = run.clerk, run.env
     run.step("log in")
-    c.log_in()
-    open_new_slip(run)
+    c.start()
+    c.desk.wait_active(PASSWORD_DIALOG, timeout=60)
+    run.screenshot("password")
+    c.give_password()
+    run.step("choose organizer and staff")
+    c.choose_organizer_and_staff(before_taking=lambda: run.screenshot("organizer"))
+    run.step("open a new slip")
+    c.open_slip_entry()
+    c.key_header(SELLER)
 
     run.step("line 1: a product from the product search, a known buyer")
     c.pick_product()
     c.key_line(picked=True, buyer=KNOWN_BUYER)     # the quantity stays 1
     run.step("line 2: a typed product and a new buyer")
     c.key_line(name="古道具", quantity="2", price="15000", buyer="新井")
+    run.screenshot("slip-entry")
     run.step("page 2, line 1")
     c.desk.key("Page_Down")
     c.key_line(name="火鉢", quantity="1", price="8000", buyer="田中")
@@ -104,6 +114,7 @@ def day_work(run):
     c.desk.key("Return")
     c.desk.type(SELLER)
     c.desk.key("Return", "Return")              # the member, then F08 searches
+    run.screenshot("statement-list")
     c.desk.key("F5")
     env.wait_pdf_files(1)
     c.desk.key("F12")
@@ -496,14 +507,23 @@ def check_a4_portrait(path):
           f"{os.path.basename(path)}: pages of {sizes} points, expected A4 portrait")
 
 
+def show_printer_list(run):
+    """With screenshots on, the printer list opened, taken and closed again."""
+    if run.screenshots_wanted():
+        run.clerk.desk.key("alt+Down")
+        run.screenshot("printer-selection")
+        run.clerk.desk.key("Escape")
+
+
 def system_printer(run):
     """A CUPS queue set up for Letter paper in landscape is listed in printer selection
     before the PDF printer; chosen there, it prints a member's statement and a daily
     summary in printer mode, both on A4 portrait as the reports ask."""
     c, env = run.clerk, run.env
-    why = print_server.unavailable()
-    if why:
-        raise Skipped(why)
+    if os.geteuid() != 0:
+        raise Skipped("cups-pdf prints only for a print server run by root")
+    missing = print_server.missing_tools()
+    check(not missing, f"missing {', '.join(missing)} (scripts/setup installs them)")
     server = PrintServer(env.root)
     try:
         run.step("start a print server with a cups-pdf queue for Letter, landscape")
@@ -514,7 +534,7 @@ def system_printer(run):
         c.log_in()
         c.choose_organizer_and_staff()
         run.step("printer selection: printer mode, the queue (listed first)")
-        c.choose_printer("Home", before_leaving=lambda: run.screenshot("printer-selection"))
+        c.choose_printer("Home", before_leaving=lambda: show_printer_list(run))
         run.step("print conditions: search the statements, F09 prints the first member's")
         c.menu("alt+h")
         c.desk.key("F6")
@@ -528,7 +548,6 @@ def system_printer(run):
         run.step("exit with Ctrl+Z")
         c.exit()
     finally:
-        c.kill()
         server.stop()
 
     run.step("check the printed files")
