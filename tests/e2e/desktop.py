@@ -180,8 +180,9 @@ class Desktop:
         self._run(["import", "-window", "root", path], check=False, timeout=60)
 
     def window_screenshot(self, path):
-        """The window that has the keyboard, with its frame, reduced to a palette so that
-        it is small enough to keep in the repository."""
+        """The window that has the keyboard, with its frame, reduced to a palette and
+        without time stamps, so that it is small enough to keep in the repository and
+        changes only when the screen does."""
         window = self.active_id()
         if not window:
             raise StepFailed("no window has the keyboard for a screenshot")
@@ -221,4 +222,5 @@ class Desktop:
 
     @staticmethod
     def _shrink(path):
-        subprocess.run(["convert", path, "-colors", "128", path], check=True, timeout=60)
+        subprocess.run(["convert", path, "-strip", "-colors", "128", path], check=True,
+                       timeout=60)

@@ -106,7 +106,7 @@ class PrintServer:
             text = source.read()
         text = re.sub(r"\*VariablePaperSize:.*?\*ParamCustomPageSize HeightOffset:[^\n]*\n", "",
                       text, flags=re.S)
-        text = text.replace("*HWMargins: 0 0 0 0", f"*HWMargins: {margin} {margin} {margin} {margin}")
+        text = text.replace("*HWMargins: 0 0 0 0", "*HWMargins:" + f" {margin}" * 4)
         text = re.sub(r'(\*ImageableArea [^:]+: )"0 0 ([0-9.]+) ([0-9.]+)"',
                       lambda m: f'{m.group(1)}"{margin} {margin} '
                                 f'{float(m.group(2)) - margin:g} {float(m.group(3)) - margin:g}"',
