@@ -516,9 +516,10 @@ def show_printer_list(run):
 
 
 def system_printer(run):
-    """A CUPS queue set up for Letter paper in landscape is listed in printer selection
-    before the PDF printer; chosen there, it prints a member's statement and a daily
-    summary in printer mode, both on A4 portrait as the reports ask."""
+    """A CUPS queue set up for Letter paper in landscape, on a driver with printer margins,
+    is listed in printer selection before the PDF printer; chosen there, it prints a
+    member's statement and a daily summary in printer mode, both on A4 portrait as the
+    reports ask."""
     c, env = run.clerk, run.env
     if os.geteuid() != 0:
         raise Skipped("cups-pdf prints only for a print server run by root")
@@ -559,14 +560,16 @@ def system_printer(run):
     statement, summary = (pdf_text(path) for path in printed)
     for expected in ("交換会計算書", env.ORGANIZER, "荷主への差引支払金額", "(マイナスは受け取り)"):
         check(expected in statement, f'the printed statement lacks "{expected}"')
+    # The statement list holds a row per member and day, by day and then by the short
+    # name's Shift_JIS bytes; F09 printed its first row.
+    first = min(((r["伝票日付"], name) for r in env.dump("statements")
+                 for name in (r["会員名略称"], r["売買先略称"]) if name),
+                key=lambda row: (row[0], row[1].encode("cp932")))[1]
     member = re.search(r"会員名\s+(\S+)\s+様", statement)
-    check(member, "the printed statement names no member")
-    rows = env.dump("statements")
-    traders = {r["会員名略称"] for r in rows} | {r["売買先略称"] for r in rows}
-    check(member.group(1) in traders,
-          f"the statement is for {member.group(1)}, who neither sold nor bought")
+    check(member and member.group(1) == first,
+          f"the statement is for {member and member.group(1)}, expected {first}")
     for expected in ("交換会計算書", env.ORGANIZER, "売上総合計", "買上総合計",
-                     "荷主への差引総支払金額", member.group(1)):
+                     "荷主への差引総支払金額", first):
         check(expected in summary, f'the printed daily summary lacks "{expected}"')
     check("様" not in summary, "the second print is a statement, not the daily summary")
 
