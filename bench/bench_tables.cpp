@@ -1,9 +1,12 @@
 // Loading and saving the statement table file, next to SQLite doing the same.
 // Usage: bench_tables [ROWS...]   (default: 1000000 5000000)
+//        bench_tables --write-folder FOLDER ROWS   (a table folder with ROWS lines; tables
+//                                                   already there, such as masters, stay)
 // One line per figure; see bench/README.md for what each one means.
 
 #include "bench_util.h"
 #include "sqlite_reference.h"
+#include "statement_folder.h"
 #include "statement_generator.h"
 
 #include "data/client_table.h"
@@ -377,6 +380,11 @@ int main(int argc, char** argv)
         return measureLoadMemory(args[2]);
     if (args.size() == 4 && args[1] == QStringLiteral("--sqlite-read"))
         return measureSqliteRead(args[2], args[3].toUInt());
+    // A folder for trying the program (or a profiler) on a large table.
+    if (args.size() == 4 && args[1] == QStringLiteral("--write-folder")) {
+        writeStatementFolder(args[2], args[3].toUInt());
+        return 0;
+    }
 
     std::vector<uint32_t> sizes;
     for (qsizetype i = 1; i < args.size(); ++i) {

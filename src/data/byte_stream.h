@@ -61,6 +61,7 @@ public:
         return QString::fromUtf8(take(n), qsizetype(n));
     }
     bool atEnd() const { return m_p == m_end; }
+    const char* position() const { return m_p; }
     size_t remaining() const { return size_t(m_end - m_p); }
 
 private:

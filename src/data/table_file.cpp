@@ -13,11 +13,12 @@
 
 #include <algorithm>
 #include <bit>
-#include <limits>
-#include <thread>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 static_assert(std::endian::native == std::endian::little,
@@ -257,6 +258,83 @@ void decodeColumn(ByteReader& r, Column& col, const FieldDef& field, uint32_t n,
     }
 }
 
+// Steps over one column block as decodeColumn would read it, looking only at its sizes, so
+// the blocks can be decoded side by side.
+void skipColumn(ByteReader& r, FieldType type, uint32_t n, const QString& name)
+{
+    const uint8_t anyNull = r.get<uint8_t>();
+    if (anyNull > kAllNull) fail(name, QStringLiteral("ファイルが壊れています。"));
+    if (anyNull == kAllNull) return;
+    if (anyNull == kSomeNull) r.take((size_t(n) + 63) / 64 * 8);
+    const auto skipPacked = [&] {
+        r.get<int64_t>();
+        const uint8_t width = r.get<uint8_t>();
+        r.take(size_t(n) * width);
+    };
+    switch (type) {
+    case FieldType::Text: {
+        const uint32_t count = r.get<uint32_t>();
+        if (count == 0 || count - 1 > n) fail(name, QStringLiteral("ファイルが壊れています。"));
+        const char* lengthBytes = r.take(size_t(count) * 4);
+        for (uint32_t i = 0; i < count; ++i) {
+            uint32_t length;
+            std::memcpy(&length, lengthBytes + size_t(i) * 4, 4);
+            r.take(size_t(length) * 2);
+        }
+        skipPacked();
+        break;
+    }
+    case FieldType::Integer:
+    case FieldType::DateTime:
+    case FieldType::Currency: skipPacked(); break;
+    case FieldType::Float: r.take(size_t(n) * 8); break;
+    }
+}
+
+// Decodes every column block of a file into store: found one after the other by their
+// sizes, then decoded two at a time (the second on its own thread) for a large table.
+// Each block must be used up exactly. Returns the checksum of all the blocks.
+uLong decodeColumns(ByteReader& r, ColumnStore& store, uint32_t rows, const QString& name,
+                    const QString& truncated)
+{
+    const FieldDefs& fields = store.fields();
+    const int count = store.fieldCount();
+    std::vector<std::pair<const char*, size_t>> blocks(static_cast<size_t>(count));
+    for (int c = 0; c < count; ++c) {
+        const char* start = r.position();
+        skipColumn(r, fields[c].type, rows, name);
+        blocks[size_t(c)] = {start, size_t(r.position() - start)};
+    }
+    std::exception_ptr failures[2];
+    std::vector<uLong> crcs(static_cast<size_t>(count));
+    const auto decodeFrom = [&](int first, int step) {
+        try {
+            for (int c = first; c < count; c += step) {
+                const auto [at, size] = blocks[size_t(c)];
+                crcs[size_t(c)] = crc32_z(0L, reinterpret_cast<const Bytef*>(at), size);
+                ByteReader block(at, size, truncated);
+                decodeColumn(block, store.column(c), fields[c], rows, name);
+                if (!block.atEnd()) fail(name, QStringLiteral("ファイルが壊れています。"));
+            }
+        } catch (...) {
+            failures[first] = std::current_exception();
+        }
+    };
+    if (rows >= 4096 && count > 1) {
+        std::thread second(decodeFrom, 1, 2);
+        decodeFrom(0, 2);
+        second.join();
+    } else {
+        decodeFrom(0, 1);
+    }
+    for (const std::exception_ptr& f : failures)
+        if (f) std::rethrow_exception(f);
+    uLong crc = crc32_z(0L, nullptr, 0);
+    for (int c = 0; c < count; ++c)
+        crc = crc32_combine(crc, crcs[size_t(c)], z_off_t(blocks[size_t(c)].second));
+    return crc;
+}
+
 // Whether the rows are in order of fields, as the index compares them.
 bool rowsInOrder(const ColumnStore& store, const QStringList& fields)
 {
@@ -375,12 +453,17 @@ ColumnStore decodeTable(const char* data, size_t size, const QString& name)
     const size_t body = size - 4;
     uint32_t stored;
     std::memcpy(&stored, data + body, 4);
-    const uLong crc = crc32_z(0L, reinterpret_cast<const Bytef*>(data), body);
-    if (uint32_t(crc) != stored) fail(name, damaged);
+    // The checksum is taken while the columns are decoded (each block's by the thread that
+    // decodes it) and compared at the end; whatever else a file fails on, a wrong checksum
+    // is what is reported.
+    const auto crcOf = [](const char* p, size_t n) {
+        return crc32_z(0L, reinterpret_cast<const Bytef*>(p), n);
+    };
+    const auto checksumHolds = [&] { return uint32_t(crcOf(data, body)) == stored; };
 
     try {
-        ByteReader r(data + sizeof kMagic, body - sizeof kMagic,
-                     QStringLiteral("%1: ファイルが途中で切れています。").arg(name));
+        const QString truncated = QStringLiteral("%1: ファイルが途中で切れています。").arg(name);
+        ByteReader r(data + sizeof kMagic, body - sizeof kMagic, truncated);
         const uint32_t version = r.get<uint32_t>();
         if (version != kVersion && version != kVersionUtf16Order)
             fail(name, QStringLiteral("対応していない版です。"));
@@ -413,9 +496,12 @@ ColumnStore decodeTable(const char* data, size_t size, const QString& name)
         ColumnStore store(fields);
         // Room for the rows a session adds, so the first append does not copy every column.
         store.reserve(uint32_t(rows + rows / 16 + 64));
-        for (uint32_t c = 0; c < fieldCount; ++c)
-            decodeColumn(r, store.column(int(c)), fields[c], uint32_t(rows), name);
+        const char* blocksStart = r.position();
+        const uLong blocksCrc = decodeColumns(r, store, uint32_t(rows), name, truncated);
         if (!r.atEnd()) fail(name, damaged);
+        const uLong crc = crc32_combine(crcOf(data, size_t(blocksStart - data)), blocksCrc,
+                                        z_off_t(r.position() - blocksStart));
+        if (uint32_t(crc) != stored) fail(name, damaged);
         store.resizeRowsAfterLoad(uint32_t(rows));
         QStringList orderFields;
         for (const QString& f : orderedBy.split(u';', Qt::SkipEmptyParts)) {
@@ -428,6 +514,9 @@ ColumnStore decodeTable(const char* data, size_t size, const QString& name)
         store.setOrderedBy(orderFields);
         store.setGeneration(generation);
         return store;
+    } catch (const TableError&) {
+        if (!checksumHolds()) fail(name, damaged);
+        throw;
     } catch (const std::bad_alloc&) {
         fail(name, damaged);
     }
