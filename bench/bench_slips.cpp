@@ -449,12 +449,14 @@ void runSize(uint32_t n, const QString& folder)
     // The first save after start-up, apart: it grows the columns once.
     QList<DataPacket> results;
     DataPacket errors;
+    double firstSave = 0;
     {
         const DataPacket slip = newSlip(statements, target);
         Stopwatch w;
         if (service.call(requests::UpdateDempyo, slip, results, errors) != 0)
             throw std::runtime_error("first save failed");
-        report(n, "UpdateDempyo_new25_first_after_load", w.ms());
+        firstSave = w.ms();
+        report(n, "UpdateDempyo_new25_first_after_load", firstSave);
         ++expectNumbers;
     }
 
@@ -509,8 +511,8 @@ void runSize(uint32_t n, const QString& folder)
     ratio(n, "GetDempyoNoIchiran_organizer", byOrganizer.numbers, sqlNumbers, 0.1);
     ratio(n, "GetUriageMeisai_index", indexed.lines, sqlLines, 0.1);
     ratio(n, "GetUriageMeisai_organizer", byOrganizer.lines, sqlLines, 0.1);
-    const bool fast = indexed.saveNew < 10 && byOrganizer.saveNew < 10;
-    std::printf("rows=%u UpdateDempyo_new25_under_10ms %s\n", n, fast ? "ok" : "MISSED");
+    const bool fast = firstSave < 5 && indexed.saveNew < 5 && byOrganizer.saveNew < 5;
+    std::printf("rows=%u UpdateDempyo_new25_under_5ms %s\n", n, fast ? "ok" : "MISSED");
 }
 
 }  // namespace

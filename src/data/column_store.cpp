@@ -4,6 +4,8 @@
 
 #include <QTimeZone>
 
+#include <algorithm>
+
 #include <sys/mman.h>
 
 namespace krb {
@@ -72,11 +74,11 @@ namespace {
 // part aligned to huge pages can take them; elsewhere (or where the kernel declines)
 // nothing changes.
 template <typename T>
-void adviseHugePages(const std::vector<T>& v)
+void adviseHugePages(const std::vector<T>& v, size_t filled)
 {
 #ifdef MADV_HUGEPAGE
     constexpr uintptr_t kHuge = uintptr_t(2) << 20;
-    const size_t bytes = v.capacity() * sizeof(T);
+    const size_t bytes = std::min(filled, v.capacity()) * sizeof(T);
     if (bytes < 2 * kHuge) return;
     const auto begin = reinterpret_cast<uintptr_t>(v.data());
     const uintptr_t from = (begin + kHuge - 1) & ~(kHuge - 1);
@@ -84,27 +86,30 @@ void adviseHugePages(const std::vector<T>& v)
     if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 #else
     (void)v;
+    (void)filled;
 #endif
 }
 
+// Room for n values of which the first `filled` are about to be written; only those ask
+// for huge pages, so the room beyond them costs nothing until rows are added.
 template <typename T>
-void reserveLarge(std::vector<T>& v, size_t n)
+void reserveLarge(std::vector<T>& v, size_t n, size_t filled)
 {
     const bool grows = n > v.capacity();
     v.reserve(n);
-    if (grows && v.empty()) adviseHugePages(v);
+    if (grows && v.empty()) adviseHugePages(v, filled);
 }
 
 }  // namespace
 
-void Column::reserve(uint32_t rows)
+void Column::reserve(uint32_t rows, uint32_t filling)
 {
     switch (m_type) {
-    case FieldType::Text: reserveLarge(m_ids, rows); break;
-    case FieldType::Integer: reserveLarge(m_i32, rows); break;
+    case FieldType::Text: reserveLarge(m_ids, rows, filling); break;
+    case FieldType::Integer: reserveLarge(m_i32, rows, filling); break;
     case FieldType::DateTime:
-    case FieldType::Currency: reserveLarge(m_i64, rows); break;
-    case FieldType::Float: reserveLarge(m_f64, rows); break;
+    case FieldType::Currency: reserveLarge(m_i64, rows, filling); break;
+    case FieldType::Float: reserveLarge(m_f64, rows, filling); break;
     }
     m_nulls.reserve((size_t(rows) + 63) / 64);
 }
@@ -208,9 +213,9 @@ void ColumnStore::clearRows()
     m_rows = 0;
 }
 
-void ColumnStore::reserve(uint32_t rows)
+void ColumnStore::reserve(uint32_t rows, uint32_t filling)
 {
-    for (Column& c : m_columns) c.reserve(rows);
+    for (Column& c : m_columns) c.reserve(rows, filling);
 }
 
 uint32_t ColumnStore::appendRow()

@@ -50,7 +50,9 @@ public:
     void resize(uint32_t rows);  // new rows are null
     // After the file codec filled the vectors directly.
     void setLoadedRowCount(uint32_t rows) { m_rows = rows; }
-    void reserve(uint32_t rows);
+    // Room for rows; the first `filling` are about to be written (large ones may take huge
+    // pages).
+    void reserve(uint32_t rows, uint32_t filling = 0);
     void clear();
 
     CellValue get(uint32_t row) const;
@@ -102,7 +104,9 @@ public:
     // keeping the rows: used to carry declared ranges onto loaded data.
     void adoptFieldDefs(const FieldDefs& fields);
     void clearRows();
-    void reserve(uint32_t rows);
+    // Room for rows; the first `filling` are about to be written (large ones may take huge
+    // pages).
+    void reserve(uint32_t rows, uint32_t filling = 0);
     uint32_t appendRow();  // all values null; returns the new row's index
     void resizeRows(uint32_t rows);
     void resizeRowsAfterLoad(uint32_t rows);

@@ -495,7 +495,7 @@ ColumnStore decodeTable(const char* data, size_t size, const QString& name)
         if (rows > r.remaining() + slack || rows > uint64_t(UINT32_MAX / 2)) fail(name, damaged);
         ColumnStore store(fields);
         // Room for the rows a session adds, so the first append does not copy every column.
-        store.reserve(uint32_t(rows + rows / 16 + 64));
+        store.reserve(uint32_t(rows + rows / 16 + 64), uint32_t(rows));
         const char* blocksStart = r.position();
         const uLong blocksCrc = decodeColumns(r, store, uint32_t(rows), name, truncated);
         if (!r.atEnd()) fail(name, damaged);
