@@ -33,10 +33,10 @@ set(CPACK_PACKAGE_NAME karuneda)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX ${KARUNEDA_PACKAGE_PREFIX})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "bookkeeping for dealers' exchange auctions (カルネダ)")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Turns the sales slips of an exchange auction into per-member statements, slip lists "
-    "and daily and period summaries (preview, printer, PDF, CSV), with the master tables "
-    "behind them. Includes krbtool, the command-line companion, and karuneda-server.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "Turns the sales slips of an exchange auction into per-member statements, slip lists "
+       "and daily and period summaries (preview, printer, PDF, CSV), with the master tables "
+       "behind them. Includes krbtool, the command-line companion, and karuneda-server.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${KARUNEDA_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

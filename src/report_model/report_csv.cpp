@@ -1,5 +1,7 @@
 #include "report_model/report_csv.h"
 
+#include "data/csv_codec.h"
+
 #include <QSaveFile>
 
 #include <optional>
@@ -7,14 +9,6 @@
 namespace krb {
 
 namespace {
-
-QString field(const QString& value)
-{
-    if (!value.contains(u',') && !value.contains(u'"') && !value.contains(u'\n')
-        && !value.contains(u'\r'))
-        return value;
-    return u'"' + QString(value).replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
 
 // A title as the header row shows it: the spacing that spreads it over its column on
 // paper ("品      種        名", "価　　　格") taken out.
@@ -64,7 +58,7 @@ public:
     QByteArray finish()
     {
         if (m_group) totals();
-        return m_text.toUtf8();
+        return m_text;
     }
 
 private:
@@ -92,15 +86,10 @@ private:
         }
     }
 
-    void add(const QStringList& row)
-    {
-        QStringList fields;
-        for (const QString& value : row) fields << field(value);
-        m_text += fields.join(u',') + QStringLiteral("\r\n");
-    }
+    void add(const QStringList& row) { m_text += CsvCodec::encodeLine(row); }
 
     const ReportTable& m_table;
-    QString m_text = QStringLiteral("\uFEFF");
+    QByteArray m_text = QByteArrayLiteral("\xEF\xBB\xBF");  // the byte-order mark
     std::optional<PrintedBand> m_group;
     QStringList m_keys;
 };
