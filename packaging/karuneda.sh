@@ -26,8 +26,9 @@ pdf=$(home_folder "$(setting BINDIR)")
 [ -n "$pdf" ] && mkdir -p "$pdf"
 if [ -n "$data" ]; then
   mkdir -p "$data"
+  # Without the demo data the program still starts and names each missing table file.
   if [ -z "$(ls -A "$data")" ]; then
-    "$lib/bin/krbtool" demo "$data" >/dev/null
+    "$lib/bin/krbtool" demo "$data" >/dev/null || echo "karuneda: no demo data in $data" >&2
   fi
 fi
 KARUNEDA_SYSTEM_DIR=${KARUNEDA_SYSTEM_DIR:-${XDG_CONFIG_HOME:-$HOME/.config}/karuneda/SYSTEM}
