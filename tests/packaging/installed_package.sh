@@ -39,6 +39,7 @@ done
 # The programs read ../ENV/KRB.INI beside their folder: the machine's configuration.
 [ -f "$root/usr/lib/karuneda/ENV/KRB.INI" ] || fail "no KRB.INI in /usr/lib/karuneda/ENV"
 desktop=$root/usr/share/applications/karuneda.desktop
+desktop-file-validate "$desktop" || fail "the desktop entry is not valid"
 grep -qx 'Name=カルネダ' "$desktop" || fail "desktop entry name"
 exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
 icon_name=$(sed -n 's/^Icon=//p' "$desktop")
