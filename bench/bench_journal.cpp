@@ -151,11 +151,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const uint32_t rows = argc > 1 ? uint32_t(std::strtoul(argv[1], nullptr, 10)) : 1000000;
-    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
-        double load = 0;
-        if (std::fscanf(f, "%lf", &load) == 1) std::printf("# load_average=%.2f\n", load);
-        std::fclose(f);
-    }
+    printLoadAverage();
     QTemporaryDir dir;
     try {
         run(rows, dir.path());

@@ -3,6 +3,8 @@
 // Usage: bench_queries [ROWS...]   (default: 100000 1000000)
 // One line per figure. Every query is timed through the data service, as a screen
 // calls it; SQLite runs the equivalent SQL and steps through every result column.
+// Before timing, every result table of ours is compared with SQLite's, value by value and
+// in order (result_check=ok, or the first difference).
 
 #include "bench_util.h"
 #include "sqlite_reference.h"
@@ -84,6 +86,42 @@ public:
         }
         if (rc != SQLITE_DONE) fail("step");
         return rows;
+    }
+
+    // Every row of sql's result as texts (numbers in decimal, null as "(null)"), leaving out
+    // the helper columns "f" and "part" that only order the rows.
+    std::vector<std::vector<std::string>> rows(const std::string& sql,
+                                               const std::vector<std::string>& params)
+    {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
+            fail(sql.c_str());
+        for (size_t i = 0; i < params.size(); ++i)
+            sqlite3_bind_text(stmt, int(i + 1), params[i].data(), int(params[i].size()),
+                              SQLITE_STATIC);
+        std::vector<int> kept;
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+            const std::string name = sqlite3_column_name(stmt, c);
+            if (name != "f" && name != "part") kept.push_back(c);
+        }
+        std::vector<std::vector<std::string>> out;
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            std::vector<std::string>& row = out.emplace_back();
+            for (int c : kept) {
+                switch (sqlite3_column_type(stmt, c)) {
+                case SQLITE_NULL: row.push_back("(null)"); break;
+                case SQLITE_TEXT:
+                    row.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
+                                     size_t(sqlite3_column_bytes(stmt, c)));
+                    break;
+                default: row.push_back(std::to_string(sqlite3_column_int64(stmt, c))); break;
+                }
+            }
+        }
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE) fail("step");
+        return out;
     }
 
     void finalizeAll()
@@ -192,10 +230,63 @@ struct Query
     std::vector<std::pair<std::string, std::vector<std::string>>> sql;
     bool oneDay;
     int runs;
-    // Whether SQLite's row count must equal ours (the period totals merge a member's
-    // purchase group into the sales row, so there they differ).
-    bool sameCount = true;
 };
+
+// A result table of ours as the texts Db::rows gives: numbers as their stored integers
+// (money in its raw units, as the reference holds it), null as "(null)".
+std::vector<std::vector<std::string>> ourRows(const DataPacket& packet)
+{
+    const ColumnStore& store = packet.store();
+    std::vector<std::vector<std::string>> out(store.rowCount());
+    for (uint32_t r = 0; r < store.rowCount(); ++r) {
+        for (int c = 0; c < store.fieldCount(); ++c) {
+            const Column& col = store.column(c);
+            if (col.isNull(r)) {
+                out[r].push_back("(null)");
+                continue;
+            }
+            switch (col.type()) {
+            case FieldType::Text: out[r].push_back(col.text(r).toStdString()); break;
+            case FieldType::Integer: out[r].push_back(std::to_string(col.ints()[r])); break;
+            case FieldType::DateTime:
+            case FieldType::Currency: out[r].push_back(std::to_string(col.longs()[r])); break;
+            case FieldType::Float: out[r].push_back(std::to_string(col.doubles()[r])); break;
+            }
+        }
+    }
+    return out;
+}
+
+// Whether every result table of ours equals SQLite's answer to the statement of the same
+// place, row by row and column by column; otherwise the first difference.
+std::string compareResults(LocalDataService& service, Db& db, const Query& query)
+{
+    QList<DataPacket> results;
+    for (const FieldDefs& l : query.layouts) results << empty(l);
+    DataPacket errors;
+    service.call(query.request, query.input, results, errors);
+    if (results.size() != qsizetype(query.sql.size()))
+        return "MISMATCH tables=" + std::to_string(results.size());
+    for (size_t t = 0; t < query.sql.size(); ++t) {
+        const auto ours = ourRows(results[qsizetype(t)]);
+        const auto theirs = db.rows(query.sql[t].first, query.sql[t].second);
+        const std::string where = "MISMATCH table=" + std::to_string(t);
+        if (ours.size() != theirs.size())
+            return where + " rows=" + std::to_string(ours.size()) + "/"
+                   + std::to_string(theirs.size());
+        for (size_t r = 0; r < ours.size(); ++r) {
+            if (ours[r].size() != theirs[r].size())
+                return where + " columns=" + std::to_string(ours[r].size()) + "/"
+                       + std::to_string(theirs[r].size());
+            for (size_t c = 0; c < ours[r].size(); ++c)
+                if (ours[r][c] != theirs[r][c])
+                    return where + " row=" + std::to_string(r) + " column="
+                           + results[qsizetype(t)].fields()[qsizetype(c)].name.toStdString()
+                           + " ours=" + ours[r][c] + " sqlite=" + theirs[r][c];
+        }
+    }
+    return "ok";
+}
 
 std::vector<Query> queries(const Question& q)
 {
@@ -238,29 +329,38 @@ std::vector<Query> queries(const Question& q)
                      {q.org, q.day, q.slip, q.slipSeller}}},
                    true, 21});
 
-    const auto period = [&](const char* code, const char* name, const char* shortName,
-                            const std::string& filter) {
-        return std::string("SELECT \"主催名\",\"担当者コード\",\"担当者名\",\"") + shortName
-               + "\",\"" + code + "\",\"" + name
-               + "\",SUM(\"金額\"),SUM(\"消費税額\"),MIN(\"伝票日付\"),MAX(\"伝票日付\"),"
-                 "MIN(rowid) AS f FROM keisan "
-               + filter + " GROUP BY \"主催名\",\"" + shortName + "\" ORDER BY f";
+    // Every seller in order of first sale with the purchases of the same short name, then
+    // the buyers who did not sell; the dates span every passing line. Name, code and
+    // staff come from a group's first line.
+    const auto period = [&](const std::string& filter) {
+        return "WITH p AS (SELECT rowid AS rid, * FROM keisan " + filter
+               + "), span AS (SELECT MIN(\"伝票日付\") lo, MAX(\"伝票日付\") hi FROM p), "
+                 "s AS (SELECT \"主催名\" o, \"会員名略称\" n, SUM(\"金額\") a, "
+                 "SUM(\"消費税額\") t, MIN(rid) f FROM p GROUP BY 1, 2), "
+                 "b AS (SELECT \"主催名\" o, \"売買先略称\" n, SUM(\"金額\") a, "
+                 "SUM(\"消費税額\") t, MIN(rid) f FROM p GROUP BY 1, 2) "
+                 "SELECT k.\"主催名\", k.\"担当者コード\", k.\"担当者名\", k.\"会員名略称\", "
+                 "k.\"会員コード\", k.\"会員名\", span.lo, span.hi, s.a, s.t, NULL, NULL, b.a, b.t, "
+                 "0 AS part, s.f AS f FROM s JOIN keisan k ON k.rowid = s.f CROSS JOIN span "
+                 "LEFT JOIN b ON b.o = s.o AND b.n = s.n "
+                 "UNION ALL "
+                 "SELECT k.\"主催名\", k.\"担当者コード\", k.\"担当者名\", k.\"売買先略称\", "
+                 "k.\"売買先コード\", k.\"売買先名\", NULL, NULL, NULL, NULL, span.lo, span.hi, "
+                 "b.a, b.t, 1, b.f FROM b JOIN keisan k ON k.rowid = b.f CROSS JOIN span "
+                 "WHERE NOT EXISTS (SELECT 1 FROM s WHERE s.o = b.o AND s.n = b.n) "
+                 "ORDER BY part, f";
     };
     out.push_back({"period_totals_year", requests::GetKikanSyukei,
                    conditionPacket({{org, q.org}, {from, q.yearFrom}, {to, q.day}}),
                    {periodLayout()},
-                   {{period("会員コード", "会員名", "会員名略称", where),
-                     {q.org, q.yearFrom, q.day}},
-                    {period("売買先コード", "売買先名", "売買先略称", where),
-                     {q.org, q.yearFrom, q.day}}},
-                   false, 7, false});
+                   {{period(where), {q.org, q.yearFrom, q.day}}},
+                   false, 7});
     // No condition at all: one full pass over the table, the figure that shows the
     // cost growing with the table.
     out.push_back({"period_totals_everything", requests::GetKikanSyukei, conditionPacket({}),
                    {periodLayout()},
-                   {{period("会員コード", "会員名", "会員名略称", ""), {}},
-                    {period("売買先コード", "売買先名", "売買先略称", ""), {}}},
-                   false, 5, false});
+                   {{period(""), {}}},
+                   false, 5});
 
     out.push_back({"slip_list_month", requests::GetDempyoIchiran,
                    conditionPacket({{org, q.org}, {from, q.monthFrom}, {to, q.monthTo}}),
@@ -275,7 +375,7 @@ std::vector<Query> queries(const Question& q)
     out.push_back({"member_list_month", requests::GetKaiinIchiran,
                    conditionPacket({{org, q.org}, {from, q.monthFrom}, {to, q.monthTo}}),
                    {listLayout()},
-                   {{"SELECT o, d, s, c, n, MIN(seq) AS f FROM ("
+                   {{"SELECT o, d, NULL, s, c, n, MIN(seq) AS f FROM ("
                      "SELECT \"主催名\" o,\"伝票日付\" d,\"会員名略称\" s,\"会員コード\" c,"
                      "\"会員名\" n, rowid*2 seq FROM keisan " + where
                          + " UNION ALL SELECT \"主催名\",\"伝票日付\",\"売買先略称\","
@@ -366,11 +466,10 @@ void runSize(uint32_t n)
         plain[query.name] = sql;
         g_scaling[query.name][n] = ours.ms;
         const double ratio = ours.ms / sql.ms;
-        const char* check =
-            !query.sameCount ? "n/a" : (ours.rows == sql.rows ? "ok" : "MISMATCH");
+        const std::string check = compareResults(service, db, query);
         std::printf("rows=%u query=%s index=full ours_ms=%.3f result_rows=%d sqlite_ms=%.1f "
-                    "sqlite_rows=%d rows_check=%s ratio=%.4f%s\n",
-                    n, query.name, ours.ms, ours.rows, sql.ms, sql.rows, check, ratio,
+                    "sqlite_rows=%d result_check=%s ratio=%.4f%s\n",
+                    n, query.name, ours.ms, ours.rows, sql.ms, sql.rows, check.c_str(), ratio,
                     n >= kTargetRows ? (std::string(" target<=0.1 ") + verdict(ratio <= 0.1))
                                            .c_str()
                                      : "");
@@ -401,22 +500,17 @@ void runSize(uint32_t n)
     for (const Query& query : list) {
         const Timed ours = timeOurs(service, query);
         const double ratio = ours.ms / plain[query.name].ms;
+        const std::string check = compareResults(service, db, query);
         std::printf("rows=%u query=%s index=主催名 ours_ms=%.3f result_rows=%d sqlite_ms=%.1f "
-                    "ratio=%.4f%s\n",
-                    n, query.name, ours.ms, ours.rows, plain[query.name].ms, ratio,
+                    "result_check=%s ratio=%.4f%s\n",
+                    n, query.name, ours.ms, ours.rows, plain[query.name].ms, check.c_str(),
+                    ratio,
                     n >= kTargetRows ? (std::string(" target<=0.1 ") + verdict(ratio <= 0.1))
                                            .c_str()
                                      : "");
         std::fflush(stdout);
     }
     db.finalizeAll();
-}
-
-std::string loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    if (!f.open(QIODevice::ReadOnly)) return "?\n";
-    return f.readLine().toStdString();
 }
 
 }  // namespace
@@ -427,7 +521,7 @@ int main(int argc, char** argv)
     std::vector<uint32_t> sizes;
     for (const QString& a : app.arguments().mid(1)) sizes.push_back(a.toUInt());
     if (sizes.empty()) sizes = {100000, kTargetRows};
-    std::printf("load_average_before=%s", loadAverage().c_str());
+    printLoadAverage();
     try {
         for (uint32_t n : sizes) runSize(n);
     } catch (const std::exception& e) {
@@ -442,6 +536,6 @@ int main(int argc, char** argv)
             std::printf("scale query=%s rows=%u->%u time_ratio=%.1f size_ratio=%.1f\n",
                         name.c_str(), a, b, figures.at(b) / figures.at(a), double(b) / a);
     }
-    std::printf("load_average_after=%s", loadAverage().c_str());
+    printLoadAverage();
     return 0;
 }

@@ -265,8 +265,7 @@ int main(int argc, char** argv)
     std::vector<uint32_t> sizes;
     for (int i = 1; i < argc; ++i) sizes.push_back(uint32_t(std::strtoul(argv[i], nullptr, 10)));
     if (sizes.empty()) sizes = {1000000};
-    double load[3] = {0, 0, 0};
-    if (getloadavg(load, 3) == 3) std::printf("loadavg=%.2f\n", load[0]);
+    printLoadAverage();
     try {
         for (uint32_t n : sizes) runSize(n);
     } catch (const std::exception& e) {

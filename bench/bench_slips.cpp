@@ -7,15 +7,18 @@
 
 #include "bench_util.h"
 #include "sqlite_reference.h"
+#include "statement_folder.h"
 #include "statement_generator.h"
 
 #include "data/client_table.h"
+#include "data/journaled_folder.h"
 #include "data/local_data_service.h"
 #include "data/main_tables.h"
 #include "data/schema.h"
 #include "data/table_layouts.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -334,11 +337,17 @@ void runSize(uint32_t n, const QString& folder)
     config.rows = n;
     const ColumnStore generated = generateStatementStore(config);
 
-    auto tables = std::make_unique<MainTables>();
-    tables->createAll();
-    ClientTable& statements = tables->cdsMainKeisan;
-    statements.SetData(DataPacket(generated));  // keeps the loading index
-    LocalDataService service(*tables);
+    // The same rows loaded from their files as the program starts (the pools' lookups and
+    // the slip numbers built there), so the first save below is the one a clerk meets.
+    const QString tableFolder = folder + QStringLiteral("/tables");
+    QDir().mkpath(tableFolder);
+    writeStatementFolder(tableFolder, n);
+    JournaledFolder opened(tableFolder, QStringLiteral("bench_slips"));
+    QString error;
+    if (!opened.open(&error)) throw std::runtime_error(error.toStdString());
+    MainTables& tables = opened.tables();
+    ClientTable& statements = tables.cdsMainKeisan;
+    LocalDataService service(tables);
     service.setOperator({QStringLiteral("BENCH"), QStringLiteral("BENCHPC")});
 
     const SlipKey target = keyOfRow(statements, statements.Order()[statements.Order().size() / 2]);
@@ -437,8 +446,7 @@ void runSize(uint32_t n, const QString& folder)
     sqlite3_finalize(update);
     sqlite3_finalize(remove);
 
-    // The first save after loading pays once for growing the columns and building the
-    // pools' lookups; the medians below leave it out.
+    // The first save after start-up, apart: it grows the columns once.
     QList<DataPacket> results;
     DataPacket errors;
     {
@@ -523,11 +531,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     std::printf("# slip storage vs SQLite (no extra indexes); medians of %d runs (SQLite 3)\n",
                 kRuns);
-    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
-        double load = 0;
-        if (std::fscanf(f, "%lf", &load) == 1) std::printf("# load_average=%.2f\n", load);
-        std::fclose(f);
-    }
+    printLoadAverage();
     try {
         for (uint32_t n : sizes) runSize(n, dir.path());
     } catch (const std::exception& e) {

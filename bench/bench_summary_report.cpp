@@ -55,13 +55,6 @@ public:
     QStringList errors;
 };
 
-std::string loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    if (!f.open(QIODevice::ReadOnly)) return "?";
-    return f.readLine().trimmed().toStdString();
-}
-
 // The organizer with the most lines and the calendar year in the middle of the data.
 std::pair<QString, int> pickOrganizerAndYear(const ColumnStore& s)
 {
@@ -96,7 +89,7 @@ int main(int argc, char** argv)
     qputenv("KARUNEDA_SYSTEM_DIR", dir.filePath(QStringLiteral("SYSTEM")).toUtf8());
     QApplication app(argc, argv);
     const uint32_t rows = argc > 1 ? uint32_t(std::strtoul(argv[1], nullptr, 10)) : 1000000;
-    std::printf("loadavg=%s\n", loadAverage().c_str());
+    printLoadAverage();
 
     StatementGenConfig config;
     config.rows = rows;

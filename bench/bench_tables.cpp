@@ -1,9 +1,12 @@
 // Loading and saving the statement table file, next to SQLite doing the same.
-// Usage: bench_tables [ROWS...]   (default: 100000 1000000)
+// Usage: bench_tables [ROWS...]   (default: 1000000 5000000)
+//        bench_tables --write-folder FOLDER ROWS   (a table folder with ROWS lines; tables
+//                                                   already there, such as masters, stay)
 // One line per figure; see bench/README.md for what each one means.
 
 #include "bench_util.h"
 #include "sqlite_reference.h"
+#include "statement_folder.h"
 #include "statement_generator.h"
 
 #include "data/client_table.h"
@@ -35,6 +38,8 @@ constexpr int kRuns = 3;
 // Appending row by row is measured on at most this many rows; it is a per-row figure.
 constexpr uint32_t kAppendSampleRows = 200000;
 constexpr uint32_t kTargetRows = 1000000;
+// The size at which cost must still grow linearly: loaded within a second, under 1 GB.
+constexpr uint32_t kLargeRows = 5000000;
 constexpr double kMiB = 1024.0 * 1024.0;
 
 const char* verdict(bool ok) { return ok ? "ok" : "MISSED"; }
@@ -76,13 +81,16 @@ std::unique_ptr<ClientTable> loadStatements(const QString& path)
 int measureLoadMemory(const QString& path)
 {
     const int64_t before = procStatusKb("VmRSS");
+    const int64_t faults = minorFaults();
     Stopwatch w;
     auto t = loadStatements(path);
     const double ms = w.ms();
+    const int64_t loadFaults = minorFaults() - faults;
     const int64_t after = procStatusKb("VmRSS");
     const int64_t hwm = procStatusKb("VmHWM");
-    std::printf("%d %lld %lld %lld %zu %.1f\n", t->RecordCount(), (long long)before,
-                (long long)after, (long long)hwm, t->Store().memoryBytes(), ms);
+    std::printf("%d %lld %lld %lld %zu %.1f %lld\n", t->RecordCount(), (long long)before,
+                (long long)after, (long long)hwm, t->Store().memoryBytes(), ms,
+                (long long)loadFaults);
     return 0;
 }
 
@@ -90,19 +98,13 @@ int measureLoadMemory(const QString& path)
 int measureSqliteRead(const QString& dbPath, uint32_t n)
 {
     std::vector<PlainStatementRow> rows;
+    const int64_t faults = minorFaults();
     Stopwatch w;
     rows.reserve(n);
     sqliteReadAll(dbPath, layouts::keisan().fields, rows);
-    std::printf("%zu %.1f\n", rows.size(), w.ms());
+    const double ms = w.ms();
+    std::printf("%zu %.1f %lld\n", rows.size(), ms, (long long)(minorFaults() - faults));
     return 0;
-}
-
-// Other work on the machine skews every figure; the output says how busy it was.
-std::string loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    if (!f.open(QIODevice::ReadOnly)) return "?\n";
-    return f.readLine().toStdString();
 }
 
 int64_t sumAmounts(const ColumnStore& store)
@@ -111,9 +113,9 @@ int64_t sumAmounts(const ColumnStore& store)
     return std::accumulate(c.longs().begin(), c.longs().begin() + store.rowCount(), int64_t(0));
 }
 
-std::string targetNote(uint32_t n, const char* what, bool ok)
+std::string targetNote(uint32_t n, const char* what, bool ok, uint32_t from = kTargetRows)
 {
-    return n >= kTargetRows ? std::string(" target") + what + ' ' + verdict(ok) : std::string();
+    return n >= from ? std::string(" target") + what + ' ' + verdict(ok) : std::string();
 }
 
 // Generates n lines both ways, reports the per-row cost of Append/Post and returns the
@@ -166,23 +168,32 @@ ColumnStore generate(uint32_t n)
 QByteArray benchSave(uint32_t n, ClientTable& table, const QString& path, const QString& dbPath)
 {
     const TableLayout layout = layouts::keisan();
-    QByteArray encoded;
+    const QByteArray encoded = encodeTable(table.Store(), table.Order(), layout.indexNames);
     Runs encodes, crcs, saves, inserts, saveCpus, insertCpus;
+    int64_t saveFaults = 0;
     const SqliteSource source = prepareSqliteSource(table.Store());
     for (int i = 0; i < kRuns; ++i) {
+        // Encoding alone, the pieces dropped as they come (what a save does apart from
+        // writing them).
+        size_t encodedBytes = 0;
         Stopwatch e;
-        encoded = encodeTable(table.Store(), table.Order(), layout.indexNames);
+        encodeTableTo(table.Store(), table.Order(), layout.indexNames,
+                      [&](const char*, size_t size) { encodedBytes += size; });
         encodes.add(e.ms());
+        if (encodedBytes != size_t(encoded.size()))
+            std::printf("rows=%u encode_check=MISMATCH\n", n);
         Stopwatch c;
         const uLong crc = crc32_z(0L, reinterpret_cast<const Bytef*>(encoded.constData()),
                                   size_t(encoded.size()));
         crcs.add(c.ms());
         if (crc == 0) std::printf("rows=%u crc32=0\n", n);  // uses the result, keeps the call
+        const int64_t faults = minorFaults();
         Stopwatch s;
         CpuStopwatch sc;
         table.SaveToFile(path);
         saves.add(s.ms());
         saveCpus.add(sc.ms());
+        saveFaults = minorFaults() - faults;
         Stopwatch q;
         CpuStopwatch qc;
         sqliteInsertAll(dbPath, table.Store(), table.Order(), source);
@@ -193,7 +204,9 @@ QByteArray benchSave(uint32_t n, ClientTable& table, const QString& path, const 
     const qint64 dbBytes = QFileInfo(dbPath).size();
     const double ratio = saves.best() / inserts.best();
     std::printf("rows=%u save_ms=%.1f sqlite_insert_ms=%.1f ratio=%.4f%s\n", n, saves.best(),
-                inserts.best(), ratio, targetNote(n, "<=0.2", ratio <= 0.2).c_str());
+                inserts.best(), ratio, targetNote(n, "<=0.1", ratio <= 0.1).c_str());
+    std::printf("rows=%u save_ns_per_row=%.1f save_page_faults=%lld\n", n, saves.best() * 1e6 / n,
+                (long long)saveFaults);
     std::printf("rows=%u save_median_ms=%.1f encode_ms=%.1f crc32_ms=%.1f "
                 "write_sync_rename_ms=%.1f sqlite_insert_median_ms=%.1f\n",
                 n, saves.median(), encodes.best(), crcs.best(), saves.best() - encodes.best(),
@@ -267,8 +280,9 @@ void benchLoad(uint32_t n, const QString& path, const QString& dbPath,
                 reads.best(), ratio, targetNote(n, "<=0.1", ratio <= 0.1).c_str());
     std::printf("rows=%u load_cpu_ms=%.1f sqlite_read_cpu_ms=%.1f ratio=%.4f\n", n,
                 loadCpus.best(), readCpus.best(), loadCpus.best() / readCpus.best());
-    std::printf("rows=%u load_ms=%.1f read_floor_ms=%.1f ratio=%.2f\n", n, loads.best(),
-                floors.best(), loads.best() / floors.best());
+    const double floorRatio = loads.best() / floors.best();
+    std::printf("rows=%u load_ms=%.1f read_floor_ms=%.1f ratio=%.2f%s\n", n, loads.best(),
+                floors.best(), floorRatio, targetNote(n, "<=3", floorRatio <= 3).c_str());
     std::printf("rows=%u load_median_ms=%.1f load_file_ms=%.1f set_index_ms=%.1f "
                 "sqlite_read_median_ms=%.1f sqlite_plain_rows_rss_mb=%.1f\n",
                 n, loads.median(), loadFiles.best(), setIndexes.best(), reads.median(),
@@ -294,33 +308,41 @@ void benchFreshProcess(uint32_t n, const QString& path, const QString& dbPath)
 {
     Runs loads, reads;
     QList<QByteArray> mem;
+    int64_t loadFaults = 0, readFaults = 0;
     for (int i = 0; i < 2; ++i) {
         const QList<QByteArray> f = runChild({QStringLiteral("--load-memory"), path});
-        if (f.size() != 6 || f[0].toUInt() != n) {
+        if (f.size() != 7 || f[0].toUInt() != n) {
             std::printf("rows=%u fresh_load_check=FAILED\n", n);
             return;
         }
         if (i == 0) mem = f;
         loads.add(f[5].toDouble());
+        loadFaults = f[6].toLongLong();
         const QList<QByteArray> q = runChild(
             {QStringLiteral("--sqlite-read"), dbPath, QString::number(n)});
-        if (q.size() != 2 || q[0].toUInt() != n) {
+        if (q.size() != 3 || q[0].toUInt() != n) {
             std::printf("rows=%u fresh_sqlite_check=FAILED\n", n);
             return;
         }
         reads.add(q[1].toDouble());
+        readFaults = q[2].toLongLong();
     }
     const double tableMb = (mem[2].toLongLong() - mem[1].toLongLong()) / 1024.0;
     const double peakMb = (mem[3].toLongLong() - mem[1].toLongLong()) / 1024.0;
     std::printf("rows=%u table_rss_mb=%.1f load_peak_mb=%.1f process_rss_mb=%.1f "
                 "memory_bytes_mb=%.1f%s\n",
                 n, tableMb, peakMb, mem[2].toLongLong() / 1024.0, mem[4].toULongLong() / kMiB,
-                targetNote(n, "<300MB", tableMb < 300 && peakMb < 300).c_str());
+                n >= kLargeRows ? targetNote(n, "<1GB", peakMb < 1024, kLargeRows).c_str()
+                                : targetNote(n, "<300MB", tableMb < 300 && peakMb < 300).c_str());
     const double ratio = loads.best() / reads.best();
     std::printf("rows=%u fresh_process_load_ms=%.1f fresh_process_sqlite_read_ms=%.1f "
-                "ratio=%.4f%s\n",
+                "ratio=%.4f%s%s\n",
                 n, loads.best(), reads.best(), ratio,
-                targetNote(n, "<=0.1", ratio <= 0.1).c_str());
+                targetNote(n, "<=0.07", ratio <= 0.07).c_str(),
+                targetNote(n, "<1s", loads.best() < 1000, kLargeRows).c_str());
+    std::printf("rows=%u fresh_process_load_ns_per_row=%.1f fresh_process_load_faults=%lld "
+                "fresh_process_sqlite_read_faults=%lld\n",
+                n, loads.best() * 1e6 / n, (long long)loadFaults, (long long)readFaults);
     std::fflush(stdout);
 }
 
@@ -358,6 +380,11 @@ int main(int argc, char** argv)
         return measureLoadMemory(args[2]);
     if (args.size() == 4 && args[1] == QStringLiteral("--sqlite-read"))
         return measureSqliteRead(args[2], args[3].toUInt());
+    // A folder for trying the program (or a profiler) on a large table.
+    if (args.size() == 4 && args[1] == QStringLiteral("--write-folder")) {
+        writeStatementFolder(args[2], args[3].toUInt());
+        return 0;
+    }
 
     std::vector<uint32_t> sizes;
     for (qsizetype i = 1; i < args.size(); ++i) {
@@ -369,14 +396,14 @@ int main(int argc, char** argv)
         }
         sizes.push_back(n);
     }
-    if (sizes.empty()) sizes = {100000, 1000000};
+    if (sizes.empty()) sizes = {kTargetRows, kLargeRows};
 
     std::printf("# statement table (%d fields) vs SQLite %s; times are the best of %d runs\n"
                 "# (ours and SQLite's alternating); loads read the file from the page cache\n"
                 "# right after saving it, SQLite reads likewise after inserting;\n"
                 "# sqlite: file db, journal_mode=delete, synchronous=FULL, no index\n",
                 int(layouts::keisan().fields.size()), sqlite3_libversion(), kRuns);
-    std::printf("# loadavg %s", loadAverage().c_str());
+    printLoadAverage();
     Stopwatch total;
     try {
         for (uint32_t n : sizes) runSize(n);
@@ -384,6 +411,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_tables: %s\n", e.what());
         return 1;
     }
-    std::printf("# total_s=%.1f loadavg %s", total.ms() / 1000.0, loadAverage().c_str());
+    std::printf("# total_s=%.1f\n", total.ms() / 1000.0);
+    printLoadAverage();
     return 0;
 }

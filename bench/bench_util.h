@@ -4,10 +4,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <sys/resource.h>
 #include <vector>
 
 namespace krb::bench {
@@ -86,6 +87,26 @@ inline int64_t procStatusKb(const char* key)
     }
     std::fclose(f);
     return kb;
+}
+
+// Page faults the process has taken that needed no disk read (new or cached pages).
+inline int64_t minorFaults()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return int64_t(u.ru_minflt);
+}
+
+// Other work on the machine skews every figure: each benchmark prints how busy it was,
+// as "# load_average=1min 5min 15min", before and after its runs.
+inline void printLoadAverage()
+{
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) == 3)
+        std::printf("# load_average=%.2f %.2f %.2f\n", load[0], load[1], load[2]);
+    else
+        std::printf("# load_average=?\n");
+    std::fflush(stdout);
 }
 
 }  // namespace krb::bench

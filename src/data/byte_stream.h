@@ -23,6 +23,9 @@ public:
         put<uint32_t>(uint32_t(u.size()));
         bytes(u.constData(), size_t(u.size()));
     }
+    // Empties the buffer but keeps its memory for the next use.
+    void clear() { m_out.resize(0); }
+    void reserve(size_t n) { m_out.reserve(qsizetype(n)); }
     QByteArray& data() { return m_out; }
     QByteArray take() { return std::move(m_out); }
 
@@ -58,6 +61,7 @@ public:
         return QString::fromUtf8(take(n), qsizetype(n));
     }
     bool atEnd() const { return m_p == m_end; }
+    const char* position() const { return m_p; }
     size_t remaining() const { return size_t(m_end - m_p); }
 
 private:

@@ -406,7 +406,24 @@ void ClientTable::flushPending() const
         m_order[at[j] + j] = pending[j];
         end = at[j];
     }
-    m_posValid = false;
+    // The current row's new place is known here, so no later search is needed: a
+    // merged row sits at at[j] + j, a stored row moves down by the rows merged before it.
+    if (m_filtered) {
+        m_posValid = false;
+        return;
+    }
+    const auto merged = std::find(pending.begin(), pending.end(), m_cur);
+    if (merged != pending.end()) {
+        const size_t j = size_t(merged - pending.begin());
+        m_pos = int(at[j] + j);
+        m_posValid = true;
+    } else if (m_posValid && m_pos >= 0) {
+        const size_t before =
+            size_t(std::upper_bound(at.begin(), at.end(), size_t(m_pos)) - at.begin());
+        m_pos += int(before);
+    } else {
+        m_posValid = false;
+    }
 }
 
 void ClientTable::ensurePos() const

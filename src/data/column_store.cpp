@@ -4,6 +4,8 @@
 
 #include <QTimeZone>
 
+#include <sys/mman.h>
+
 namespace krb {
 
 namespace {
@@ -63,14 +65,46 @@ void Column::resize(uint32_t rows)
     m_rows = rows;
 }
 
+namespace {
+
+// Asks the kernel for huge pages behind a large array that is about to be filled: a
+// million-row column is touched in a few hundred faults instead of thousands. Only the
+// part aligned to huge pages can take them; elsewhere (or where the kernel declines)
+// nothing changes.
+template <typename T>
+void adviseHugePages(const std::vector<T>& v)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+    const size_t bytes = v.capacity() * sizeof(T);
+    if (bytes < 2 * kHuge) return;
+    const auto begin = reinterpret_cast<uintptr_t>(v.data());
+    const uintptr_t from = (begin + kHuge - 1) & ~(kHuge - 1);
+    const uintptr_t to = (begin + bytes) & ~(kHuge - 1);
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+    (void)v;
+#endif
+}
+
+template <typename T>
+void reserveLarge(std::vector<T>& v, size_t n)
+{
+    const bool grows = n > v.capacity();
+    v.reserve(n);
+    if (grows && v.empty()) adviseHugePages(v);
+}
+
+}  // namespace
+
 void Column::reserve(uint32_t rows)
 {
     switch (m_type) {
-    case FieldType::Text: m_ids.reserve(rows); break;
-    case FieldType::Integer: m_i32.reserve(rows); break;
+    case FieldType::Text: reserveLarge(m_ids, rows); break;
+    case FieldType::Integer: reserveLarge(m_i32, rows); break;
     case FieldType::DateTime:
-    case FieldType::Currency: m_i64.reserve(rows); break;
-    case FieldType::Float: m_f64.reserve(rows); break;
+    case FieldType::Currency: reserveLarge(m_i64, rows); break;
+    case FieldType::Float: reserveLarge(m_f64, rows); break;
     }
     m_nulls.reserve((size_t(rows) + 63) / 64);
 }

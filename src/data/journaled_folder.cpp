@@ -39,6 +39,8 @@ bool JournaledFolder::open(QString* error, QStringList* missing)
         *error = e.message();
         return false;
     }
+    // Read once here, so the first slip saved does not pay for it.
+    m_tables.slipNumbers.follow(m_tables.cdsMainKeisan);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/client_table.h"
+#include "data/slip_numbers.h"
 #include "data/table_layouts.h"
 
 #include <QList>
@@ -32,6 +33,9 @@ public:
     ClientTable cdsMainKeisan;  // 計算書データ.CDS
     ClientTable cdsKRB;         // usage log, never saved
     ClientTable cdsSZEI;        // rates in force, never saved
+
+    // The slip numbers cdsMainKeisan holds, kept up to date by the slip saves.
+    SlipNumbers slipNumbers;
 };
 
 }  // namespace krb

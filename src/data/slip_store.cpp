@@ -28,9 +28,6 @@ const QString kNoMinDate = QStringLiteral("9999/99/99");
 const QString kLineKey =
     QStringLiteral("主催名;伝票日付;伝票番号;明細区分;明細行番;会員名略称");
 
-constexpr int kLastSlipNo = 900000;
-constexpr int kRestartAbove = 899999;
-
 // The column of a statement field; raises TableError when the table lacks it (a
 // closed table has no fields).
 int fieldOf(const ColumnStore& store, const QString& name)
@@ -135,54 +132,6 @@ void setText(ColumnStore& store, const QString& field, uint32_t row, const QStri
     const FieldDef& def = store.fields()[f];
     store.column(f).set(row, text.isEmpty() ? CellValue{}
                                             : CellValue::ofText(cutToSjisBytes(text, def.size)));
-}
-
-bool isDigits(const QString& text)
-{
-    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
-        return c >= u'0' && c <= u'9';
-    });
-}
-
-// The number a new slip gets: one above the greatest stored 伝票番号 (text order); past
-// kRestartAbove the smallest number that no stored line of any organizer holds, so a
-// restarted numbering never hands out a number still in use. Texts that are not
-// numbers take no part.
-QString nextSlipNumber(const ClientTable& statements)
-{
-    const ColumnStore& store = statements.Store();
-    const Column& col = store.column(fieldOf(store, kSlipNo));
-    const StringPool& pool = col.pool();
-    // Pools keep the texts of deleted rows, so only ids that live rows hold count. With
-    // no row deleted every stored row is live and the ids are read in storage order.
-    std::vector<uint8_t> used(pool.size(), 0);
-    if (store.rowCount() == statements.Order().size()) {
-        for (uint32_t id : col.ids()) used[id] = 1;
-    } else {
-        for (uint32_t r : statements.Order()) used[col.ids()[r]] = 1;
-    }
-    std::optional<uint32_t> greatest;
-    for (uint32_t id = 1; id < pool.size(); ++id) {
-        if (!used[id] || (greatest && pool.at(id) <= pool.at(*greatest))) continue;
-        if (isDigits(trimBlanks(pool.at(id)))) greatest = id;
-    }
-    const int top = greatest ? trimBlanks(pool.at(*greatest)).toInt() : 0;
-    int next = top + 1;
-    if (top > kRestartAbove) {
-        std::vector<uint8_t> taken(kLastSlipNo + 1, 0);
-        for (uint32_t id = 1; id < pool.size(); ++id) {
-            const QString trimmed = trimBlanks(pool.at(id));
-            if (!used[id] || !isDigits(trimmed)) continue;
-            const int value = trimmed.toInt();
-            if (value >= 1 && value <= kLastSlipNo) taken[size_t(value)] = 1;
-        }
-        next = 1;
-        while (next <= kLastSlipNo && taken[size_t(next)]) ++next;
-        if (next > kLastSlipNo)
-            throw TableError(TableError::Kind::State,
-                             QStringLiteral("伝票番号の空きがありません。"));
-    }
-    return QStringLiteral("%1").arg(next, 6, 10, QLatin1Char('0'));
 }
 
 }  // namespace
@@ -322,6 +271,8 @@ int UpdateDempyo(OperationContext& ctx, const DataPacket& input, QList<DataPacke
     results.clear();
     ClientTable& statements = ctx.tables.cdsMainKeisan;
     ClientTable& numbering = ctx.tables.cdsMainSaiban;
+    SlipNumbers& numbers = ctx.tables.slipNumbers;
+    numbers.follow(statements);
     const QStringList keyNames = kLineKey.split(u';');
 
     enum class Kind { Update, Delete, Insert };
@@ -373,7 +324,7 @@ int UpdateDempyo(OperationContext& ctx, const DataPacket& input, QList<DataPacke
             CopyRow(work, prepared, false);
             prepared.Edit();
             if (trimBlanks(work.FieldByName(kSlipNo).AsString()) == kNewSlip) {
-                if (!candidate) candidate = nextSlipNumber(statements);
+                if (!candidate) candidate = numbers.next();
                 setField(kSlipNo, *candidate);
             }
             setField(schema::audit::KoshinNichiji, stamp);
@@ -390,27 +341,31 @@ int UpdateDempyo(OperationContext& ctx, const DataPacket& input, QList<DataPacke
     const Field numberField =
         candidate ? numbering.FieldByName(schema::saiban::Bango) : Field();
 
+    const Field slipNo = statements.FieldByName(kSlipNo);
     for (const Step& step : steps) {
         switch (step.kind) {
         case Kind::Update:
             if (statements.Locate(kLineKey, step.key)) {
+                numbers.removed(slipNo.AsString());
                 prepared.SetRecNo(step.preparedRecNo);
                 CopyRow(prepared, statements, true);
+                numbers.added(slipNo.AsString());
             }
             break;
         case Kind::Delete:
-            if (statements.Locate(kLineKey, step.key)) statements.Delete();
+            if (statements.Locate(kLineKey, step.key)) {
+                numbers.removed(slipNo.AsString());
+                statements.Delete();
+            }
             break;
         case Kind::Insert:
             prepared.SetRecNo(step.preparedRecNo);
             CopyRow(prepared, statements, false);
-            // With the appended row current, the next Post would look for its place
-            // among all rows of the same index key (a whole organizer when the index
-            // is 主催名 alone); the first row's place needs no search.
-            statements.First();
+            numbers.added(slipNo.AsString());
             break;
         }
     }
+    numbers.caughtUp(statements);
     if (candidate) {
         numbering.Edit();  // appends when the table is empty
         numberField.SetAsString(*candidate);

@@ -13,11 +13,12 @@
 
 #include <algorithm>
 #include <bit>
-#include <limits>
-#include <thread>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 static_assert(std::endian::native == std::endian::little,
@@ -123,6 +124,9 @@ void encodeColumn(ByteWriter& w, const Column& col, const std::vector<uint32_t>&
                   bool keepValues)
 {
     const size_t n = rows.size();
+    // Room for the widest case (a null bitmap and eight bytes a row), so the buffer grows
+    // at most once more, for the texts.
+    w.reserve(size_t(w.data().size()) + n * 9 + 64);
     // Most columns hold no null at all: one look at the bitmap words settles it.
     bool anyNull = std::any_of(col.nullBits().begin(), col.nullBits().end(),
                                [](uint64_t w) { return w != 0; });
@@ -254,6 +258,83 @@ void decodeColumn(ByteReader& r, Column& col, const FieldDef& field, uint32_t n,
     }
 }
 
+// Steps over one column block as decodeColumn would read it, looking only at its sizes, so
+// the blocks can be decoded side by side.
+void skipColumn(ByteReader& r, FieldType type, uint32_t n, const QString& name)
+{
+    const uint8_t anyNull = r.get<uint8_t>();
+    if (anyNull > kAllNull) fail(name, QStringLiteral("ファイルが壊れています。"));
+    if (anyNull == kAllNull) return;
+    if (anyNull == kSomeNull) r.take((size_t(n) + 63) / 64 * 8);
+    const auto skipPacked = [&] {
+        r.get<int64_t>();
+        const uint8_t width = r.get<uint8_t>();
+        r.take(size_t(n) * width);
+    };
+    switch (type) {
+    case FieldType::Text: {
+        const uint32_t count = r.get<uint32_t>();
+        if (count == 0 || count - 1 > n) fail(name, QStringLiteral("ファイルが壊れています。"));
+        const char* lengthBytes = r.take(size_t(count) * 4);
+        for (uint32_t i = 0; i < count; ++i) {
+            uint32_t length;
+            std::memcpy(&length, lengthBytes + size_t(i) * 4, 4);
+            r.take(size_t(length) * 2);
+        }
+        skipPacked();
+        break;
+    }
+    case FieldType::Integer:
+    case FieldType::DateTime:
+    case FieldType::Currency: skipPacked(); break;
+    case FieldType::Float: r.take(size_t(n) * 8); break;
+    }
+}
+
+// Decodes every column block of a file into store: found one after the other by their
+// sizes, then decoded two at a time (the second on its own thread) for a large table.
+// Each block must be used up exactly. Returns the checksum of all the blocks.
+uLong decodeColumns(ByteReader& r, ColumnStore& store, uint32_t rows, const QString& name,
+                    const QString& truncated)
+{
+    const FieldDefs& fields = store.fields();
+    const int count = store.fieldCount();
+    std::vector<std::pair<const char*, size_t>> blocks(static_cast<size_t>(count));
+    for (int c = 0; c < count; ++c) {
+        const char* start = r.position();
+        skipColumn(r, fields[c].type, rows, name);
+        blocks[size_t(c)] = {start, size_t(r.position() - start)};
+    }
+    std::exception_ptr failures[2];
+    std::vector<uLong> crcs(static_cast<size_t>(count));
+    const auto decodeFrom = [&](int first, int step) {
+        try {
+            for (int c = first; c < count; c += step) {
+                const auto [at, size] = blocks[size_t(c)];
+                crcs[size_t(c)] = crc32_z(0L, reinterpret_cast<const Bytef*>(at), size);
+                ByteReader block(at, size, truncated);
+                decodeColumn(block, store.column(c), fields[c], rows, name);
+                if (!block.atEnd()) fail(name, QStringLiteral("ファイルが壊れています。"));
+            }
+        } catch (...) {
+            failures[first] = std::current_exception();
+        }
+    };
+    if (rows >= 4096 && count > 1) {
+        std::thread second(decodeFrom, 1, 2);
+        decodeFrom(0, 2);
+        second.join();
+    } else {
+        decodeFrom(0, 1);
+    }
+    for (const std::exception_ptr& f : failures)
+        if (f) std::rethrow_exception(f);
+    uLong crc = crc32_z(0L, nullptr, 0);
+    for (int c = 0; c < count; ++c)
+        crc = crc32_combine(crc, crcs[size_t(c)], z_off_t(blocks[size_t(c)].second));
+    return crc;
+}
+
 // Whether the rows are in order of fields, as the index compares them.
 bool rowsInOrder(const ColumnStore& store, const QStringList& fields)
 {
@@ -269,6 +350,22 @@ bool rowsInOrder(const ColumnStore& store, const QStringList& fields)
     return true;
 }
 
+// Writes all of data, resuming after interrupted and partial writes; false (errno set)
+// on failure.
+bool writeAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
 bool syncFolder(const QString& folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
@@ -280,57 +377,66 @@ bool syncFolder(const QString& folder)
 
 }  // namespace
 
+void encodeTableTo(const ColumnStore& store, const std::vector<uint32_t>& rows,
+                   const QString& indexNames, const PieceWriter& write)
+{
+    ByteWriter header;
+    header.bytes(kMagic, sizeof kMagic);
+    header.put<uint32_t>(kVersion);
+    const QByteArray folder = store.generation().folder.toRfc4122();
+    header.bytes(folder.constData(), size_t(folder.size()));
+    header.put<uint64_t>(store.generation().seq);
+    header.put<uint32_t>(uint32_t(store.fieldCount()));
+    for (const FieldDef& f : store.fields()) {
+        header.text(f.name);
+        header.put<uint8_t>(uint8_t(f.type));
+        header.put<int32_t>(f.size);
+    }
+    header.text(indexNames);
+    header.put<uint64_t>(rows.size());
+    const auto crcOf = [](const QByteArray& b) {
+        return crc32_z(0L, reinterpret_cast<const Bytef*>(b.constData()), size_t(b.size()));
+    };
+    uLong crc = crcOf(header.data());
+    write(header.data().constData(), size_t(header.data().size()));
+
+    // Columns are encoded two at a time, the second on its own thread, each into a buffer
+    // reused for every column of its side, and written as soon as the pair is done: the
+    // file is never held whole in memory. The checksum is combined from the pieces'.
+    const int count = store.fieldCount();
+    ByteWriter pieces[2];
+    uLong crcs[2] = {0, 0};
+    const auto encode = [&](int c, int side) {
+        pieces[side].clear();
+        encodeColumn(pieces[side], store.column(c), rows, c == 0);
+        crcs[side] = crcOf(pieces[side].data());
+    };
+    for (int c = 0; c < count; c += 2) {
+        const bool pair = c + 1 < count;
+        if (pair && rows.size() >= 4096) {
+            std::thread second(encode, c + 1, 1);
+            encode(c, 0);
+            second.join();
+        } else {
+            encode(c, 0);
+            if (pair) encode(c + 1, 1);
+        }
+        for (int side = 0; side < (pair ? 2 : 1); ++side) {
+            const QByteArray& piece = pieces[side].data();
+            crc = crc32_combine(crc, crcs[side], z_off_t(piece.size()));
+            write(piece.constData(), size_t(piece.size()));
+        }
+    }
+    const uint32_t stored = uint32_t(crc);
+    write(reinterpret_cast<const char*>(&stored), sizeof stored);
+}
+
 QByteArray encodeTable(const ColumnStore& store, const std::vector<uint32_t>& rows,
                        const QString& indexNames)
 {
-    ByteWriter w;
-    w.bytes(kMagic, sizeof kMagic);
-    w.put<uint32_t>(kVersion);
-    const QByteArray folder = store.generation().folder.toRfc4122();
-    w.bytes(folder.constData(), size_t(folder.size()));
-    w.put<uint64_t>(store.generation().seq);
-    w.put<uint32_t>(uint32_t(store.fieldCount()));
-    for (const FieldDef& f : store.fields()) {
-        w.text(f.name);
-        w.put<uint8_t>(uint8_t(f.type));
-        w.put<int32_t>(f.size);
-    }
-    w.text(indexNames);
-    w.put<uint64_t>(rows.size());
-
-    // Columns are independent: two threads encode every other one, each with its
-    // checksum, and the pieces are joined in field order.
-    const int count = store.fieldCount();
-    std::vector<QByteArray> pieces(static_cast<size_t>(count));
-    std::vector<uLong> crcs(static_cast<size_t>(count));
-    const auto encodeFrom = [&](int first) {
-        for (int c = first; c < count; c += 2) {
-            ByteWriter cw;
-            encodeColumn(cw, store.column(c), rows, c == 0);
-            pieces[size_t(c)] = std::move(cw.data());
-            crcs[size_t(c)] = crc32_z(0L, reinterpret_cast<const Bytef*>(pieces[size_t(c)].constData()),
-                                      size_t(pieces[size_t(c)].size()));
-        }
-    };
-    if (rows.size() >= 4096 && count > 1) {
-        std::thread second(encodeFrom, 1);
-        encodeFrom(0);
-        second.join();
-    } else {
-        encodeFrom(0);
-        encodeFrom(1);
-    }
-    QByteArray& out = w.data();
-    uLong crc = crc32_z(0L, reinterpret_cast<const Bytef*>(out.constData()), size_t(out.size()));
-    qsizetype total = out.size() + 4;
-    for (const QByteArray& p : pieces) total += p.size();
-    out.reserve(total);
-    for (int c = 0; c < count; ++c) {
-        out.append(pieces[size_t(c)]);
-        crc = crc32_combine(crc, crcs[size_t(c)], z_off_t(pieces[size_t(c)].size()));
-        pieces[size_t(c)] = QByteArray();
-    }
-    w.put<uint32_t>(uint32_t(crc));
+    QByteArray out;
+    encodeTableTo(store, rows, indexNames,
+                  [&](const char* data, size_t size) { out.append(data, qsizetype(size)); });
     return out;
 }
 
@@ -347,12 +453,17 @@ ColumnStore decodeTable(const char* data, size_t size, const QString& name)
     const size_t body = size - 4;
     uint32_t stored;
     std::memcpy(&stored, data + body, 4);
-    const uLong crc = crc32_z(0L, reinterpret_cast<const Bytef*>(data), body);
-    if (uint32_t(crc) != stored) fail(name, damaged);
+    // The checksum is taken while the columns are decoded (each block's by the thread that
+    // decodes it) and compared at the end; whatever else a file fails on, a wrong checksum
+    // is what is reported.
+    const auto crcOf = [](const char* p, size_t n) {
+        return crc32_z(0L, reinterpret_cast<const Bytef*>(p), n);
+    };
+    const auto checksumHolds = [&] { return uint32_t(crcOf(data, body)) == stored; };
 
     try {
-        ByteReader r(data + sizeof kMagic, body - sizeof kMagic,
-                     QStringLiteral("%1: ファイルが途中で切れています。").arg(name));
+        const QString truncated = QStringLiteral("%1: ファイルが途中で切れています。").arg(name);
+        ByteReader r(data + sizeof kMagic, body - sizeof kMagic, truncated);
         const uint32_t version = r.get<uint32_t>();
         if (version != kVersion && version != kVersionUtf16Order)
             fail(name, QStringLiteral("対応していない版です。"));
@@ -385,9 +496,12 @@ ColumnStore decodeTable(const char* data, size_t size, const QString& name)
         ColumnStore store(fields);
         // Room for the rows a session adds, so the first append does not copy every column.
         store.reserve(uint32_t(rows + rows / 16 + 64));
-        for (uint32_t c = 0; c < fieldCount; ++c)
-            decodeColumn(r, store.column(int(c)), fields[c], uint32_t(rows), name);
+        const char* blocksStart = r.position();
+        const uLong blocksCrc = decodeColumns(r, store, uint32_t(rows), name, truncated);
         if (!r.atEnd()) fail(name, damaged);
+        const uLong crc = crc32_combine(crcOf(data, size_t(blocksStart - data)), blocksCrc,
+                                        z_off_t(r.position() - blocksStart));
+        if (uint32_t(crc) != stored) fail(name, damaged);
         store.resizeRowsAfterLoad(uint32_t(rows));
         QStringList orderFields;
         for (const QString& f : orderedBy.split(u';', Qt::SkipEmptyParts)) {
@@ -400,6 +514,9 @@ ColumnStore decodeTable(const char* data, size_t size, const QString& name)
         store.setOrderedBy(orderFields);
         store.setGeneration(generation);
         return store;
+    } catch (const TableError&) {
+        if (!checksumHolds()) fail(name, damaged);
+        throw;
     } catch (const std::bad_alloc&) {
         fail(name, damaged);
     }
@@ -439,7 +556,6 @@ ColumnStore readTableFile(const QString& path)
 void writeTableFile(const QString& path, const ColumnStore& store,
                     const std::vector<uint32_t>& rows, const QString& indexNames)
 {
-    const QByteArray bytes = encodeTable(store, rows, indexNames);
     const QString bak = path + QStringLiteral(".bak");
     const QByteArray pathName = QFile::encodeName(path);
     const QByteArray bakName = QFile::encodeName(bak);
@@ -457,20 +573,27 @@ void writeTableFile(const QString& path, const ColumnStore& store,
         fd = ::open(tmpName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) fail(path, QStringLiteral("一時ファイルを作れません: %1").arg(QString::fromLocal8Bit(strerror(errno))));
-    size_t done = 0;
+    if (fd < 0)
+        fail(path, QStringLiteral("一時ファイルを作れません: %1")
+                       .arg(QString::fromLocal8Bit(strerror(errno))));
     bool ok = true;
-    while (done < size_t(bytes.size())) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size()) - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        done += size_t(n);
+    int err = 0;
+    try {
+        encodeTableTo(store, rows, indexNames, [&](const char* data, size_t size) {
+            if (ok && !writeAll(fd, data, size)) {
+                ok = false;
+                err = errno;
+            }
+        });
+    } catch (...) {
+        ::close(fd);
+        ::unlink(tmpName.constData());
+        throw;
     }
-    const int err = errno;
-    if (ok && ::fsync(fd) != 0) ok = false;
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        err = errno;
+    }
     if (::close(fd) != 0) ok = false;
     if (!ok) {
         ::unlink(tmpName.constData());

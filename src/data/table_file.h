@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace krb {
@@ -24,6 +25,11 @@ ColumnStore readTableFile(const QString& path);
 void writeTableFile(const QString& path, const ColumnStore& store,
                     const std::vector<uint32_t>& rows, const QString& orderedBy);
 
+// Receives a table file's bytes in order, piece by piece; a piece lives only for the call.
+using PieceWriter = std::function<void(const char* data, size_t size)>;
+// Encodes the file for the given rows piece by piece, without holding it whole.
+void encodeTableTo(const ColumnStore& store, const std::vector<uint32_t>& rows,
+                   const QString& indexNames, const PieceWriter& write);
 // The file's bytes for the given rows (what writeTableFile writes).
 QByteArray encodeTable(const ColumnStore& store, const std::vector<uint32_t>& rows,
                        const QString& indexNames);

@@ -1,12 +1,11 @@
 #include "reports/report_painter.h"
 
+#include "reports/report_page.h"
+
 #include <QFontMetricsF>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPen>
-#include <QPrinter>
 
 namespace krb {
 
@@ -106,15 +105,7 @@ QString ReportPainter::defaultFamily()
 
 bool ReportPainter::paint(const ReportDocument& document, QPagedPaintDevice& device)
 {
-    // Positions are measured from the paper's edge, so the device must not add margins
-    // of its own.
-    if (auto* printer = dynamic_cast<QPrinter*>(&device)) printer->setFullPage(true);
-    const QPageSize size(document.page.paperMm, QPageSize::Millimeter);
-    const QPageLayout::Orientation orientation =
-        document.page.paperMm.width() > document.page.paperMm.height()
-            ? QPageLayout::Landscape
-            : QPageLayout::Portrait;
-    device.setPageLayout(QPageLayout(size, orientation, QMarginsF(), QPageLayout::Millimeter));
+    if (!ReportPage::apply(document.page, device)) return false;
 
     QPainter painter;
     if (!painter.begin(&device)) return false;

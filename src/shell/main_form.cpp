@@ -127,10 +127,19 @@ bool TMainForm::runStartup()
 
     // With a server the folder is the server's: read it, never take or change it.
     if (!m_state.ServerMode && !lockTableFolder()) return false;
-    for (const MainTableFiles::LoadFailure& f : m_files.loadAll(m_state.TableFolder))
-        m_messages.confirm(f.message);
+    QList<MainTableFiles::LoadFailure> failures;
+    {
+        // A large statement table takes a moment to load: show that the program is busy.
+        BusyCursor busy;
+        failures = m_files.loadAll(m_state.TableFolder);
+    }
+    for (const MainTableFiles::LoadFailure& f : failures) m_messages.confirm(f.message);
     m_state.LoadedTableCount = m_files.loadedCount();
-    if (!m_state.ServerMode && !openJournal()) return false;
+    if (!m_state.ServerMode) {
+        if (!openJournal()) return false;
+        BusyCursor busy;
+        m_tables.slipNumbers.follow(m_tables.cdsMainKeisan);
+    }
 
     if (!ParamFileRW(2)) return false;
     createLongLivedDialogs();

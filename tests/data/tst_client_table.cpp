@@ -49,6 +49,8 @@ private slots:
     void cancelDropsTheBufferAndRestoresPosition();
     void navigationAndEof();
     void indexOrdersRowsAndFollowsEdits();
+    void appendedRowsJoinTheOrderAndTheLastStaysCurrent_data();
+    void appendedRowsJoinTheOrderAndTheLastStaysCurrent();
     void indexIgnoresTrailingSemicolonAndKeepsEqualKeysInEntryOrder();
     void namesOrderByTheirCp932Bytes();
     void locate_data();
@@ -278,6 +280,46 @@ void TstClientTable::indexOrdersRowsAndFollowsEdits()
     t.Post();
     QCOMPARE(test::columnValues(t, QStringLiteral("code")),
              QStringList({"0025", "002", "003", "004"}));  // null first, then 20 < 30 < 100
+}
+
+void TstClientTable::appendedRowsJoinTheOrderAndTheLastStaysCurrent_data()
+{
+    QTest::addColumn<QStringList>("appended");  // code + name, entered in this order
+    QTest::addColumn<QStringList>("order");
+    QTest::addColumn<int>("lastRecNo");
+    QTest::newRow("one in the middle")
+        << QStringList{"004D"} << QStringList{"001", "003", "004", "005"} << 3;
+    QTest::newRow("last before the others")
+        << QStringList{"006F", "004D", "002B"}
+        << QStringList{"001", "002", "003", "004", "005", "006"} << 2;
+    QTest::newRow("equal key goes after the stored row")
+        << QStringList{"003X"} << QStringList{"001", "003", "003", "005"} << 3;
+    QTest::newRow("first and last")
+        << QStringList{"009Z", "000A"} << QStringList{"000", "001", "003", "005", "009"} << 1;
+}
+
+void TstClientTable::appendedRowsJoinTheOrderAndTheLastStaysCurrent()
+{
+    QFETCH(QStringList, appended);
+    QFETCH(QStringList, order);
+    QFETCH(int, lastRecNo);
+    ClientTable t(QStringLiteral("t"), sampleFields());
+    test::fillTable(t, {{"005", "E"}, {"001", "A"}, {"003", "C"}});
+    t.SetIndexFieldNames(QStringLiteral("code"));
+    t.Last();
+    for (const QString& row : appended) {
+        t.Append();
+        t.FieldByName(QStringLiteral("code")).SetAsString(row.left(3));
+        t.FieldByName(QStringLiteral("name")).SetAsString(row.mid(3));
+        t.Post();
+    }
+    // The row just entered is current, at its place in the order.
+    QCOMPARE(t.FieldByName(QStringLiteral("name")).AsString(), appended.last().mid(3));
+    QCOMPARE(t.RecNo(), lastRecNo);
+    t.Next();
+    QCOMPARE(t.Eof(), lastRecNo == order.size());
+    if (!t.Eof()) QCOMPARE(t.FieldByName(QStringLiteral("code")).AsString(), order[lastRecNo]);
+    QCOMPARE(test::columnValues(t, QStringLiteral("code")), order);
 }
 
 void TstClientTable::indexIgnoresTrailingSemicolonAndKeepsEqualKeysInEntryOrder()

@@ -1,6 +1,8 @@
+#include "data/change_set.h"
 #include "data/local_data_service.h"
 #include "data/main_tables.h"
 #include "data/schema.h"
+#include "data/table_error.h"
 #include "data/table_layouts.h"
 
 #include <QDate>
@@ -125,6 +127,16 @@ DataPacket emptyOrganizerList()
     return t.GetData();
 }
 
+// Refuses every change set, as a journal that cannot write does.
+class RefusingSink : public ChangeSink
+{
+public:
+    void commit(const ChangeSet&) override
+    {
+        throw TableError(TableError::Kind::State, QStringLiteral("書き込めません"));
+    }
+};
+
 const QString kA = QStringLiteral("東美交換会");
 const QString kB = QStringLiteral("名古屋交換会");
 
@@ -179,6 +191,7 @@ private slots:
     void newSlipNumber();
     void newSlipLinesAreStampedAndCanBeReadBack();
     void numberOfARemovedHighestSlipIsGivenAgain();
+    void slipNumbersKeepStepWithSaves();
     void flaggedLines_data();
     void flaggedLines();
     void refusedSaveChangesNothing_data();
@@ -616,6 +629,66 @@ void TstSlipStore::numberOfARemovedHighestSlipIsGivenAgain()
     QCOMPARE(call(requests::UpdateDempyo, work->GetData(), results), 0);
     QCOMPARE(numberingNo(), QStringLiteral("000005"));
     QCOMPARE(dump(statements()).last(), kA + QStringLiteral("|2024/04/03|佐藤|000005|101|1000"));
+}
+
+// The numbers kept beside the table follow every save without reading the table again,
+// and equal what a fresh reading of the table finds; a change they were not told of (a
+// refused save rolled back, the table cleared) makes them read it again.
+void TstSlipStore::slipNumbersKeepStepWithSaves()
+{
+    const QString slip3 = kA + QStringLiteral("|2024/04/01|山田|000003|%1");
+    appendLines(statements(), {slip3.arg(QStringLiteral("101")), slip3.arg(QStringLiteral("102")),
+                               kB + QStringLiteral("|2024/04/01|鈴木|000009 |101")});
+    SlipNumbers& kept = m_tables.slipNumbers;
+    kept.follow(statements());
+    const auto inStepWithTheTable = [&] {
+        SlipNumbers fresh;
+        fresh.follow(statements());
+        for (const QString& n : {QStringLiteral("000003"), QStringLiteral("000009 "),
+                                 QStringLiteral("000010"), QStringLiteral("000011")})
+            if (fresh.held(n) != kept.held(n)) return false;
+        return fresh.next() == kept.next();
+    };
+    const auto save = [&](const QStringList& lines, const QString& flags) {
+        auto work = workTable();
+        for (const QString& l : lines) appendWork(*work, l, flags);
+        QList<DataPacket> results;
+        return call(requests::UpdateDempyo, work->GetData(), results);
+    };
+    const QString newSlip = kA + QStringLiteral("|2024/04/02|佐藤|新規|%1");
+    const QString slip10 = kA + QStringLiteral("|2024/04/02|佐藤|000010|%1");
+
+    QCOMPARE(save({newSlip.arg(QStringLiteral("101")), newSlip.arg(QStringLiteral("102"))},
+                  QStringLiteral("I")),
+             0);
+    QVERIFY(kept.follows(statements()));
+    QCOMPARE(kept.held(QStringLiteral("000010")), 2);
+    QVERIFY(inStepWithTheTable());
+
+    QCOMPARE(save({slip10.arg(QStringLiteral("101"))}, QStringLiteral("D")), 0);
+    QVERIFY(kept.follows(statements()));
+    QCOMPARE(kept.held(QStringLiteral("000010")), 1);
+    QCOMPARE(save({slip10.arg(QStringLiteral("102"))}, QStringLiteral("D")), 0);
+    QCOMPARE(kept.held(QStringLiteral("000010")), 0);
+    QCOMPARE(kept.next(), QStringLiteral("000010"));
+    QVERIFY(inStepWithTheTable());
+
+    // Refused by the journal: the rollback is a change the numbers were not told of.
+    RefusingSink refusing;
+    m_service->setChangeSink(&refusing);
+    QCOMPARE(save({newSlip.arg(QStringLiteral("101"))}, QStringLiteral("I")), service::kErrors);
+    m_service->setChangeSink(nullptr);
+    QVERIFY(!kept.follows(statements()));
+    QCOMPARE(save({newSlip.arg(QStringLiteral("101"))}, QStringLiteral("I")), 0);
+    QCOMPARE(kept.held(QStringLiteral("000010")), 1);
+    QVERIFY(inStepWithTheTable());
+
+    QList<DataPacket> results;
+    QCOMPARE(call(requests::ClearKeisansyo, DataPacket(), results), 0);
+    QVERIFY(!kept.follows(statements()));
+    QCOMPARE(save({newSlip.arg(QStringLiteral("101"))}, QStringLiteral("I")), 0);
+    QCOMPARE(numberingNo(), QStringLiteral("000001"));
+    QVERIFY(inStepWithTheTable());
 }
 
 void TstSlipStore::flaggedLines_data()

@@ -114,6 +114,12 @@ public:
         for (uint8_t id : ids) put(id);
         return *this;
     }
+    // count bytes of the same value (packed values of a large column).
+    CraftedFile& fill(qsizetype count, char value)
+    {
+        m_bytes.append(count, value);
+        return *this;
+    }
     QByteArray bytes() const
     {
         QByteArray out = m_bytes;
@@ -374,6 +380,30 @@ void TstTableFile::craftedFilesAreRefused_data()
     QTest::newRow("unknown width")
         << CraftedFile(2, integer, "", 1)
                .put(uint8_t(0)).put(int64_t(0)).put(uint8_t(3)).put(uint8_t(0)).bytes();
+    // Large enough for the second column to be decoded on its own thread.
+    const QList<FieldDef> twoIntegers{field("I", FieldType::Integer),
+                                      field("J", FieldType::Integer)};
+    QTest::newRow("bad width in a column decoded beside another")
+        << CraftedFile(2, twoIntegers, "", 5000)
+               .put(uint8_t(0))
+               .put(int64_t(0))
+               .put(uint8_t(1))
+               .fill(5000, 0)
+               .put(uint8_t(0))
+               .put(int64_t(0))
+               .put(uint8_t(3))
+               .fill(15000, 0)
+               .bytes();
+    QTest::newRow("column block shorter than its rows") << CraftedFile(2, twoIntegers, "", 5000)
+                                                               .put(uint8_t(0))
+                                                               .put(int64_t(0))
+                                                               .put(uint8_t(1))
+                                                               .fill(5000, 0)
+                                                               .put(uint8_t(0))
+                                                               .put(int64_t(0))
+                                                               .put(uint8_t(2))
+                                                               .fill(9999, 0)
+                                                               .bytes();
     QTest::newRow("negative field size")
         << CraftedFile(2, {field("C", FieldType::Text, -1)}, "", 0).put(uint8_t(0))
                .put(uint32_t(1)).put(uint32_t(0)).put(int64_t(0)).put(uint8_t(1)).bytes();

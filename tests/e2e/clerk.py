@@ -89,11 +89,15 @@ class Clerk:
 
     # ---- organizer and staff ----
 
-    def choose_organizer_and_staff(self):
-        """Alt+S: the demo organizer (the first entry) and the first staff member, F09."""
+    def choose_organizer_and_staff(self, before_taking=None):
+        """Alt+S: the demo organizer (the first entry) and the first staff member, F09.
+        before_taking(), when given, runs before F09."""
         self.menu("alt+s")
         # The organizer list stands on its blank last entry when nothing was chosen yet.
-        self.desk.key("Home", "Return", "Return", "Home", "F9")
+        self.desk.key("Home", "Return", "Return", "Home")
+        if before_taking:
+            before_taking()
+        self.desk.key("F9")
 
     # ---- slip entry ----
 
@@ -150,8 +154,17 @@ class Clerk:
     def choose_pdf_printer(self):
         """Alt+L: print to the printer (the second mode), the printer "Acrobat PDFWriter"
         (the only one on a machine without printers), F12."""
+        self.choose_printer("Down")
+
+    def choose_printer(self, key, before_leaving=None):
+        """Alt+L: print to the printer (the second mode), key in the printer list picks
+        the printer (Home: the first, Down: the next), F12. before_leaving(), when given,
+        runs before F12."""
         self.menu("alt+l")
-        self.desk.key("Down", "Tab", "Down", "F12")
+        self.desk.key("Down", "Tab", key)
+        if before_leaving:
+            before_leaving()
+        self.desk.key("F12")
 
 
 def today_slash():

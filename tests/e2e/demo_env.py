@@ -35,6 +35,9 @@ class DemoEnvironment:
         self.system = os.path.join(root, "SYSTEM")
         self.runtime = os.path.join(root, "runtime")
         self.krbtool = os.path.join(build_dir, "bin", "krbtool")
+        # The print server the program asks for the system's printers: by default a socket
+        # nobody listens on, so the program sees none, whatever this machine has set up.
+        self.print_server = os.path.join(root, "no-print-server.sock")
 
     def create(self):
         if os.path.exists(self.root):
@@ -93,9 +96,9 @@ class DemoEnvironment:
 
     def program_env(self):
         """What the program needs besides the display: its own lock folder (so a run beside
-        another one is no second start) and its own PDF printer settings."""
+        another one is no second start), its own PDF printer settings and print server."""
         return {"XDG_RUNTIME_DIR": self.runtime, "KARUNEDA_SYSTEM_DIR": self.system,
-                "HOME": self.root, "LC_ALL": "C.UTF-8"}
+                "HOME": self.root, "LC_ALL": "C.UTF-8", "CUPS_SERVER": self.print_server}
 
     def dump(self, table):
         """Rows of a table file as dictionaries, read through `krbtool dump`."""

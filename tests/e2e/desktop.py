@@ -10,6 +10,10 @@ class StepFailed(Exception):
     """A scenario step did not reach the state it waited for."""
 
 
+class Skipped(Exception):
+    """The scenario cannot run on this machine (the reason says why)."""
+
+
 def poll(predicate, timeout, what):
     """Calls predicate until it returns something true; fails after timeout seconds."""
     deadline = time.monotonic() + timeout
@@ -174,3 +178,49 @@ class Desktop:
 
     def screenshot(self, path):
         self._run(["import", "-window", "root", path], check=False, timeout=60)
+
+    def window_screenshot(self, path):
+        """The window that has the keyboard, with its frame, reduced to a palette and
+        without time stamps, so that it is small enough to keep in the repository and
+        changes only when the screen does."""
+        window = self.active_id()
+        if not window:
+            raise StepFailed("no window has the keyboard for a screenshot")
+        time.sleep(1)     # the last key's repaint reaches the screen
+        self._run(["import", "-window", window, "-frame", path], timeout=60)
+        self._shrink(path)
+
+    def workspace_screenshot(self, path):
+        """What stands on the empty workspace of a maximised window (a screen inside the
+        main window): the box around everything between the first and the last row that is
+        all workspace colour (below the menu and above the status bar), the workspace
+        colour read at the right edge."""
+        time.sleep(1)
+        raw = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"],
+                             env=self.env(), capture_output=True, timeout=60, check=True).stdout
+        width, height = self.WIDTH, self.HEIGHT
+        rows = [raw[y * width * 3:(y + 1) * width * 3] for y in range(height)]
+        colour = rows[height // 2][-3:]
+        empty = colour * width
+        top = next((y for y, row in enumerate(rows) if row == empty), None)
+        if top is None:
+            raise StepFailed("no empty workspace on the screen for a screenshot")
+        bottom = max(y for y, row in enumerate(rows) if row == empty)
+        used = [y for y in range(top, bottom) if rows[y] != empty]
+        if not used:
+            raise StepFailed("nothing on the workspace for a screenshot")
+        left, right = width, 0
+        for y in used:
+            row = rows[y]
+            pixels = [row[x * 3:x * 3 + 3] for x in range(width)]
+            inked = [x for x, pixel in enumerate(pixels) if pixel != colour]
+            left, right = min(left, inked[0]), max(right, inked[-1])
+        box = f"{right - left + 1}x{used[-1] - used[0] + 1}+{left}+{used[0]}"
+        subprocess.run(["convert", "-size", f"{width}x{height}", "-depth", "8", "rgb:-",
+                        "-crop", box, "+repage", path], input=raw, check=True, timeout=60)
+        self._shrink(path)
+
+    @staticmethod
+    def _shrink(path):
+        subprocess.run(["convert", path, "-strip", "-colors", "128", path], check=True,
+                       timeout=60)

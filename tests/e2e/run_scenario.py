@@ -17,9 +17,9 @@ sys.dont_write_bytecode = True
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from clerk import Clerk  # noqa: E402
+from clerk import Clerk, MAIN_TITLE  # noqa: E402
 from demo_env import DemoEnvironment  # noqa: E402
-from desktop import Desktop  # noqa: E402
+from desktop import Desktop, Skipped  # noqa: E402
 import scenarios  # noqa: E402
 
 SKIP = 77
@@ -43,6 +43,25 @@ class Run:
 
     def log(self, text):
         print(f"[{time.monotonic() - self.started:6.1f} s] {text}", flush=True)
+
+    @staticmethod
+    def screenshots_wanted():
+        return bool(os.environ.get("KARUNEDA_E2E_SCREENSHOTS"))
+
+    def screenshot(self, name):
+        """With KARUNEDA_E2E_SCREENSHOTS naming a folder, the window in front as NAME.png
+        there: a scenario run refreshes the README's pictures (docs/screenshots)."""
+        folder = os.environ.get("KARUNEDA_E2E_SCREENSHOTS")
+        if folder:
+            os.makedirs(folder, exist_ok=True)
+            path = os.path.join(folder, f"{name}.png")
+            desk = self.clerk.desk
+            # A screen inside the main window is cut out of it; a dialog is a window.
+            if desk.active_title() == MAIN_TITLE:
+                desk.workspace_screenshot(path)
+            else:
+                desk.window_screenshot(path)
+            self.log(f"screenshot {name}.png")
 
 
 def main():
@@ -79,6 +98,9 @@ def main():
         scenarios.CASES[args.case](run)
         run.log("passed")
         return 0
+    except Skipped as reason:
+        print(f"SKIPPED: {args.case}: {reason}")
+        return SKIP
     except Exception as error:  # noqa: BLE001 - any failure is reported with its step
         step = run.current if run else "start"
         print(f"FAILED at step \"{step}\": {error}")

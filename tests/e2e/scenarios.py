@@ -7,9 +7,12 @@ import os
 import re
 
 from app_server import AppServer
-from clerk import Clerk, MEMBER_LOOKUP, PRODUCT_LOOKUP, ERROR_DIALOG, today_slash
+from clerk import (Clerk, MEMBER_LOOKUP, PRODUCT_LOOKUP, ERROR_DIALOG, PASSWORD_DIALOG,
+                   today_slash)
 from demo_env import DemoEnvironment, money, pdf_text
-from desktop import StepFailed
+from desktop import Skipped, StepFailed
+import print_server
+from print_server import PrintServer, page_sizes
 
 SELLER = "山田"          # demo member 00000001
 SELLER_CODE = "00000001"
@@ -72,16 +75,25 @@ def demo_first_day():
 # ---- the day's work ----------------------------------------------------------------
 
 def day_work(run):
+    """The day as the README tells it; its steps give the README's screenshots."""
     c, env = run.clerk, run.env
     run.step("log in")
-    c.log_in()
-    open_new_slip(run)
+    c.start()
+    c.desk.wait_active(PASSWORD_DIALOG, timeout=60)
+    run.screenshot("password")
+    c.give_password()
+    run.step("choose organizer and staff")
+    c.choose_organizer_and_staff(before_taking=lambda: run.screenshot("organizer"))
+    run.step("open a new slip")
+    c.open_slip_entry()
+    c.key_header(SELLER)
 
     run.step("line 1: a product from the product search, a known buyer")
     c.pick_product()
     c.key_line(picked=True, buyer=KNOWN_BUYER)     # the quantity stays 1
     run.step("line 2: a typed product and a new buyer")
     c.key_line(name="古道具", quantity="2", price="15000", buyer="新井")
+    run.screenshot("slip-entry")
     run.step("page 2, line 1")
     c.desk.key("Page_Down")
     c.key_line(name="火鉢", quantity="1", price="8000", buyer="田中")
@@ -102,6 +114,7 @@ def day_work(run):
     c.desk.key("Return")
     c.desk.type(SELLER)
     c.desk.key("Return", "Return")              # the member, then F08 searches
+    run.screenshot("statement-list")
     c.desk.key("F5")
     env.wait_pdf_files(1)
     c.desk.key("F12")
@@ -481,6 +494,86 @@ def server_mode(run):
           "the second PC wrote the slip into its own table folder")
 
 
+# ---- a printer of the print system -----------------------------------------------
+
+QUEUE = "Office-PDF"
+A4_POINTS = (595, 842)
+
+
+def check_a4_portrait(path):
+    sizes = page_sizes(path)
+    check(sizes and all(abs(w - A4_POINTS[0]) < 1.5 and abs(h - A4_POINTS[1]) < 1.5
+                        for w, h in sizes),
+          f"{os.path.basename(path)}: pages of {sizes} points, expected A4 portrait")
+
+
+def show_printer_list(run):
+    """With screenshots on, the printer list opened, taken and closed again."""
+    if run.screenshots_wanted():
+        run.clerk.desk.key("alt+Down")
+        run.screenshot("printer-selection")
+        run.clerk.desk.key("Escape")
+
+
+def system_printer(run):
+    """A CUPS queue set up for Letter paper in landscape, on a driver with printer margins,
+    is listed in printer selection before the PDF printer; chosen there, it prints a
+    member's statement and a daily summary in printer mode, both on A4 portrait as the
+    reports ask."""
+    c, env = run.clerk, run.env
+    if os.geteuid() != 0:
+        raise Skipped("cups-pdf prints only for a print server run by root")
+    missing = print_server.missing_tools()
+    check(not missing, f"missing {', '.join(missing)} (scripts/setup installs them)")
+    server = PrintServer(env.root)
+    try:
+        run.step("start a print server with a cups-pdf queue for Letter, landscape")
+        server.start()
+        server.add_pdf_queue(QUEUE, ["PageSize=Letter", "orientation-requested-default=4"])
+        env.print_server = server.socket
+        run.step("log in, choose organizer and staff")
+        c.log_in()
+        c.choose_organizer_and_staff()
+        run.step("printer selection: printer mode, the queue (listed first)")
+        c.choose_printer("Home", before_leaving=lambda: show_printer_list(run))
+        run.step("print conditions: search the statements, F09 prints the first member's")
+        c.menu("alt+h")
+        c.desk.key("F6")
+        run.screenshot("print-conditions")
+        c.desk.key("F9")
+        server.wait_printed(1)
+        run.step("search again, Shift+Tab onto F07 from the list, F09: the daily summary")
+        c.desk.key("F6", "shift+Tab", "F9")
+        server.wait_printed(2)
+        c.desk.key("F12")
+        run.step("exit with Ctrl+Z")
+        c.exit()
+    finally:
+        server.stop()
+
+    run.step("check the printed files")
+    printed = server.printed()
+    check(len(printed) == 2, f"{len(printed)} printed files, expected 2")
+    check(not env.pdf_files(), "the PDF printer wrote files although the queue was chosen")
+    for path in printed:
+        check_a4_portrait(path)
+    statement, summary = (pdf_text(path) for path in printed)
+    for expected in ("交換会計算書", env.ORGANIZER, "荷主への差引支払金額", "(マイナスは受け取り)"):
+        check(expected in statement, f'the printed statement lacks "{expected}"')
+    # The statement list holds a row per member and day, by day and then by the short
+    # name's Shift_JIS bytes; F09 printed its first row.
+    first = min(((r["伝票日付"], name) for r in env.dump("statements")
+                 for name in (r["会員名略称"], r["売買先略称"]) if name),
+                key=lambda row: (row[0], row[1].encode("cp932")))[1]
+    member = re.search(r"会員名\s+(\S+)\s+様", statement)
+    check(member and member.group(1) == first,
+          f"the statement is for {member and member.group(1)}, expected {first}")
+    for expected in ("交換会計算書", env.ORGANIZER, "売上総合計", "買上総合計",
+                     "荷主への差引総支払金額", first):
+        check(expected in summary, f'the printed daily summary lacks "{expected}"')
+    check("様" not in summary, "the second print is a statement, not the daily summary")
+
+
 CASES = {
     "day_work": day_work,
     "quantity_after_product_pick": quantity_after_product_pick,
@@ -490,6 +583,7 @@ CASES = {
     "pdf_batch_files": pdf_batch_files,
     "killed_mid_day": killed_mid_day,
     "server_mode": server_mode,
+    "system_printer": system_printer,
 }
 
 # Cases whose fix has not landed yet: case -> the missing fix.
