@@ -75,6 +75,8 @@ QString configuredPath(const QString& text)
 {
     QString path = text;
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
+        path.replace(0, 1, QDir::homePath());
     return path;
 }
 

@@ -14,7 +14,9 @@ namespace config {
 // <folder of the executable>/../ENV/KRB.INI
 QString defaultIniPath();
 
-// A path as configured: "\" counts as a folder separator like "/".
+// A path as configured: "\" counts as a folder separator like "/", and a leading "~"
+// followed by a separator stands for the user's home folder, so that one configuration
+// can give every user of a machine folders of their own.
 QString configuredPath(const QString& text);
 
 // Keys read outside the first block of settings.

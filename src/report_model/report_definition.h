@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report_model/report_band.h"
+#include "report_model/report_table.h"
 
 #include <QSizeF>
 #include <QString>
@@ -29,6 +30,10 @@ namespace form {
 inline constexpr double kWidthMm = 184.6;
 inline constexpr int kRulePen = 5;
 inline constexpr int kLastRulePen = 7;
+// The display format of amounts, the rule under every line, the creation-date label.
+inline const QString kMoney = QStringLiteral("#,##0");
+inline const QString kLineRule = QStringLiteral("qrsLine");
+inline const QString kCreated = QStringLiteral("qrlSakuseibi");
 }  // namespace form
 
 // A whole report: page, bands, and the table whose rows the detail band prints.
@@ -46,6 +51,8 @@ struct ReportDefinition
     ClientTable* detailTable = nullptr;
     // Detail lines on a page; 0: as many as fit between header and footer.
     int linesPerPage = 0;
+    // How the report reads as a table (CSV); empty for a report that has none.
+    ReportTable table;
 
     // The lines a page takes: linesPerPage, or what fits when it is 0.
     int effectiveLinesPerPage() const;

@@ -57,6 +57,7 @@ struct ReportDocument
     // What the document is about (the slip, the member), for the names of its files.
     QString subject;
     PageSetup page;
+    ReportTable table;  // the definition's, naming the items of the pages
     QList<PrintedPage> pages;
 
     int pageCount() const { return int(pages.size()); }

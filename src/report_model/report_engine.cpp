@@ -82,6 +82,7 @@ ReportDocument ReportEngine::paginate(const ReportDefinition& definition)
     ReportDocument document;
     document.title = definition.title;
     document.page = definition.page;
+    document.table = definition.table;
 
     const PageSetup& page = definition.page;
     const int perPage = definition.effectiveLinesPerPage();

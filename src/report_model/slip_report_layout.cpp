@@ -14,10 +14,7 @@ namespace {
 using Align = ReportItem::Align;
 constexpr double kSlipLineMm = 6.2;
 
-const QString kMoney = QStringLiteral("#,##0");
-const QString kLineRule = QStringLiteral("qrsLine");
 const QString kSubtotal = QStringLiteral("qrlSyokei");
-const QString kCreated = QStringLiteral("qrlSakuseibi");
 
 }  // namespace
 
@@ -35,7 +32,7 @@ SlipReportLayout::SlipReportLayout()
 ReportDocument SlipReportLayout::paginate(const QString& creationDate)
 {
     for (ReportItem& item : m_definition.pageHeader.items)
-        if (item.name == kCreated) item.text = creationDate;
+        if (item.name == form::kCreated) item.text = creationDate;
     m_pageAmount = {};
     m_headerStarted = false;
     return ReportEngine::paginate(m_definition);
@@ -79,18 +76,18 @@ void SlipReportLayout::build()
         field("qrdKaiinNM", 132, 26, 38, 8, h, k::KaiinRyakusyo, {}, {14, true}, Align::Right),
         label("qrlSama", 171, 26, 13.6, 8, QStringLiteral("様"), {14}),
         label("qrlUriage", 0, 35, 42, 6, QStringLiteral("売上合計"), {10}),
-        field("qrdUriage", 42, 35, 38, 6, h, k::UriageGokei, kMoney, {10}, Align::Right),
+        field("qrdUriage", 42, 35, 38, 6, h, k::UriageGokei, form::kMoney, {10}, Align::Right),
         label("qrlBukin", 0, 41, 42, 6, QStringLiteral("売上歩金"), {10}),
-        field("qrdBukin", 42, 41, 38, 6, h, k::UriageBukin, kMoney, {10}, Align::Right),
+        field("qrdBukin", 42, 41, 38, 6, h, k::UriageBukin, form::kMoney, {10}, Align::Right),
         label("qrlSagakuUri", 0, 47, 42, 6, QStringLiteral("差引売上金額"), {10}),
-        field("qrdSagakuUri", 42, 47, 38, 6, h, schema::statementTotals::SashihikiUriage, kMoney,
-              {10}, Align::Right),
+        field("qrdSagakuUri", 42, 47, 38, 6, h, schema::statementTotals::SashihikiUriage,
+              form::kMoney, {10}, Align::Right),
         label("qrlShiharai", 0, 53, 42, 7, QStringLiteral("荷主への差引支払金額"), {10}),
-        field("qrdShiharai", 42, 53, 38, 7, h, k::SashihikiShiharai, kMoney, {14, true},
+        field("qrdShiharai", 42, 53, 38, 7, h, k::SashihikiShiharai, form::kMoney, {14, true},
               Align::Right),
         label("qrlMinus", 82, 53, 40, 7, QStringLiteral("(マイナスは受け取り)")),
         label("qrlUriageTotal", 104, 35, 26, 8, QStringLiteral("売上合計"), {11}),
-        field("qrdUriageTotal", 130, 35, 54.6, 8, h, k::UriageGokei, kMoney, {14, true},
+        field("qrdUriageTotal", 130, 35, 54.6, 8, h, k::UriageGokei, form::kMoney, {14, true},
               Align::Right),
         ReportItem::hline(QStringLiteral("qrsHeadTop"), 0, form::kWidthMm, 60, 3),
         label("qrlHdNo", 0, 60, 8, 6, QStringLiteral("No"), {9}, Align::Center),
@@ -118,18 +115,37 @@ void SlipReportLayout::build()
         field("qrdGyono", 0, 0, 8, kSlipLineMm, l, schema::work::GyoNo, {}, {10}, Align::Center),
         field("qrdSyohinCD", 9, 0, 14, kSlipLineMm, l, k::SyohinCD, {}, {10}),
         field("qrdSyohinNM", 24, 0, 53, kSlipLineMm, l, k::SyohinNM, {}, {10}),
-        field("qrdSuryo", 77, 0, 13, kSlipLineMm, l, k::Suryo, kMoney, {10}, Align::Right),
-        field("qrdTanka", 91, 0, 23, kSlipLineMm, l, k::Tanka, kMoney, {10}, Align::Right),
-        field("qrdKingaku", 115, 0, 26, kSlipLineMm, l, k::Kingaku, kMoney, {10}, Align::Right),
+        field("qrdSuryo", 77, 0, 13, kSlipLineMm, l, k::Suryo, form::kMoney, {10}, Align::Right),
+        field("qrdTanka", 91, 0, 23, kSlipLineMm, l, k::Tanka, form::kMoney, {10}, Align::Right),
+        field("qrdKingaku", 115, 0, 26, kSlipLineMm, l, k::Kingaku, form::kMoney, {10},
+              Align::Right),
         field("qrdKaiCD", 144, 0, 18, kSlipLineMm, l, k::BaibaiCD, {}, {10}, Align::Center),
         field("qrdKaiNM", 163.5, 0, 21.1, kSlipLineMm, l, k::BaibaiRyakusyo, {}, {10}),
-        ReportItem::hline(kLineRule, 0, form::kWidthMm, kSlipLineMm, form::kRulePen),
+        ReportItem::hline(form::kLineRule, 0, form::kWidthMm, kSlipLineMm, form::kRulePen),
     };
     d.detail.beforePrint = [this](BandEvent& e) {
         m_pageAmount = inRange(
             m_pageAmount.checkedAdd(m_lines.FieldByName(k::Kingaku).AsCurrency()));
-        if (e.lineOnPage() == kLinesPerPage) e.setPenWidth(kLineRule, form::kLastRulePen);
+        if (e.lineOnPage() == kLinesPerPage) e.setPenWidth(form::kLineRule, form::kLastRulePen);
     };
+
+    const auto column = [](const char* title, const char* value, bool number = false) {
+        return ReportTable::Column{QString::fromUtf8(title), QString::fromUtf8(value), number};
+    };
+    const auto total = [](const char* caption, const char* value) {
+        return ReportTable::Total{QString::fromUtf8(caption), QString::fromUtf8(value),
+                                  QStringLiteral("qrdSyohinNM"), QStringLiteral("qrdKingaku")};
+    };
+    d.table.keys = {column("qrlDenpyoDate", "qrdDenpyoDate"), column("qrlDenpyoNo", "qrdDenpyoNo"),
+                    column("qrlKaiinCD", "qrdKaiinCD"), column("qrlKaiinNM", "qrdKaiinNM")};
+    d.table.columns = {
+        column("qrlHdNo", "qrdGyono"),          column("qrlHdCode", "qrdSyohinCD"),
+        column("qrlHdHinsyu", "qrdSyohinNM"),   column("qrlHdSuryo", "qrdSuryo", true),
+        column("qrlHdTanka", "qrdTanka", true), column("qrlHdKingaku", "qrdKingaku", true),
+        column("qrlHdKaiCD", "qrdKaiCD"),       column("qrlHdKaiNM", "qrdKaiNM")};
+    d.table.totals = {total("qrlUriage", "qrdUriage"), total("qrlBukin", "qrdBukin"),
+                      total("qrlSagakuUri", "qrdSagakuUri"), total("qrlShiharai", "qrdShiharai")};
+    d.table.lineNumber = QStringLiteral("qrdGyono");
 
     d.pageFooter.heightMm =
         d.page.printableHeightMm() - d.pageHeader.heightMm - kLinesPerPage * kSlipLineMm;
@@ -141,7 +157,7 @@ void SlipReportLayout::build()
     d.pageFooter.beforePrint = [this](BandEvent& e) {
         e.setText(kSubtotal, formatNumber(m_pageAmount, QStringLiteral("#,###,###,##0")));
         m_pageAmount = {};
-        e.setPenWidth(kLineRule, form::kRulePen);
+        e.setPenWidth(form::kLineRule, form::kRulePen);
     };
 }
 

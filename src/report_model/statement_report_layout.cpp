@@ -187,6 +187,7 @@ ReportDefinition StatementReportLayout::definition(const QString& creationDate)
     pageHeaderItems(d.pageHeader, creationDate);
     detailItems(d.detail);
     footerItems(d.pageFooter);
+    d.table = table();
 
     d.pageHeader.beforePrint = [this](BandEvent&) { followLine(); };
     d.detail.beforePrint = [this](BandEvent& e) {
@@ -207,6 +208,30 @@ ReportDefinition StatementReportLayout::definition(const QString& creationDate)
         e.setPenWidth(QStringLiteral("qrsLine"), form::kRulePen);
     };
     return d;
+}
+
+ReportTable StatementReportLayout::table()
+{
+    const auto column = [](const char* title, const char* value, bool number = false) {
+        return ReportTable::Column{QString::fromUtf8(title), QString::fromUtf8(value), number};
+    };
+    // Sales totals under the sales side, the purchase total under the purchase side.
+    const auto total = [](const char* caption, const char* value, bool sales = true) {
+        return ReportTable::Total{QString::fromUtf8(caption), QString::fromUtf8(value),
+                                  sales ? QStringLiteral("qrd商品名1")
+                                        : QStringLiteral("qrd商品名2"),
+                                  sales ? QStringLiteral("qrd金額1") : QStringLiteral("qrd金額2")};
+    };
+    ReportTable t;
+    t.keys = {column("qrl会員名", "qrd会員名略称")};
+    t.columns = {column("qrlHead商品名1", "qrd商品名1"), column("qrlHead金額1", "qrd金額1", true),
+                 column("qrlHead買主", "qrd買主略称"),   column("qrlHead売主", "qrd売主略称"),
+                 column("qrlHead商品名2", "qrd商品名2"), column("qrlHead金額2", "qrd金額2", true)};
+    t.totals = {total("qrl売上合計", "qrd売上合計"), total("qrl売上歩金", "qrd売上歩金"),
+                total("qrl差引売上金額", "qrd差引売上額"),
+                total("qrl差引支払金額", "qrd差引支払額"),
+                total("qrl買上合計", "qrd買上合計", false)};
+    return t;
 }
 
 void StatementReportLayout::pageHeaderItems(ReportBand& band, const QString& creationDate)

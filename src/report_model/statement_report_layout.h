@@ -48,6 +48,7 @@ private:
     void appendHeaderRow();
     void appendLines();
     ReportDefinition definition(const QString& creationDate);
+    static ReportTable table();
     void pageHeaderItems(ReportBand& band, const QString& creationDate);
     void detailItems(ReportBand& band);
     void footerItems(ReportBand& band);

@@ -1,6 +1,7 @@
 #include "report_model/summary_pdf_output.h"
 
 #include "app_core/common_routines.h"
+#include "app_core/startup_config.h"
 
 #include <QDir>
 
@@ -11,7 +12,7 @@ SummaryPdfOutput::Result SummaryPdfOutput::run(const QStringList& fileNames,
 {
     Result result;
     const IniValue bin = ReadIniValue(m_iniPath, QStringLiteral("DIR"), QStringLiteral("BINDIR"));
-    const QString folder = QString(bin.value).replace(u'\\', u'/').trimmed();
+    const QString folder = config::configuredPath(bin.value.trimmed());
     if (!bin.found || folder.isEmpty()) {
         result.outcome = Outcome::NoFolder;
         return result;

@@ -11,9 +11,6 @@ namespace {
 using Align = ReportItem::Align;
 constexpr double kSummaryLineMm = 6.3;
 
-const QString kMoney = QStringLiteral("#,##0");
-const QString kLineRule = QStringLiteral("qrsLine");
-const QString kCreated = QStringLiteral("qrlSakuseibi");
 const QString kGyono = schema::work::GyoNo;
 
 FieldDefs headerFields()
@@ -97,7 +94,7 @@ ReportDocument SummaryReportLayout::paginate(const QString& creationDate)
         m_lines.Post();
     }
     for (ReportItem& item : m_definition.pageHeader.items)
-        if (item.name == kCreated) item.text = creationDate;
+        if (item.name == form::kCreated) item.text = creationDate;
     m_header.First();
     return ReportEngine::paginate(m_definition);
 }
@@ -119,7 +116,7 @@ void SummaryReportLayout::build()
     const auto money = [&field](const char* name, double x, double y, double w, double ht,
                                 ClientTable* table, const char* column, ReportFont font) {
         return field(name, x, y, w, ht, table, QString::fromUtf8(column), font, Align::Right,
-                     kMoney);
+                     form::kMoney);
     };
 
     ReportDefinition& d = m_definition;
@@ -159,6 +156,22 @@ void SummaryReportLayout::build()
         ReportItem::hline(QStringLiteral("qrsHead"), 0, form::kWidthMm, 65, form::kRulePen),
     };
 
+    const auto column = [](const char* title, const char* value, bool number = false) {
+        return ReportTable::Column{QString::fromUtf8(title), QString::fromUtf8(value), number};
+    };
+    const auto total = [](const char* caption, const char* value, const char* under) {
+        return ReportTable::Total{QString::fromUtf8(caption), QString::fromUtf8(value),
+                                  QStringLiteral("qrdName"), QString::fromUtf8(under)};
+    };
+    d.table.columns = {column("qrlHdName", "qrdName"), column("qrlHdUri", "qrdUri", true),
+                       column("qrlHdKai", "qrdKai", true),
+                       column("qrlHdBukin", "qrdBukinLine", true)};
+    d.table.totals = {total("qrlUriage", "qrdUriage", "qrdUri"),
+                      total("qrlKaiage", "qrdKaiage", "qrdKai"),
+                      total("qrlBukin", "qrdBukin", "qrdBukinLine"),
+                      total("qrlSagakuUri", "qrdSagakuUri", "qrdUri"),
+                      total("qrlShiharai", "qrdShiharai", "qrdUri")};
+
     d.detail.heightMm = kSummaryLineMm;
     d.detail.items = {
         field("qrdGyono", 0, 0, 12, kSummaryLineMm, l, kGyono, {10}, Align::Center),
@@ -166,15 +179,15 @@ void SummaryReportLayout::build()
         money("qrdUri", 72, 0, 40, kSummaryLineMm, l, "売上合計", {10}),
         money("qrdKai", 114, 0, 36, kSummaryLineMm, l, "買上合計", {10}),
         money("qrdBukinLine", 152, 0, 32.6, kSummaryLineMm, l, "売上歩金", {10}),
-        ReportItem::hline(kLineRule, 0, form::kWidthMm, kSummaryLineMm, form::kRulePen),
+        ReportItem::hline(form::kLineRule, 0, form::kWidthMm, kSummaryLineMm, form::kRulePen),
     };
     d.detail.beforePrint = [](BandEvent& e) {
-        if (e.lineOnPage() == kLinesPerPage) e.setPenWidth(kLineRule, form::kLastRulePen);
+        if (e.lineOnPage() == kLinesPerPage) e.setPenWidth(form::kLineRule, form::kLastRulePen);
     };
 
     d.pageFooter.heightMm =
         d.page.printableHeightMm() - d.pageHeader.heightMm - kLinesPerPage * kSummaryLineMm;
-    d.pageFooter.beforePrint = [](BandEvent& e) { e.setPenWidth(kLineRule, form::kRulePen); };
+    d.pageFooter.beforePrint = [](BandEvent& e) { e.setPenWidth(form::kLineRule, form::kRulePen); };
 }
 
 }  // namespace krb

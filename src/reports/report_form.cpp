@@ -29,8 +29,9 @@ bool ReportForm::deliver(const ReportDocument& document, const QString& mode, QS
     m_document = document;
     m_writtenFile.clear();
     ReportOutput::Result result;
-    if (!m_pdfFile.isEmpty()) {
-        result = ReportOutput::writePdf(m_document, m_pdfFile);
+    if (!m_outputFile.isEmpty()) {
+        result = m_fileFormat == FileFormat::Csv ? ReportOutput::writeCsv(m_document, m_outputFile)
+                                                 : ReportOutput::writePdf(m_document, m_outputFile);
     } else if (mode == QLatin1String("1")) {
         result = m_output.print(m_document, m_printerIndex);
     } else {

@@ -27,10 +27,19 @@ public:
     void setPrinterIndex(int index) { m_printerIndex = index; }
     int printerIndex() const { return m_printerIndex; }
 
-    // Writes the output to this PDF file instead of previewing or printing (the command
-    // line's way). Empty: output by the print mode.
-    void setPdfFile(const QString& path) { m_pdfFile = path; }
-    const QString& pdfFile() const { return m_pdfFile; }
+    // What a file written instead of previewing or printing holds.
+    enum class FileFormat { Pdf, Csv };
+
+    // Writes the output to this file instead of previewing or printing (the command line's
+    // way): the pages as PDF, or the report's lines and totals as CSV. Empty: output by
+    // the print mode.
+    void setOutputFile(const QString& path, FileFormat format = FileFormat::Pdf)
+    {
+        m_outputFile = path;
+        m_fileFormat = format;
+    }
+    void setPdfFile(const QString& path) { setOutputFile(path, FileFormat::Pdf); }
+    const QString& outputFile() const { return m_outputFile; }
 
     // The printer list, the PDF printer's settings and the folder it writes to.
     ReportOutput& output() { return m_output; }
@@ -48,7 +57,7 @@ protected:
     // "作成日：" + year + "年" + month + "月" + day + "日".
     QString creationDateText() const;
 
-    // Keeps document as the run's document and sends it on: to the PDF file when one is
+    // Keeps document as the run's document and sends it on: to the output file when one is
     // set, else by mode ("1" prints at the printer index, anything else opens the
     // preview). False, with *why set, when the output failed.
     bool deliver(const ReportDocument& document, const QString& mode, QString* why);
@@ -58,7 +67,8 @@ protected:
 private:
     ReportOutput m_output;
     ReportDocument m_document;
-    QString m_pdfFile;
+    QString m_outputFile;
+    FileFormat m_fileFormat = FileFormat::Pdf;
     QString m_writtenFile;
     QDate m_today;
     int m_printerIndex = -1;

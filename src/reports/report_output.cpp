@@ -1,5 +1,6 @@
 #include "reports/report_output.h"
 
+#include "report_model/report_csv.h"
 #include "reports/installed_printers.h"
 #include "reports/report_painter.h"
 #include "shell/messages.h"
@@ -111,6 +112,15 @@ ReportOutput::Result ReportOutput::writePdf(const ReportDocument& document, cons
     }  // the file is complete once the writer is gone
     if (!painted || !QFileInfo(absolute).isFile() || QFileInfo(absolute).size() == 0)
         return {false, QStringLiteral("PDFファイルを書き込めません：%1").arg(absolute), {}};
+    return {true, {}, absolute};
+}
+
+ReportOutput::Result ReportOutput::writeCsv(const ReportDocument& document, const QString& path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QDir().mkpath(QFileInfo(absolute).absolutePath());
+    QString why;
+    if (!ReportCsv::write(document, absolute, &why)) return {false, why, {}};
     return {true, {}, absolute};
 }
 

@@ -22,7 +22,7 @@ public:
     {
         bool ok = false;
         QString message;  // why it failed, for the report's error rows
-        QString file;     // the PDF file written, when the PDF printer or a file was used
+        QString file;     // the file written, when the PDF printer or a file was used
     };
 
     // Printers from installedPrinters(), the PDF printer's settings from their default
@@ -49,6 +49,8 @@ public:
     // information when withTitle.
     static Result writePdf(const ReportDocument& document, const QString& path,
                            bool withTitle = true);
+    // Writes the report's lines and totals as a CSV file (ReportCsv).
+    static Result writeCsv(const ReportDocument& document, const QString& path);
 
     static QString noPrinterMessage();
     // How many PDF files a batch wrote and into which folder.

@@ -24,8 +24,9 @@ bool SummaryReportForm::deliverSummary(const ReportDocument& document,
                                        const SummaryRequest& request)
 {
     m_pdfFiles.clear();
-    // A PDF file set on the form (the command line's way) takes the place of any printer.
-    if (pdfFile().isEmpty() && request.toPdfPrinter()) return outputPdf(document, request);
+    // An output file set on the form (the command line's way) takes the place of any
+    // printer.
+    if (outputFile().isEmpty() && request.toPdfPrinter()) return outputPdf(document, request);
     QString why;
     if (deliver(document, request.mode, &why)) return true;
     addOutputFailure(m_context.cdsError, why);

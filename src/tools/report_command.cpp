@@ -119,8 +119,15 @@ QString request(const Conditions& c, const QString& field4, const QString& field
            + u':';
 }
 
-using Runner = std::function<bool(ReportRun&, const Conditions&, const QString& out,
-                                  QString* problem)>;
+// Where a run writes: the file and its format.
+struct ReportFile
+{
+    QString file;
+    ReportForm::FileFormat format = ReportForm::FileFormat::Pdf;
+};
+
+using Runner =
+    std::function<bool(ReportRun&, const Conditions&, const ReportFile& out, QString* problem)>;
 
 struct Kind
 {
@@ -130,14 +137,14 @@ struct Kind
 };
 
 template <typename Form, typename... Args>
-bool printTo(ReportRun& run, const QString& out, Args&&... args)
+bool printTo(ReportRun& run, const ReportFile& out, Args&&... args)
 {
     Form form(run.context());
-    form.setPdfFile(out);
+    form.setOutputFile(out.file, out.format);
     return form.PrintExecute(std::forward<Args>(args)...);
 }
 
-bool slipsReport(ReportRun& run, const Conditions& c, const QString& out, QString* problem)
+bool slipsReport(ReportRun& run, const Conditions& c, const ReportFile& out, QString* problem)
 {
     ClientTable list;
     if (!fetchList(run, requests::GetDempyoIchiran, c, list)) return false;
@@ -149,8 +156,7 @@ bool slipsReport(ReportRun& run, const Conditions& c, const QString& out, QStrin
     return printTo<TfrmGTN1510PR1>(run, out, list);
 }
 
-bool statementsReport(ReportRun& run, const Conditions& c, const QString& out,
-                      QString* problem)
+bool statementsReport(ReportRun& run, const Conditions& c, const ReportFile& out, QString* problem)
 {
     ClientTable list;
     if (!fetchList(run, requests::GetKaiinIchiran, c, list)) return false;
@@ -169,7 +175,7 @@ bool statementsReport(ReportRun& run, const Conditions& c, const QString& out,
     return printTo<TfrmGTN1520PR1>(run, out, period, list);
 }
 
-bool statementReport(ReportRun& run, const Conditions& c, const QString& out, QString* problem)
+bool statementReport(ReportRun& run, const Conditions& c, const ReportFile& out, QString* problem)
 {
     if (c.member.isEmpty()) {
         *problem = QStringLiteral("statement には --member が要ります");
@@ -186,7 +192,7 @@ bool statementReport(ReportRun& run, const Conditions& c, const QString& out, QS
     return printTo<TfrmGTN1120PR1>(run, out, condition);
 }
 
-bool dailyReport(ReportRun& run, const Conditions& c, const QString& out, QString* problem)
+bool dailyReport(ReportRun& run, const Conditions& c, const ReportFile& out, QString* problem)
 {
     if (c.date.isEmpty()) {
         *problem = QStringLiteral("daily には --date が要ります");
@@ -195,7 +201,7 @@ bool dailyReport(ReportRun& run, const Conditions& c, const QString& out, QStrin
     return printTo<TfrmGTN1530PR1>(run, out, request(c, c.date, c.member));
 }
 
-bool periodReport(ReportRun& run, const Conditions& c, const QString& out, QString*)
+bool periodReport(ReportRun& run, const Conditions& c, const ReportFile& out, QString*)
 {
     return printTo<TfrmGTN1540PR1>(run, out, request(c, c.from, c.to));
 }
@@ -218,10 +224,12 @@ const QList<Kind>& kinds()
 
 QString usageText()
 {
-    QString text = QStringLiteral(
-        "使い方: krbtool report KIND --data FOLDER --out FILE.pdf [--organizer NAME] "
-        "[--from DATE] [--to DATE] [--date DATE] [--member 略称] [--slip NO]\n"
-        "  DATE は yyyymmdd または yyyy/mm/dd。KIND:\n");
+    QString text =
+        QStringLiteral("使い方: krbtool report KIND --data FOLDER --out FILE [--format pdf|csv] "
+                       "[--organizer NAME] [--from DATE] [--to DATE] [--date DATE] [--member 略称] "
+                       "[--slip NO]\n"
+                       "  DATE は yyyymmdd または yyyy/mm/dd。--format csv は帳票の明細と合計を CSV"
+                       "（UTF-8、BOM 付き、見出し行）で書きます。KIND:\n");
     for (const Kind& k : kinds()) text += QStringLiteral("    %1  %2\n").arg(k.name, k.summary);
     return text;
 }
@@ -241,8 +249,8 @@ int reportMain(const QStringList& args, QIODevice& /*in*/, QIODevice& out, QIODe
                     ToolCommands::BadUsage);
 
     QHash<QString, QString> options;
-    static const QStringList known{"--data", "--out", "--organizer", "--from",
-                                   "--to", "--date", "--member", "--slip"};
+    static const QStringList known{"--data", "--out",  "--format", "--organizer", "--from",
+                                   "--to",   "--date", "--member", "--slip"};
     for (qsizetype i = 1; i < args.size(); ++i) {
         if (!known.contains(args[i]) || i + 1 >= args.size())
             return fail(err, u"report",
@@ -252,9 +260,17 @@ int reportMain(const QStringList& args, QIODevice& /*in*/, QIODevice& out, QIODe
         ++i;
     }
     const QString folder = options.value(QStringLiteral("--data"));
-    const QString file = options.value(QStringLiteral("--out"));
-    if (folder.isEmpty() || file.isEmpty())
+    ReportFile output;
+    output.file = options.value(QStringLiteral("--out"));
+    if (folder.isEmpty() || output.file.isEmpty())
         return fail(err, u"report", QStringLiteral("--data と --out が要ります\n") + usageText(),
+                    ToolCommands::BadUsage);
+    const QString format = options.value(QStringLiteral("--format"), QStringLiteral("pdf"));
+    if (format == QLatin1String("csv"))
+        output.format = ReportForm::FileFormat::Csv;
+    else if (format != QLatin1String("pdf"))
+        return fail(err, u"report",
+                    QStringLiteral("知らない形式 %1（pdf か csv）\n").arg(format) + usageText(),
                     ToolCommands::BadUsage);
 
     Conditions c;
@@ -289,7 +305,7 @@ int reportMain(const QStringList& args, QIODevice& /*in*/, QIODevice& out, QIODe
 
     ReportRun run(tables, err);
     QString problem;
-    const bool ok = kind->run(run, c, file, &problem);
+    const bool ok = kind->run(run, c, output, &problem);
     ClientTable& errors = run.errorModule.cdsError;
     for (errors.First(); !errors.Eof(); errors.Next())
         say(err, QStringLiteral("krbtool report: %1 %2")
@@ -302,7 +318,7 @@ int reportMain(const QStringList& args, QIODevice& /*in*/, QIODevice& out, QIODe
         return fail(err, u"report",
                     problem.isEmpty() ? QStringLiteral("帳票を出力できませんでした") : problem);
     }
-    say(out, QStringLiteral("%1 を書きました").arg(file));
+    say(out, QStringLiteral("%1 を書きました").arg(output.file));
     return ToolCommands::Success;
 }
 

@@ -15,10 +15,10 @@ namespace krb {
 ToolCommands::Command reportCommandEntry(ToolCommands::Handler run)
 {
     return {QStringLiteral("report"),
-            QStringLiteral("KIND --data FOLDER --out FILE.pdf [--organizer NAME] [--from DATE] "
-                           "[--to DATE] [--date DATE] [--member 略称] [--slip NO]"),
-            QStringLiteral("帳票（slips, statement, statements, daily, period）を PDF ファイルに"
-                           "書きます"),
+            QStringLiteral("KIND --data FOLDER --out FILE [--format pdf|csv] [--organizer NAME] "
+                           "[--from DATE] [--to DATE] [--date DATE] [--member 略称] [--slip NO]"),
+            QStringLiteral("帳票（slips, statement, statements, daily, period）を PDF または "
+                           "CSV ファイルに書きます"),
             run};
 }
 

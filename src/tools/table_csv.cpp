@@ -1,9 +1,9 @@
 #include "tools/table_csv.h"
 
 #include "data/client_table.h"
+#include "data/csv_codec.h"
 #include "data/table_layouts.h"
 #include "platform/sjis.h"
-#include "tools/csv_codec.h"
 #include "tools/row_rules.h"
 
 #include <QBuffer>

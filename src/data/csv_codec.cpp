@@ -1,4 +1,4 @@
-#include "tools/csv_codec.h"
+#include "data/csv_codec.h"
 
 #include "platform/sjis.h"
 
@@ -49,8 +49,16 @@ CsvCodec::ReadResult CsvCodec::read(QStringView text)
 
     while (i < n) {
         // Blank lines between records carry no record.
-        if (text[i] == u'\n') { ++i; ++line; continue; }
-        if (text[i] == u'\r' && i + 1 < n && text[i + 1] == u'\n') { i += 2; ++line; continue; }
+        if (text[i] == u'\n') {
+            ++i;
+            ++line;
+            continue;
+        }
+        if (text[i] == u'\r' && i + 1 < n && text[i + 1] == u'\n') {
+            i += 2;
+            ++line;
+            continue;
+        }
 
         CsvRecord record;
         record.line = line;
@@ -81,7 +89,8 @@ CsvCodec::ReadResult CsvCodec::read(QStringView text)
                 const qsizetype start = i;
                 while (i < n && !endsUnquoted(text[i])) {
                     if (text[i] == u'"')
-                        return failure(line, QStringLiteral("引用符で囲まれていない項目に引用符があります"));
+                        return failure(
+                            line, QStringLiteral("引用符で囲まれていない項目に引用符があります"));
                     ++i;
                 }
                 field = text.mid(start, i - start).toString();
@@ -89,7 +98,10 @@ CsvCodec::ReadResult CsvCodec::read(QStringView text)
             record.fields << field;
 
             if (i >= n) break;
-            if (text[i] == u',') { ++i; continue; }
+            if (text[i] == u',') {
+                ++i;
+                continue;
+            }
             if (text[i] == u'\r') {
                 if (i + 1 >= n || text[i + 1] != u'\n')
                     return failure(line, QStringLiteral("CR の後に LF がありません"));
@@ -116,7 +128,10 @@ QString CsvCodec::encodeField(QStringView value)
 {
     bool quote = false;
     for (QChar c : value) {
-        if (c == u'"' || endsUnquoted(c)) { quote = true; break; }
+        if (c == u'"' || endsUnquoted(c)) {
+            quote = true;
+            break;
+        }
     }
     if (!quote) return value.toString();
     QString out;

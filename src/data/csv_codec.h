@@ -16,11 +16,11 @@ struct CsvRecord
     QStringList fields;
 };
 
-// RFC 4180 CSV as krbtool reads and writes it: fields separated by ",", a field holding
-// a comma, a quote, CR or LF is quoted with its quotes doubled, records end with CRLF
-// (LF is accepted on input). Text is UTF-8; a BOM at the start of the input is skipped.
-// Empty lines between records are skipped, so a record of one empty field is written
-// as "" to stay readable.
+// RFC 4180 CSV as krbtool and the reports' CSV read and write it: fields separated by
+// ",", a field holding a comma, a quote, CR or LF is quoted with its quotes doubled,
+// records end with CRLF (LF is accepted on input). Text is UTF-8; a BOM at the start of
+// the input is skipped. Empty lines between records are skipped, so a record of one empty
+// field is written as "" to stay readable.
 class CsvCodec
 {
 public:
