@@ -1,0 +1,201 @@
+#include "pgstore/pg_connection.h"
+
+#include "data/table_store.h"
+
+#include <libpq-fe.h>
+
+#include <vector>
+
+namespace krb {
+
+namespace {
+
+// The code a connection that is gone gives when the database named none.
+const QString kConnectionLost = QStringLiteral("ORA08006");
+
+QString message(PGconn* conn, PGresult* result)
+{
+    const char* text = result ? PQresultErrorMessage(result) : nullptr;
+    if (!text || !*text) text = conn ? PQerrorMessage(conn) : "";
+    return QString::fromUtf8(text).trimmed();
+}
+
+}  // namespace
+
+QString PgSettings::description() const
+{
+    return QStringLiteral("PostgreSQL database %1 as %2 on %3 port %4")
+        .arg(dbname.isEmpty() ? QStringLiteral("(default)") : dbname,
+             user.isEmpty() ? QStringLiteral("(default)") : user,
+             host.isEmpty() ? QStringLiteral("(default)") : host,
+             port.isEmpty() ? QStringLiteral("(default)") : port);
+}
+
+PgResult::PgResult(pg_result* result) : m_result(result, PQclear) {}
+
+int PgResult::rows() const
+{
+    return m_result ? PQntuples(m_result.get()) : 0;
+}
+
+QString PgResult::text(int row, int column) const
+{
+    return QString::fromUtf8(PQgetvalue(m_result.get(), row, column));
+}
+
+bool PgResult::isNull(int row, int column) const
+{
+    return PQgetisnull(m_result.get(), row, column) != 0;
+}
+
+qint64 PgResult::affected() const
+{
+    return m_result ? QByteArray(PQcmdTuples(m_result.get())).toLongLong() : 0;
+}
+
+PgConnection::PgConnection() = default;
+
+PgConnection::~PgConnection()
+{
+    close();
+}
+
+void PgConnection::connect(const PgSettings& s)
+{
+    close();
+    const QByteArray host = s.host.toUtf8(), port = s.port.toUtf8(), db = s.dbname.toUtf8(),
+                     user = s.user.toUtf8(), timeout = QByteArray::number(s.connectTimeoutSeconds);
+    std::vector<const char*> keys;
+    std::vector<const char*> values;
+    const auto add = [&](const char* key, const QByteArray& value) {
+        if (value.isEmpty()) return;
+        keys.push_back(key);
+        values.push_back(value.constData());
+    };
+    add("host", host);
+    add("port", port);
+    add("dbname", db);
+    add("user", user);
+    add("password", s.password);
+    add("connect_timeout", timeout);
+    static const QByteArray utf8("UTF8"), app("karuneda-server"),
+        options("-c DateStyle=ISO,YMD -c extra_float_digits=1");
+    add("client_encoding", utf8);
+    add("application_name", app);
+    add("options", options);
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    m_conn = PQconnectdbParams(keys.data(), values.data(), 0);
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        const QString why = message(m_conn, nullptr);
+        close();
+        throw StoreError(
+            kConnectionLost,
+            QStringLiteral("データベースに接続できません（%1）: %2").arg(s.description(), why));
+    }
+}
+
+void PgConnection::close()
+{
+    if (m_conn) PQfinish(m_conn);
+    m_conn = nullptr;
+    m_prepared.clear();
+}
+
+bool PgConnection::isOpen() const
+{
+    return m_conn && PQstatus(m_conn) == CONNECTION_OK;
+}
+
+void PgConnection::fail(const QString& what, PGresult* result)
+{
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const QString code =
+        state && *state ? QStringLiteral("ORA") + QLatin1String(state) : kConnectionLost;
+    const QString text =
+        QStringLiteral("データベースエラー（%1）: %2").arg(what, message(m_conn, result));
+    if (result) PQclear(result);
+    throw StoreError(code, text);
+}
+
+PgResult PgConnection::exec(const QByteArray& sql)
+{
+    return exec(sql, {});
+}
+
+PgResult PgConnection::exec(const QByteArray& sql, const PgParams& params)
+{
+    if (!m_conn) fail(QStringLiteral("接続なし"));
+    std::vector<const char*> values;
+    for (const auto& p : params) values.push_back(p ? p->constData() : nullptr);
+    PGresult* r = params.isEmpty() ? PQexec(m_conn, sql.constData())
+                                   : PQexecParams(m_conn, sql.constData(), int(values.size()),
+                                                  nullptr, values.data(), nullptr, nullptr, 0);
+    const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        fail(QString::fromUtf8(sql.left(40)), r);
+    return PgResult(r);
+}
+
+PgResult PgConnection::execPrepared(const QByteArray& name, const QByteArray& sql,
+                                    const PgParams& params)
+{
+    if (!m_conn) fail(QStringLiteral("接続なし"));
+    if (!m_prepared.contains(name)) {
+        PGresult* r = PQprepare(m_conn, name.constData(), sql.constData(), 0, nullptr);
+        if (!r || PQresultStatus(r) != PGRES_COMMAND_OK) fail(QString::fromUtf8(name), r);
+        PQclear(r);
+        m_prepared << name;
+    }
+    std::vector<const char*> values;
+    for (const auto& p : params) values.push_back(p ? p->constData() : nullptr);
+    PGresult* r = PQexecPrepared(m_conn, name.constData(), int(values.size()), values.data(),
+                                 nullptr, nullptr, 0);
+    const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(QString::fromUtf8(name), r);
+    return PgResult(r);
+}
+
+void PgConnection::copyOut(const QByteArray& sql, const std::function<void(const char*, int)>& line)
+{
+    if (!m_conn) fail(QStringLiteral("接続なし"));
+    PGresult* r = PQexec(m_conn, sql.constData());
+    if (!r || PQresultStatus(r) != PGRES_COPY_OUT) fail(QStringLiteral("COPY TO"), r);
+    PQclear(r);
+    char* buffer = nullptr;
+    int n = 0;
+    while ((n = PQgetCopyData(m_conn, &buffer, 0)) > 0) {
+        line(buffer, buffer[n - 1] == '\n' ? n - 1 : n);
+        PQfreemem(buffer);
+    }
+    if (n == -2) fail(QStringLiteral("COPY TO"));
+    r = PQgetResult(m_conn);
+    if (!r || PQresultStatus(r) != PGRES_COMMAND_OK) fail(QStringLiteral("COPY TO"), r);
+    PQclear(r);
+    while ((r = PQgetResult(m_conn))) PQclear(r);
+}
+
+void PgConnection::copyIn(const QByteArray& sql, const std::function<QByteArray()>& next)
+{
+    if (!m_conn) fail(QStringLiteral("接続なし"));
+    PGresult* r = PQexec(m_conn, sql.constData());
+    if (!r || PQresultStatus(r) != PGRES_COPY_IN) fail(QStringLiteral("COPY FROM"), r);
+    PQclear(r);
+    for (QByteArray chunk = next(); !chunk.isEmpty(); chunk = next())
+        if (PQputCopyData(m_conn, chunk.constData(), int(chunk.size())) != 1)
+            fail(QStringLiteral("COPY FROM"));
+    if (PQputCopyEnd(m_conn, nullptr) != 1) fail(QStringLiteral("COPY FROM"));
+    r = PQgetResult(m_conn);
+    if (!r || PQresultStatus(r) != PGRES_COMMAND_OK) fail(QStringLiteral("COPY FROM"), r);
+    PQclear(r);
+    while ((r = PQgetResult(m_conn))) PQclear(r);
+}
+
+QByteArray quotedName(const QString& name)
+{
+    QByteArray q = name.toUtf8();
+    q.replace('"', "\"\"");
+    return '"' + q + '"';
+}
+
+}  // namespace krb

@@ -1,0 +1,141 @@
+#include "pgstore/postgres_store.h"
+
+#include "data/client_table.h"
+#include "data/table_layouts.h"
+#include "pgstore/pg_schema.h"
+#include "pgstore/pg_values.h"
+
+namespace krb {
+
+PostgresStore::PostgresStore(PgSettings settings) : m_settings(std::move(settings)) {}
+
+bool PostgresStore::open(QString* error)
+{
+    try {
+        connectAndLoad();
+        return true;
+    } catch (const StoreError& e) {
+        m_conn.close();
+        *error = e.message();
+        return false;
+    }
+}
+
+void PostgresStore::connectAndLoad()
+{
+    m_conn.connect(m_settings);
+    pgschema::ensure(m_conn);
+    pgschema::lockForServer(m_conn);
+    pgtables::loadAll(m_conn, m_tables, m_rows);
+    m_stale = false;
+}
+
+void PostgresStore::lost()
+{
+    m_conn.close();
+    m_stale = true;
+}
+
+void PostgresStore::ensureReady()
+{
+    if (!m_stale && m_conn.isOpen()) return;
+    try {
+        connectAndLoad();
+        ++m_reloads;
+    } catch (const StoreError&) {
+        lost();
+        throw;
+    }
+}
+
+void PostgresStore::commit(const ChangeSet& changes)
+{
+    if (m_stale || !m_conn.isOpen()) {
+        lost();
+        throw StoreError(QStringLiteral("ORA08006"),
+                         QStringLiteral("データベースとの接続が切れています。"));
+    }
+    try {
+        m_conn.exec("BEGIN");
+        writeChanges(changes);
+        m_conn.exec("COMMIT");
+    } catch (const StoreError&) {
+        // A refused statement leaves the connection usable: undo and go on. A lost
+        // connection may have taken the commit or not: reload before the next request.
+        if (m_conn.isOpen()) {
+            try {
+                m_conn.exec("ROLLBACK");
+            } catch (const StoreError&) {
+                lost();
+            }
+        } else {
+            lost();
+        }
+        throw;
+    }
+}
+
+void PostgresStore::writeChanges(const ChangeSet& changes)
+{
+    const QList<TableLayout> files = layouts::tableFiles();
+    for (const TableChanges& t : changes.tables()) {
+        qsizetype i = 0;
+        while (i < files.size() && files[i].tableName != t.table) ++i;
+        if (i == files.size())
+            throw StoreError(QStringLiteral("ORA42P01"),
+                             QStringLiteral("データベースにない表です（%1）。").arg(t.table));
+        const TableLayout& layout = files[i];
+        const QString name = pgschema::tableName(layout);
+        const QByteArray table = quotedName(name);
+        const RowNumbers& rows = m_rows[size_t(i)];
+        for (const RowChange& c : t.rows) {
+            PgParams params{QByteArray::number(qlonglong(rows.rowNo(c.row)))};
+            if (c.kind == RowChange::Kind::Insert || c.kind == RowChange::Kind::Update) {
+                if (c.values.size() != size_t(layout.fields.size()))
+                    throw StoreError(QStringLiteral("ORA42601"),
+                                     QStringLiteral("%1: 項目の数が違います。").arg(name));
+                for (qsizetype f = 0; f < layout.fields.size(); ++f)
+                    params << pgvalue::parameter(layout.fields[f].type, c.values[size_t(f)]);
+            }
+            switch (c.kind) {
+            case RowChange::Kind::Insert: {
+                QByteArray values = "$1";
+                for (qsizetype f = 0; f < layout.fields.size(); ++f)
+                    values += ", $" + QByteArray::number(f + 2);
+                m_conn.execPrepared("insert_" + name.toUtf8(),
+                                    "INSERT INTO " + table + " (" + pgschema::columnList(layout)
+                                        + ") VALUES (" + values + ")",
+                                    params);
+                break;
+            }
+            case RowChange::Kind::Update: {
+                QByteArray set;
+                for (qsizetype f = 0; f < layout.fields.size(); ++f)
+                    set += (f ? ", " : "") + quotedName(layout.fields[f].name) + " = $"
+                           + QByteArray::number(f + 2);
+                const PgResult r = m_conn.execPrepared(
+                    "update_" + name.toUtf8(),
+                    "UPDATE " + table + " SET " + set + " WHERE row_no = $1", params);
+                if (r.affected() != 1)
+                    throw StoreError(
+                        QStringLiteral("ORAP0002"),
+                        QStringLiteral("%1: 更新する行がデータベースにありません。").arg(name));
+                break;
+            }
+            case RowChange::Kind::Delete: {
+                const PgResult r =
+                    m_conn.execPrepared("delete_" + name.toUtf8(),
+                                        "DELETE FROM " + table + " WHERE row_no = $1", params);
+                if (r.affected() != 1)
+                    throw StoreError(
+                        QStringLiteral("ORAP0002"),
+                        QStringLiteral("%1: 削除する行がデータベースにありません。").arg(name));
+                break;
+            }
+            case RowChange::Kind::Empty: m_conn.exec("DELETE FROM " + table); break;
+            }
+        }
+    }
+}
+
+}  // namespace krb

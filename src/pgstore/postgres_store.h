@@ -1,0 +1,48 @@
+#pragma once
+
+#include "data/main_tables.h"
+#include "data/table_store.h"
+#include "pgstore/pg_connection.h"
+#include "pgstore/pg_tables.h"
+
+#include <vector>
+
+namespace krb {
+
+// The tables of one PostgreSQL database: loaded at the open (the schema created or
+// upgraded first, the server's lock taken), each change set written in one transaction
+// that is committed before the request is answered. A transaction that fails refuses its
+// request (StoreError, "ORA" and the SQLSTATE); the tables in memory are then undone by
+// the data service. When the connection is lost the store does not know whether the last
+// commit took, so before the next request it connects again and reloads every table:
+// the tables in memory always hold what the database holds.
+class PostgresStore : public TableStore
+{
+public:
+    explicit PostgresStore(PgSettings settings);
+
+    MainTables& tables() override { return m_tables; }
+    bool open(QString* error) override;
+    QString description() const override { return m_settings.description(); }
+    void ensureReady() override;
+    void commit(const ChangeSet& changes) override;
+    // Everything is in the database already.
+    bool save(QString*) override { return true; }
+
+    // How many times the tables were reloaded after the connection was lost.
+    int reloads() const { return m_reloads; }
+
+private:
+    void connectAndLoad();
+    void writeChanges(const ChangeSet& changes);
+    void lost();
+
+    PgSettings m_settings;
+    MainTables m_tables;
+    PgConnection m_conn;
+    std::vector<RowNumbers> m_rows;  // per file table
+    bool m_stale = true;             // the tables must be loaded before the next request
+    int m_reloads = 0;
+};
+
+}  // namespace krb
