@@ -1,5 +1,6 @@
 #include "pg_cluster.h"
 
+#include "data/table_store.h"
 #include "pgstore/pg_connection.h"
 
 #include <QDir>
