@@ -22,6 +22,7 @@ public:
     bool needsSync() const override;
     void sync() override { m_folder.journal().sync(); }
     bool save(QString* error) override { return m_folder.save(error); }
+    QString savedNote() const override { return QStringLiteral("tables saved, journal emptied"); }
 
     JournaledFolder& folder() { return m_folder; }
     const JournaledFolder& folder() const { return m_folder; }

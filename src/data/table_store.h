@@ -57,6 +57,8 @@ public:
 
     // At a regular stop. False with *error when something could not be written.
     virtual bool save(QString* error) = 0;
+    // What a successful save did, for the log.
+    virtual QString savedNote() const { return QStringLiteral("nothing left to save"); }
 };
 
 }  // namespace krb

@@ -28,6 +28,10 @@ public:
     void commit(const ChangeSet& changes) override;
     // Everything is in the database already.
     bool save(QString*) override { return true; }
+    QString savedNote() const override
+    {
+        return QStringLiteral("every answered change is in the database");
+    }
 
     // How many times the tables were reloaded after the connection was lost.
     int reloads() const { return m_reloads; }

@@ -62,7 +62,7 @@ int main(int argc, char** argv)
         server.shutdown();
         QString saveError;
         if (store->save(&saveError)) {
-            log.write(QStringLiteral("tables saved, journal emptied; stopped"));
+            log.write(QStringLiteral("%1; stopped").arg(store->savedNote()));
             app.exit(0);
         } else {
             log.write(QStringLiteral("tables not saved: %1").arg(saveError));
