@@ -137,16 +137,76 @@ PgResult PgConnection::exec(const QByteArray& sql, const PgParams& params)
     return PgResult(r);
 }
 
+void PgConnection::prepare(const QByteArray& name, const QByteArray& sql)
+{
+    if (m_prepared.contains(name)) return;
+    PGresult* r = PQprepare(m_conn, name.constData(), sql.constData(), 0, nullptr);
+    if (!r || PQresultStatus(r) != PGRES_COMMAND_OK) fail(QString::fromUtf8(name), r);
+    PQclear(r);
+    m_prepared << name;
+}
+
+std::vector<qint64> PgConnection::beginAndRun(const std::vector<PgStatement>& statements)
+{
+    if (!m_conn) fail(QStringLiteral("接続なし"));
+    for (const PgStatement& s : statements) prepare(s.name, s.sql);
+    if (PQenterPipelineMode(m_conn) != 1) fail(QStringLiteral("pipeline"));
+    bool sent = PQsendQueryParams(m_conn, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    std::vector<const char*> values;
+    for (size_t i = 0; sent && i < statements.size(); ++i) {
+        values.clear();
+        for (const auto& p : statements[i].params) values.push_back(p ? p->constData() : nullptr);
+        sent = PQsendQueryPrepared(m_conn, statements[i].name.constData(), int(values.size()),
+                                   values.data(), nullptr, nullptr, 0)
+               == 1;
+    }
+    sent = sent && PQpipelineSync(m_conn) == 1;
+    // Every answer is read, up to the sync point, before the first failure is raised.
+    std::vector<qint64> affected;
+    PGresult* failure = nullptr;
+    QString failedAt;
+    for (size_t i = 0; sent && i <= statements.size(); ++i) {
+        PGresult* r = PQgetResult(m_conn);
+        if (!r) {
+            sent = false;
+            break;
+        }
+        const ExecStatusType status = PQresultStatus(r);
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+            if (i > 0) affected.push_back(QByteArray(PQcmdTuples(r)).toLongLong());
+            PQclear(r);
+        } else if (!failure && status != PGRES_PIPELINE_ABORTED) {
+            failure = r;
+            failedAt = i > 0 ? QString::fromUtf8(statements[i - 1].name) : QStringLiteral("BEGIN");
+        } else {
+            PQclear(r);
+        }
+        while ((r = PQgetResult(m_conn))) PQclear(r);  // the end of this statement's answer
+    }
+    PGresult* sync = sent ? PQgetResult(m_conn) : nullptr;
+    const bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+    if (sync) PQclear(sync);
+    if (!synced || PQexitPipelineMode(m_conn) != 1) {
+        if (failure) PQclear(failure);
+        // The connection is in no known state: it is given up.
+        const QString why = message(m_conn, nullptr);
+        close();
+        throw StoreError(kConnectionLost,
+                         QStringLiteral("データベースとの接続が切れました: %1").arg(why));
+    }
+    if (failure) {
+        PGresult* r = PQexec(m_conn, "ROLLBACK");
+        PQclear(r);
+        fail(failedAt, failure);
+    }
+    return affected;
+}
+
 PgResult PgConnection::execPrepared(const QByteArray& name, const QByteArray& sql,
                                     const PgParams& params)
 {
     if (!m_conn) fail(QStringLiteral("接続なし"));
-    if (!m_prepared.contains(name)) {
-        PGresult* r = PQprepare(m_conn, name.constData(), sql.constData(), 0, nullptr);
-        if (!r || PQresultStatus(r) != PGRES_COMMAND_OK) fail(QString::fromUtf8(name), r);
-        PQclear(r);
-        m_prepared << name;
-    }
+    prepare(name, sql);
     std::vector<const char*> values;
     for (const auto& p : params) values.push_back(p ? p->constData() : nullptr);
     PGresult* r = PQexecPrepared(m_conn, name.constData(), int(values.size()), values.data(),

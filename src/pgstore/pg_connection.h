@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct pg_conn;
 struct pg_result;
@@ -35,6 +36,14 @@ private:
 // missing value is NULL.
 using PgParams = QList<std::optional<QByteArray>>;
 
+// One statement of a batch: prepared once under name.
+struct PgStatement
+{
+    QByteArray name;
+    QByteArray sql;
+    PgParams params;
+};
+
 // One connection to PostgreSQL. Every failure raises StoreError with "ORA" and the
 // database's SQLSTATE as its code ("ORA08006" when the connection itself is gone).
 class PgConnection
@@ -57,6 +66,11 @@ public:
     // A statement prepared once under name and run with params.
     PgResult execPrepared(const QByteArray& name, const QByteArray& sql, const PgParams& params);
 
+    // Opens a transaction and runs the statements in it in one round trip (pipelined).
+    // The rows each statement touched, in order. Raises StoreError for the first statement
+    // that fails; the transaction is then rolled back. The caller commits or rolls back.
+    std::vector<qint64> beginAndRun(const std::vector<PgStatement>& statements);
+
     // COPY ... TO STDOUT: each data line (without its newline) handed to line.
     void copyOut(const QByteArray& sql, const std::function<void(const char*, int)>& line);
     // COPY ... FROM STDIN: next() gives the next chunk of data, empty at the end.
@@ -66,6 +80,8 @@ public:
     [[noreturn]] void fail(const QString& what, pg_result* result = nullptr);
 
 private:
+    void prepare(const QByteArray& name, const QByteArray& sql);
+
     pg_conn* m_conn = nullptr;
     QList<QByteArray> m_prepared;
 };

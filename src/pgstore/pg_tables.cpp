@@ -49,6 +49,35 @@ QByteArray copyLine(const ColumnStore& store, uint32_t row, qint64 rowNo)
     return line;
 }
 
+// The value of field f of a data line (COPY's text form, escapes not yet undone).
+CellValue parsed(const TableLayout& layout, int f, uint32_t row, const char* p, int n)
+{
+    const FieldType type = layout.fields[f].type;
+    CellValue v;
+    bool ok = false;
+    if (memchr(p, '\\', size_t(n))) {
+        const QByteArray plain = pgvalue::unescapeCopy(p, n);
+        ok = pgvalue::parse(type, plain.constData(), int(plain.size()), &v);
+    } else {
+        ok = pgvalue::parse(type, p, n, &v);
+    }
+    if (!ok) badLine(layout, row);
+    return v;
+}
+
+// Gives row the value of the row before it.
+void repeatPrevious(Column& column, uint32_t row)
+{
+    switch (column.type()) {
+    case FieldType::Text: column.ids()[row] = column.ids()[row - 1]; break;
+    case FieldType::Integer: column.ints()[row] = column.ints()[row - 1]; break;
+    case FieldType::DateTime:
+    case FieldType::Currency: column.longs()[row] = column.longs()[row - 1]; break;
+    case FieldType::Float: column.doubles()[row] = column.doubles()[row - 1]; break;
+    }
+    column.setNull(row, column.isNull(row - 1));
+}
+
 }  // namespace
 
 void load(PgConnection& conn, const TableLayout& layout, ClientTable& table, RowNumbers* rows)
@@ -56,6 +85,9 @@ void load(PgConnection& conn, const TableLayout& layout, ClientTable& table, Row
     ColumnStore store(layout.fields);
     std::vector<int64_t> rowNos;
     const int fields = store.fieldCount();
+    // Each field's text in the row before: neighbouring rows (the lines of one slip, the
+    // slips of one day) mostly repeat their values, which then need no parsing.
+    std::vector<std::string> previous(size_t(std::max(fields, 0)));
     conn.copyOut("COPY (SELECT " + pgschema::columnList(layout) + " FROM "
                      + quotedName(pgschema::tableName(layout)) + " ORDER BY row_no) TO STDOUT",
                  [&](const char* line, int length) {
@@ -72,18 +104,16 @@ void load(PgConnection& conn, const TableLayout& layout, ClientTable& table, Row
                              int64_t rowNo = 0;
                              if (std::from_chars(p, stop, rowNo).ptr != stop) badLine(layout, row);
                              rowNos.push_back(rowNo);
-                         } else if (!(n == 2 && p[0] == '\\' && p[1] == 'N')) {
-                             const FieldType type = layout.fields[f].type;
-                             CellValue v;
-                             const bool ok = memchr(p, '\\', size_t(n))
-                                 ? [&] {
-                                       const QByteArray plain = pgvalue::unescapeCopy(p, n);
-                                       return pgvalue::parse(type, plain.constData(),
-                                                             int(plain.size()), &v);
-                                   }()
-                                 : pgvalue::parse(type, p, n, &v);
-                             if (!ok) badLine(layout, row);
-                             store.column(f).set(row, v);
+                         } else {
+                             std::string& before = previous[size_t(f)];
+                             if (row > 0 && before.size() == size_t(n)
+                                 && memcmp(before.data(), p, size_t(n)) == 0) {
+                                 repeatPrevious(store.column(f), row);
+                             } else {
+                                 before.assign(p, size_t(n));
+                                 if (!(n == 2 && p[0] == '\\' && p[1] == 'N'))
+                                     store.column(f).set(row, parsed(layout, f, row, p, n));
+                             }
                          }
                          p = stop + 1;
                      }

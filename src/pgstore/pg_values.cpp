@@ -6,6 +6,7 @@
 #include <QDateTime>
 
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 
 namespace krb::pgvalue {
@@ -88,7 +89,18 @@ bool parseTimestamp(const char* p, int length, int64_t* millis)
 
 QByteArray timestamp(int64_t millis)
 {
-    return millisToDateTime(millis).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+    int64_t day = millis / kMillisPerDay;
+    int64_t ms = millis % kMillisPerDay;
+    if (ms < 0) {
+        ms += kMillisPerDay;
+        --day;
+    }
+    const QDate date = QDate::fromJulianDay(day);
+    char text[48];
+    const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d",
+                                date.year(), date.month(), date.day(), int(ms / 3600000),
+                                int(ms / 60000 % 60), int(ms / 1000 % 60), int(ms % 1000));
+    return QByteArray(text, n);
 }
 
 }  // namespace

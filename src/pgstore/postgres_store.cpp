@@ -55,27 +55,31 @@ void PostgresStore::commit(const ChangeSet& changes)
         throw StoreError(QStringLiteral("ORA08006"),
                          QStringLiteral("データベースとの接続が切れています。"));
     }
+    std::vector<PgStatement> statements;
+    std::vector<qint64> expected;  // rows each statement must touch; -1: any number
+    statementsFor(changes, statements, expected);
     try {
-        m_conn.exec("BEGIN");
-        writeChanges(changes);
+        const std::vector<qint64> affected = m_conn.beginAndRun(statements);
+        for (size_t i = 0; i < expected.size(); ++i) {
+            if (expected[i] >= 0 && (i >= affected.size() || affected[i] != expected[i])) {
+                m_conn.exec("ROLLBACK");
+                throw StoreError(QStringLiteral("ORAP0002"),
+                                 QStringLiteral("変更する行がデータベースにありません（%1）。")
+                                     .arg(QString::fromUtf8(statements[i].name)));
+            }
+        }
         m_conn.exec("COMMIT");
     } catch (const StoreError&) {
-        // A refused statement leaves the connection usable: undo and go on. A lost
-        // connection may have taken the commit or not: reload before the next request.
-        if (m_conn.isOpen()) {
-            try {
-                m_conn.exec("ROLLBACK");
-            } catch (const StoreError&) {
-                lost();
-            }
-        } else {
-            lost();
-        }
+        // A refused statement leaves the connection usable (the transaction is rolled
+        // back). A lost connection may have taken the commit or not: reload before the
+        // next request.
+        if (!m_conn.isOpen()) lost();
         throw;
     }
 }
 
-void PostgresStore::writeChanges(const ChangeSet& changes)
+void PostgresStore::statementsFor(const ChangeSet& changes, std::vector<PgStatement>& statements,
+                                  std::vector<qint64>& expected) const
 {
     const QList<TableLayout> files = layouts::tableFiles();
     for (const TableChanges& t : changes.tables()) {
@@ -102,10 +106,11 @@ void PostgresStore::writeChanges(const ChangeSet& changes)
                 QByteArray values = "$1";
                 for (qsizetype f = 0; f < layout.fields.size(); ++f)
                     values += ", $" + QByteArray::number(f + 2);
-                m_conn.execPrepared("insert_" + name.toUtf8(),
-                                    "INSERT INTO " + table + " (" + pgschema::columnList(layout)
-                                        + ") VALUES (" + values + ")",
-                                    params);
+                statements.push_back({"insert_" + name.toUtf8(),
+                                      "INSERT INTO " + table + " (" + pgschema::columnList(layout)
+                                          + ") VALUES (" + values + ")",
+                                      params});
+                expected.push_back(1);
                 break;
             }
             case RowChange::Kind::Update: {
@@ -113,26 +118,21 @@ void PostgresStore::writeChanges(const ChangeSet& changes)
                 for (qsizetype f = 0; f < layout.fields.size(); ++f)
                     set += (f ? ", " : "") + quotedName(layout.fields[f].name) + " = $"
                            + QByteArray::number(f + 2);
-                const PgResult r = m_conn.execPrepared(
-                    "update_" + name.toUtf8(),
-                    "UPDATE " + table + " SET " + set + " WHERE row_no = $1", params);
-                if (r.affected() != 1)
-                    throw StoreError(
-                        QStringLiteral("ORAP0002"),
-                        QStringLiteral("%1: 更新する行がデータベースにありません。").arg(name));
+                statements.push_back({"update_" + name.toUtf8(),
+                                      "UPDATE " + table + " SET " + set + " WHERE row_no = $1",
+                                      params});
+                expected.push_back(1);
                 break;
             }
-            case RowChange::Kind::Delete: {
-                const PgResult r =
-                    m_conn.execPrepared("delete_" + name.toUtf8(),
-                                        "DELETE FROM " + table + " WHERE row_no = $1", params);
-                if (r.affected() != 1)
-                    throw StoreError(
-                        QStringLiteral("ORAP0002"),
-                        QStringLiteral("%1: 削除する行がデータベースにありません。").arg(name));
+            case RowChange::Kind::Delete:
+                statements.push_back({"delete_" + name.toUtf8(),
+                                      "DELETE FROM " + table + " WHERE row_no = $1", params});
+                expected.push_back(1);
                 break;
-            }
-            case RowChange::Kind::Empty: m_conn.exec("DELETE FROM " + table); break;
+            case RowChange::Kind::Empty:
+                statements.push_back({"empty_" + name.toUtf8(), "DELETE FROM " + table, {}});
+                expected.push_back(-1);
+                break;
             }
         }
     }

@@ -38,7 +38,9 @@ public:
 
 private:
     void connectAndLoad();
-    void writeChanges(const ChangeSet& changes);
+    // The statements that make the change set's changes, with the rows each must touch.
+    void statementsFor(const ChangeSet& changes, std::vector<PgStatement>& statements,
+                       std::vector<qint64>& expected) const;
     void lost();
 
     PgSettings m_settings;
