@@ -52,7 +52,9 @@ public:
     // Group commit: change sets are written by commit() but made durable by sync().
     virtual void setDeferredSync(bool) {}
     virtual bool needsSync() const { return false; }
-    // Raises TableError when what was written since the last sync cannot be made durable.
+    // Raises TableError when what was written since the last sync cannot be made durable
+    // and the store cannot go on (the server then stops without saving); StoreError when
+    // it can: the store reloads before the next request and the waiting calls are refused.
     virtual void sync() {}
 
     // At a regular stop. False with *error when something could not be written.

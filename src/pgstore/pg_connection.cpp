@@ -107,6 +107,11 @@ bool PgConnection::isOpen() const
     return m_conn && PQstatus(m_conn) == CONNECTION_OK;
 }
 
+bool PgConnection::inTransaction() const
+{
+    return isOpen() && PQtransactionStatus(m_conn) == PQTRANS_INTRANS;
+}
+
 void PgConnection::fail(const QString& what, PGresult* result)
 {
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
@@ -146,12 +151,20 @@ void PgConnection::prepare(const QByteArray& name, const QByteArray& sql)
     m_prepared << name;
 }
 
-std::vector<qint64> PgConnection::beginAndRun(const std::vector<PgStatement>& statements)
+std::vector<qint64> PgConnection::runAfterSavepoint(const std::vector<PgStatement>& statements,
+                                                    bool inTransaction)
 {
     if (!m_conn) fail(QStringLiteral("接続なし"));
     for (const PgStatement& s : statements) prepare(s.name, s.sql);
     if (PQenterPipelineMode(m_conn) != 1) fail(QStringLiteral("pipeline"));
-    bool sent = PQsendQueryParams(m_conn, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    // What the pipeline sends before the statements: their answers are not counted.
+    QList<const char*> opening;
+    if (!inTransaction) opening << "BEGIN";
+    opening << "SAVEPOINT krb_request";
+    bool sent = true;
+    for (const char* sql : opening)
+        sent =
+            sent && PQsendQueryParams(m_conn, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
     std::vector<const char*> values;
     for (size_t i = 0; sent && i < statements.size(); ++i) {
         values.clear();
@@ -164,8 +177,9 @@ std::vector<qint64> PgConnection::beginAndRun(const std::vector<PgStatement>& st
     // Every answer is read, up to the sync point, before the first failure is raised.
     std::vector<qint64> affected;
     PGresult* failure = nullptr;
-    QString failedAt;
-    for (size_t i = 0; sent && i <= statements.size(); ++i) {
+    qsizetype failedAt = -1;
+    const qsizetype answers = opening.size() + qsizetype(statements.size());
+    for (qsizetype i = 0; sent && i < answers; ++i) {
         PGresult* r = PQgetResult(m_conn);
         if (!r) {
             sent = false;
@@ -173,11 +187,11 @@ std::vector<qint64> PgConnection::beginAndRun(const std::vector<PgStatement>& st
         }
         const ExecStatusType status = PQresultStatus(r);
         if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
-            if (i > 0) affected.push_back(QByteArray(PQcmdTuples(r)).toLongLong());
+            if (i >= opening.size()) affected.push_back(QByteArray(PQcmdTuples(r)).toLongLong());
             PQclear(r);
         } else if (!failure && status != PGRES_PIPELINE_ABORTED) {
             failure = r;
-            failedAt = i > 0 ? QString::fromUtf8(statements[i - 1].name) : QStringLiteral("BEGIN");
+            failedAt = i;
         } else {
             PQclear(r);
         }
@@ -195,9 +209,21 @@ std::vector<qint64> PgConnection::beginAndRun(const std::vector<PgStatement>& st
                          QStringLiteral("データベースとの接続が切れました: %1").arg(why));
     }
     if (failure) {
-        PGresult* r = PQexec(m_conn, "ROLLBACK");
+        const QString what =
+            failedAt < opening.size()
+                ? QString::fromLatin1(opening[failedAt])
+                : QString::fromUtf8(statements[size_t(failedAt - opening.size())].name);
+        // Before the savepoint nothing of this call ran; the transaction is given up.
+        const char* undo =
+            failedAt < opening.size() ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT krb_request";
+        PGresult* r = PQexec(m_conn, undo);
+        const bool undone = r && PQresultStatus(r) == PGRES_COMMAND_OK;
         PQclear(r);
-        fail(failedAt, failure);
+        if (!undone) {
+            PQclear(failure);
+            fail(QString::fromLatin1(undo));
+        }
+        fail(what, failure);
     }
     return affected;
 }

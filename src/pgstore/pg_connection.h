@@ -59,6 +59,8 @@ public:
     void close();
     // Whether the connection is known to be usable (as of the last call).
     bool isOpen() const;
+    // Whether a transaction is open and not failed.
+    bool inTransaction() const;
 
     // A statement without parameters (schema, transaction control).
     PgResult exec(const QByteArray& sql);
@@ -66,10 +68,13 @@ public:
     // A statement prepared once under name and run with params.
     PgResult execPrepared(const QByteArray& name, const QByteArray& sql, const PgParams& params);
 
-    // Opens a transaction and runs the statements in it in one round trip (pipelined).
-    // The rows each statement touched, in order. Raises StoreError for the first statement
-    // that fails; the transaction is then rolled back. The caller commits or rolls back.
-    std::vector<qint64> beginAndRun(const std::vector<PgStatement>& statements);
+    // Runs the statements in one round trip (pipelined) after a savepoint, opening a
+    // transaction first unless inTransaction. The rows each statement touched, in order.
+    // Raises StoreError for the first statement that fails; what the statements did is then
+    // rolled back to the savepoint. The caller commits, or undoes with undoStatements().
+    std::vector<qint64> runAfterSavepoint(const std::vector<PgStatement>& statements,
+                                          bool inTransaction);
+    void undoStatements() { exec("ROLLBACK TO SAVEPOINT krb_request"); }
 
     // COPY ... TO STDOUT: each data line (without its newline) handed to line.
     void copyOut(const QByteArray& sql, const std::function<void(const char*, int)>& line);

@@ -34,6 +34,7 @@ void PostgresStore::lost()
 {
     m_conn.close();
     m_stale = true;
+    if (m_open) m_openLost = true;
 }
 
 void PostgresStore::ensureReady()
@@ -50,7 +51,7 @@ void PostgresStore::ensureReady()
 
 void PostgresStore::commit(const ChangeSet& changes)
 {
-    if (m_stale || !m_conn.isOpen()) {
+    if (m_stale || !m_conn.isOpen() || m_openLost) {
         lost();
         throw StoreError(QStringLiteral("ORA08006"),
                          QStringLiteral("データベースとの接続が切れています。"));
@@ -59,21 +60,48 @@ void PostgresStore::commit(const ChangeSet& changes)
     std::vector<qint64> expected;  // rows each statement must touch; -1: any number
     statementsFor(changes, statements, expected);
     try {
-        const std::vector<qint64> affected = m_conn.beginAndRun(statements);
+        const std::vector<qint64> affected = m_conn.runAfterSavepoint(statements, m_open);
+        m_open = true;
         for (size_t i = 0; i < expected.size(); ++i) {
             if (expected[i] >= 0 && (i >= affected.size() || affected[i] != expected[i])) {
-                m_conn.exec("ROLLBACK");
+                m_conn.undoStatements();
                 throw StoreError(QStringLiteral("ORAP0002"),
                                  QStringLiteral("変更する行がデータベースにありません（%1）。")
                                      .arg(QString::fromUtf8(statements[i].name)));
             }
         }
+        if (!m_deferred) sync();
+    } catch (const StoreError&) {
+        // A refused statement leaves the transaction as it was before this change set.
+        // A lost connection, or a transaction given up, loses the change sets waiting in
+        // it; the commit may have taken or not: reload before the next request.
+        if (!m_conn.isOpen()) {
+            lost();
+        } else if (m_conn.inTransaction()) {
+            m_open = true;  // perhaps only opened by this change set: sync() ends it
+        } else if (m_open) {
+            m_openLost = true;
+            m_stale = true;
+        }
+        throw;
+    }
+}
+
+void PostgresStore::sync()
+{
+    if (!m_open) return;
+    const bool lostBefore = m_openLost;
+    m_open = false;
+    m_openLost = false;
+    if (lostBefore) {
+        m_stale = true;
+        throw StoreError(QStringLiteral("ORA08006"),
+                         QStringLiteral("データベースとの接続が切れ、更新は確定していません。"));
+    }
+    try {
         m_conn.exec("COMMIT");
     } catch (const StoreError&) {
-        // A refused statement leaves the connection usable (the transaction is rolled
-        // back). A lost connection may have taken the commit or not: reload before the
-        // next request.
-        if (!m_conn.isOpen()) lost();
+        lost();
         throw;
     }
 }

@@ -10,12 +10,14 @@
 namespace krb {
 
 // The tables of one PostgreSQL database: loaded at the open (the schema created or
-// upgraded first, the server's lock taken), each change set written in one transaction
-// that is committed before the request is answered. A transaction that fails refuses its
-// request (StoreError, "ORA" and the SQLSTATE); the tables in memory are then undone by
-// the data service. When the connection is lost the store does not know whether the last
-// commit took, so before the next request it connects again and reloads every table:
-// the tables in memory always hold what the database holds.
+// upgraded first, the server's lock taken), each change set written in a transaction that
+// is committed before the request is answered. Statements the database refuses refuse
+// their request (StoreError, "ORA" and the SQLSTATE); the tables in memory are then undone
+// by the data service. With deferred syncs (group commit) the change sets of the requests
+// that arrived together share one transaction, each after a savepoint of its own, and
+// sync() commits them at once. When the connection is lost the store does not know
+// whether the last commit took, so before the next request it connects again and
+// reloads every table: the tables in memory always hold what the database holds.
 class PostgresStore : public TableStore
 {
 public:
@@ -26,6 +28,9 @@ public:
     QString description() const override { return m_settings.description(); }
     void ensureReady() override;
     void commit(const ChangeSet& changes) override;
+    void setDeferredSync(bool deferred) override { m_deferred = deferred; }
+    bool needsSync() const override { return m_open; }
+    void sync() override;
     // Everything is in the database already.
     bool save(QString*) override { return true; }
     QString savedNote() const override
@@ -48,6 +53,9 @@ private:
     PgConnection m_conn;
     std::vector<RowNumbers> m_rows;  // per file table
     bool m_stale = true;             // the tables must be loaded before the next request
+    bool m_deferred = false;
+    bool m_open = false;      // a transaction holds change sets not yet committed
+    bool m_openLost = false;  // ... and was lost: sync() must refuse them
     int m_reloads = 0;
 };
 

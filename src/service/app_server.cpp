@@ -154,6 +154,17 @@ void AppServer::flush()
     if (m_store && m_store->needsSync()) {
         try {
             m_store->sync();
+        } catch (const StoreError& e) {
+            // The store lost what was not yet durable and reloads before the next call:
+            // every waiting call is answered with the store's error instead of its result.
+            m_log.write(QStringLiteral("store refused %1 waiting calls: %2 %3")
+                            .arg(m_answers.size())
+                            .arg(e.code(), e.message()));
+            wire::Result refused;
+            refused.result = service::kErrors;
+            refused.errors = errorPacket(e.code(), e.message());
+            const QByteArray frame = wire::encode(refused);
+            for (Answer& a : m_answers) a.frame = frame;
         } catch (const TableError& e) {
             m_answers.clear();
             m_log.write(QStringLiteral("store failed, stopping: %1").arg(e.message()));
