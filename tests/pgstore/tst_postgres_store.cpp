@@ -53,6 +53,20 @@ private:
     LocalDataService m_service;
 };
 
+// One new staff member marked for insertion.
+DataPacket staffRow()
+{
+    ClientTable t(QStringLiteral("cdsIn"), layouts::tanto().fields);
+    t.CreateDataSet();
+    t.Append();
+    t.FieldByName(schema::tanto::TantoCD).SetAsString(QStringLiteral("0900"));
+    t.FieldByName(schema::tanto::TantoNM).SetAsString(QStringLiteral("新任担当"));
+    t.FieldByName(schema::tanto::TantoRyakusyo).SetAsString(QStringLiteral("新任"));
+    t.FieldByName(schema::work::InsertKB).SetAsString(QStringLiteral("1"));
+    t.Post();
+    return t.GetData();
+}
+
 }  // namespace
 
 // The PostgreSQL store on a cluster of its own.
@@ -145,6 +159,78 @@ private slots:
         admin.exec("ALTER TABLE kaiin DROP CONSTRAINT no_new_rows");
         QCOMPARE(service.call(requests::UpdateKaiin, insert), 0);
         QCOMPARE(store.reloads(), 0);
+    }
+
+    // Group commit: the change sets of several calls in one transaction. A call the
+    // database refuses takes nothing with it; the others are committed by sync().
+    void batchKeepsWhatWasNotRefused()
+    {
+        const PgSettings db = database(QStringLiteral("batch"), m_demo.path());
+        PostgresStore store(db);
+        QString error;
+        QVERIFY2(store.open(&error), qPrintable(error));
+        store.setDeferredSync(true);
+        Service service(store);
+        PgConnection admin;
+        admin.connect(db);
+        admin.exec("ALTER TABLE tanto ADD CONSTRAINT no_new_rows CHECK (row_no < 0) NOT VALID");
+        QCOMPARE(service.call(requests::UpdateKaiin,
+                              test::memberCommitRequest("I", "00000900", "大川美術", "大川")),
+                 0);
+        QVERIFY(store.needsSync());
+        const QStringList afterFirst = test::allRows(store.tables());
+        DataPacket errors;
+        QCOMPARE(service.call(requests::ClearTanto, DataPacket(), &errors), 0);
+        QCOMPARE(service.call(requests::UpdateTanto, staffRow(), &errors), service::kErrors);
+        QCOMPARE(firstErrorCode(errors), QStringLiteral("ORA23514"));
+        const QStringList afterThird = test::allRows(store.tables());
+        QVERIFY(afterThird != afterFirst);
+        // Nothing is visible to others before the sync.
+        QCOMPARE(
+            admin.exec("SELECT count(*) FROM kaiin WHERE \"会員コード\" = '00000900'").text(0, 0),
+            QStringLiteral("0"));
+        store.sync();
+        QVERIFY(!store.needsSync());
+        admin.exec("ALTER TABLE tanto DROP CONSTRAINT no_new_rows");
+        QCOMPARE(admin.exec("SELECT count(*) FROM tanto").text(0, 0), QStringLiteral("0"));
+        QCOMPARE(
+            admin.exec("SELECT count(*) FROM kaiin WHERE \"会員コード\" = '00000900'").text(0, 0),
+            QStringLiteral("1"));
+    }
+
+    // The connection lost with a batch waiting: sync() refuses the batch, the store
+    // reloads what the database kept (none of it), and serves again.
+    void lostBatchIsRefusedAndReloaded()
+    {
+        const PgSettings db = database(QStringLiteral("lostbatch"), m_demo.path());
+        PostgresStore store(db);
+        QString error;
+        QVERIFY2(store.open(&error), qPrintable(error));
+        store.setDeferredSync(true);
+        Service service(store);
+        const QStringList before = test::allRows(store.tables());
+        const DataPacket insert = test::memberCommitRequest("I", "00000900", "大川美術", "大川");
+        QCOMPARE(service.call(requests::UpdateKaiin, insert), 0);
+        PgConnection admin;
+        admin.connect(db);
+        admin.exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                   "WHERE datname = $1 AND pid <> pg_backend_pid()",
+                   {db.dbname.toUtf8()});
+        bool refused = false;
+        try {
+            store.sync();
+        } catch (const StoreError& e) {
+            refused = e.code().startsWith(QLatin1String("ORA"));
+        }
+        QVERIFY(refused);
+        store.ensureReady();
+        QCOMPARE(store.reloads(), 1);
+        QCOMPARE(test::allRows(store.tables()), before);
+        QCOMPARE(service.call(requests::UpdateKaiin, insert), 0);
+        store.sync();
+        QCOMPARE(
+            admin.exec("SELECT count(*) FROM kaiin WHERE \"会員コード\" = '00000900'").text(0, 0),
+            QStringLiteral("1"));
     }
 
     void secondServerIsRefused()
