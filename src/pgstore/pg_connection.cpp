@@ -4,6 +4,7 @@
 
 #include <libpq-fe.h>
 
+#include <cstring>
 #include <vector>
 
 namespace krb {
@@ -275,6 +276,23 @@ void PgConnection::copyIn(const QByteArray& sql, const std::function<QByteArray(
     if (!r || PQresultStatus(r) != PGRES_COMMAND_OK) fail(QStringLiteral("COPY FROM"), r);
     PQclear(r);
     while ((r = PQgetResult(m_conn))) PQclear(r);
+}
+
+void PgConnection::setOwnPassword(const QByteArray& password)
+{
+    if (!m_conn) fail(QStringLiteral("接続なし"));
+    const QByteArray user = PQuser(m_conn);
+    char* verifier =
+        PQencryptPasswordConn(m_conn, password.constData(), user.constData(), "scram-sha-256");
+    if (!verifier) fail(QStringLiteral("password"));
+    // ALTER ROLE takes no parameters: the verifier (not the password) goes in as a literal
+    // escaped by libpq.
+    char* literal = PQescapeLiteral(m_conn, verifier, std::strlen(verifier));
+    PQfreemem(verifier);
+    if (!literal) fail(QStringLiteral("password"));
+    const QByteArray sql = QByteArray("ALTER ROLE CURRENT_USER PASSWORD ") + literal;
+    PQfreemem(literal);
+    exec(sql);
 }
 
 QByteArray quotedName(const QString& name)

@@ -76,6 +76,10 @@ public:
                                           bool inTransaction);
     void undoStatements() { exec("ROLLBACK TO SAVEPOINT krb_request"); }
 
+    // Sets the password of the connected role. Only the password's SCRAM verifier, made
+    // here, is sent; raises StoreError.
+    void setOwnPassword(const QByteArray& password);
+
     // COPY ... TO STDOUT: each data line (without its newline) handed to line.
     void copyOut(const QByteArray& sql, const std::function<void(const char*, int)>& line);
     // COPY ... FROM STDIN: next() gives the next chunk of data, empty at the end.

@@ -214,6 +214,11 @@ QList<ToolCommands::Command>& ToolCommands::table()
          QStringLiteral("入力した共有の秘密（サーバーモード）を [APPSVR] SECRET に書きます。"
                         "プログラムとサーバーの KRB.INI に同じ行を置きます"),
          secretCommand},
+        {QStringLiteral("pgpassword"), QStringLiteral("--ini KRB.INI"),
+         QStringLiteral(
+             "入力したパスワードを [PGSQL] のデータベースのロールに設定し、その保存形式を"
+             "[PGSQL] PASSWORD に書きます"),
+         pgPasswordCommand},
         {QStringLiteral("pg-import"), QStringLiteral("--ini KRB.INI FOLDER"),
          QStringLiteral("フォルダの六つの表ファイルを [PGSQL] の空のデータベースに写し、表ごとに"
                         "行数とチェックサムを書きます"),
