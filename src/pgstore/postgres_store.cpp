@@ -40,11 +40,16 @@ void PostgresStore::lost()
 void PostgresStore::ensureReady()
 {
     if (!m_stale && m_conn.isOpen()) return;
+    constexpr qint64 kRetryMs = 1000;
+    if (m_lastFailure && m_sinceFailure.elapsed() < kRetryMs) throw *m_lastFailure;
     try {
         connectAndLoad();
         ++m_reloads;
-    } catch (const StoreError&) {
+        m_lastFailure.reset();
+    } catch (const StoreError& e) {
         lost();
+        m_lastFailure = e;
+        m_sinceFailure.start();
         throw;
     }
 }

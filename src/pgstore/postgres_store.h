@@ -5,6 +5,9 @@
 #include "pgstore/pg_connection.h"
 #include "pgstore/pg_tables.h"
 
+#include <QElapsedTimer>
+
+#include <optional>
 #include <vector>
 
 namespace krb {
@@ -57,6 +60,10 @@ private:
     bool m_open = false;      // a transaction holds change sets not yet committed
     bool m_openLost = false;  // ... and was lost: sync() must refuse them
     int m_reloads = 0;
+    // The last failed attempt to connect again: repeated within a second, a request gets
+    // its error at once instead of waiting for the database each time.
+    std::optional<StoreError> m_lastFailure;
+    QElapsedTimer m_sinceFailure;
 };
 
 }  // namespace krb
