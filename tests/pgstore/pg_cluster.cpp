@@ -3,6 +3,7 @@
 #include "data/table_store.h"
 #include "pgstore/pg_connection.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
 
@@ -30,6 +31,20 @@ QString postgresBin()
 bool asRoot()
 {
     return ::geteuid() == 0;
+}
+
+// A process that outlives a test that crashed: once the test's process is gone it stops
+// the cluster and removes its folder (after a regular end both are gone already).
+void startWatchdog(const QStringList& stopCommand, const QString& folder)
+{
+    static const QString script =
+        QStringLiteral("test=$1; folder=$2; shift 2; "
+                       "while kill -0 \"$test\" 2>/dev/null; do sleep 1; done; "
+                       "\"$@\" >/dev/null 2>&1; rm -rf \"$folder\"");
+    QProcess::startDetached(QStringLiteral("sh"),
+                            QStringList{QStringLiteral("-c"), script, QStringLiteral("pg-watchdog"),
+                                        QString::number(QCoreApplication::applicationPid()), folder}
+                                + stopCommand);
 }
 
 }  // namespace
@@ -100,7 +115,19 @@ bool PgCluster::start(QString* error)
               QStringLiteral("--no-sync")},
              error))
         return false;
-    return restart(error);
+    if (!restart(error)) return false;
+    QStringList stop{m_bin + QStringLiteral("/pg_ctl"),
+                     QStringLiteral("-D"),
+                     m_dir.filePath(QStringLiteral("data")),
+                     QStringLiteral("stop"),
+                     QStringLiteral("-m"),
+                     QStringLiteral("immediate")};
+    if (asRoot())
+        stop = QStringList{QStringLiteral("runuser"), QStringLiteral("-u"),
+                           QStringLiteral("nobody"), QStringLiteral("--")}
+               + stop;
+    startWatchdog(stop, m_dir.path());
+    return true;
 }
 
 bool PgCluster::restart(QString* error)
