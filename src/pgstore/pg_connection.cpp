@@ -4,6 +4,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -157,51 +158,58 @@ std::vector<qint64> PgConnection::runAfterSavepoint(const std::vector<PgStatemen
 {
     if (!m_conn) fail(QStringLiteral("接続なし"));
     for (const PgStatement& s : statements) prepare(s.name, s.sql);
-    if (PQenterPipelineMode(m_conn) != 1) fail(QStringLiteral("pipeline"));
     // What the pipeline sends before the statements: their answers are not counted.
     QList<const char*> opening;
     if (!inTransaction) opening << "BEGIN";
     opening << "SAVEPOINT krb_request";
-    bool sent = true;
-    for (const char* sql : opening)
-        sent =
-            sent && PQsendQueryParams(m_conn, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
-    std::vector<const char*> values;
-    for (size_t i = 0; sent && i < statements.size(); ++i) {
-        values.clear();
-        for (const auto& p : statements[i].params) values.push_back(p ? p->constData() : nullptr);
-        sent = PQsendQueryPrepared(m_conn, statements[i].name.constData(), int(values.size()),
-                                   values.data(), nullptr, nullptr, 0)
+    const qsizetype total = opening.size() + qsizetype(statements.size());
+    const auto send = [&](qsizetype q) {
+        if (q < opening.size())
+            return PQsendQueryParams(m_conn, opening[q], 0, nullptr, nullptr, nullptr, nullptr, 0)
+                   == 1;
+        const PgStatement& s = statements[size_t(q - opening.size())];
+        std::vector<const char*> values;
+        for (const auto& p : s.params) values.push_back(p ? p->constData() : nullptr);
+        return PQsendQueryPrepared(m_conn, s.name.constData(), int(values.size()), values.data(),
+                                   nullptr, nullptr, 0)
                == 1;
-    }
-    sent = sent && PQpipelineSync(m_conn) == 1;
-    // Every answer is read, up to the sync point, before the first failure is raised.
+    };
+    // Sent in chunks, each read back whole before the next is sent, so neither side ever
+    // waits for the other to read (libpq blocks on a full socket).
+    constexpr qsizetype kChunk = 1000;
+    if (PQenterPipelineMode(m_conn) != 1) fail(QStringLiteral("pipeline"));
     std::vector<qint64> affected;
     PGresult* failure = nullptr;
     qsizetype failedAt = -1;
-    const qsizetype answers = opening.size() + qsizetype(statements.size());
-    for (qsizetype i = 0; sent && i < answers; ++i) {
-        PGresult* r = PQgetResult(m_conn);
-        if (!r) {
-            sent = false;
-            break;
+    bool connected = true;
+    for (qsizetype from = 0; connected && !failure && from < total; from += kChunk) {
+        const qsizetype to = std::min(total, from + kChunk);
+        for (qsizetype q = from; connected && q < to; ++q) connected = send(q);
+        connected = connected && PQpipelineSync(m_conn) == 1;
+        for (qsizetype q = from; connected && q < to; ++q) {
+            PGresult* r = PQgetResult(m_conn);
+            if (!r) {
+                connected = false;
+                break;
+            }
+            const ExecStatusType status = PQresultStatus(r);
+            if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+                if (q >= opening.size())
+                    affected.push_back(QByteArray(PQcmdTuples(r)).toLongLong());
+                PQclear(r);
+            } else if (!failure && status != PGRES_PIPELINE_ABORTED) {
+                failure = r;
+                failedAt = q;
+            } else {
+                PQclear(r);
+            }
+            while ((r = PQgetResult(m_conn))) PQclear(r);  // the end of this answer
         }
-        const ExecStatusType status = PQresultStatus(r);
-        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
-            if (i >= opening.size()) affected.push_back(QByteArray(PQcmdTuples(r)).toLongLong());
-            PQclear(r);
-        } else if (!failure && status != PGRES_PIPELINE_ABORTED) {
-            failure = r;
-            failedAt = i;
-        } else {
-            PQclear(r);
-        }
-        while ((r = PQgetResult(m_conn))) PQclear(r);  // the end of this statement's answer
+        PGresult* sync = connected ? PQgetResult(m_conn) : nullptr;
+        connected = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+        if (sync) PQclear(sync);
     }
-    PGresult* sync = sent ? PQgetResult(m_conn) : nullptr;
-    const bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
-    if (sync) PQclear(sync);
-    if (!synced || PQexitPipelineMode(m_conn) != 1) {
+    if (!connected || PQexitPipelineMode(m_conn) != 1) {
         if (failure) PQclear(failure);
         // The connection is in no known state: it is given up.
         const QString why = message(m_conn, nullptr);

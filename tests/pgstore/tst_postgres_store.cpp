@@ -1,3 +1,4 @@
+#include "data/change_recording.h"
 #include "data/client_table.h"
 #include "data/local_data_service.h"
 #include "data/main_tables.h"
@@ -233,6 +234,35 @@ private slots:
             QStringLiteral("1"));
     }
 
+    // A change set larger than one pipeline chunk: kept whole, or, when a statement of a
+    // later chunk is refused, not at all.
+    void largeChangeSetIsAllOrNothing()
+    {
+        const PgSettings db = database(QStringLiteral("large"));
+        QStringList rows;
+        {
+            PostgresStore store(db);
+            QString error;
+            QVERIFY2(store.open(&error), qPrintable(error));
+            PgConnection admin;
+            admin.connect(db);
+            admin.exec("ALTER TABLE tanto ADD CONSTRAINT below_2400 CHECK (row_no < 2400)");
+            QVERIFY(!commitStaff(store, 2500));
+            QCOMPARE(admin.exec("SELECT count(*) FROM tanto").text(0, 0), QStringLiteral("0"));
+            QCOMPARE(store.tables().cdsMainTanto.RecordCount(), 0);
+            admin.exec("ALTER TABLE tanto DROP CONSTRAINT below_2400");
+            QVERIFY(commitStaff(store, 2500));
+            const PgResult counted = admin.exec("SELECT count(*), max(row_no) FROM tanto");
+            QCOMPARE(counted.text(0, 0), QStringLiteral("2500"));
+            QCOMPARE(counted.text(0, 1), QStringLiteral("2499"));
+            rows = test::allRows(store.tables());
+        }
+        PostgresStore again(db);
+        QString error;
+        QVERIFY2(again.open(&error), qPrintable(error));
+        QCOMPARE(test::allRows(again.tables()), rows);
+    }
+
     void secondServerIsRefused()
     {
         const PgSettings db = database(QStringLiteral("locked"));
@@ -325,6 +355,28 @@ private slots:
     }
 
 private:
+    // Appends count staff rows in one change set given to the store; whether it kept it
+    // (when not, the rows are undone).
+    static bool commitStaff(PostgresStore& store, int count)
+    {
+        ClientTable& staff = store.tables().cdsMainTanto;
+        ChangeRecording recording(store.tables().fileTables());
+        for (int i = 0; i < count; ++i) {
+            staff.Append();
+            staff.FieldByName(schema::tanto::TantoCD).SetAsString(QString::number(i));
+            staff.FieldByName(schema::tanto::TantoNM).SetAsString(QStringLiteral("担当%1").arg(i));
+            staff.Post();
+        }
+        try {
+            store.commit(recording.take());
+        } catch (const StoreError&) {
+            recording.rollBack();
+            return false;
+        }
+        recording.keep();
+        return true;
+    }
+
     // A new database, filled from folder when one is given.
     PgSettings database(const QString& name, const QString& folder = {})
     {
