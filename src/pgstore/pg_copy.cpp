@@ -61,6 +61,7 @@ std::optional<QList<TableCopy>> toDatabase(const QString& folder, const PgSettin
         for (qsizetype i = 0; i < files.size(); ++i)
             pgtables::write(conn, files[i], *fileTables[i]);
         conn.exec("COMMIT");
+        pgschema::unlockForServer(conn);
     } catch (const StoreError& e) {
         *error = e.message();
         return std::nullopt;
@@ -89,6 +90,7 @@ std::optional<QList<TableCopy>> toFolder(const PgSettings& database, const QStri
         prepare(conn, database);
         std::vector<RowNumbers> rows;
         pgtables::loadAll(conn, tables, rows);
+        pgschema::unlockForServer(conn);
         const QList<ClientTable*> fileTables = tables.fileTables();
         for (qsizetype i = 0; i < files.size(); ++i)
             fileTables[i]->SaveToFile(QDir(folder).filePath(files[i].fileName));

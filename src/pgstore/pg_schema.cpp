@@ -4,6 +4,8 @@
 #include "pgstore/pg_connection.h"
 #include "pgstore/pg_values.h"
 
+#include <QThread>
+
 namespace krb::pgschema {
 
 namespace {
@@ -91,12 +93,29 @@ bool isEmpty(PgConnection& conn)
 
 void lockForServer(PgConnection& conn)
 {
-    const PgResult r =
-        conn.exec("SELECT pg_try_advisory_lock($1)", {QByteArray::number(kServerLock)});
-    if (r.text(0, 0) != QLatin1String("t"))
+    constexpr int kTries = 10;
+    constexpr int kPauseMs = 100;
+    bool locked = false;
+    for (int i = 0; i < kTries && !locked; ++i) {
+        if (i > 0) QThread::msleep(kPauseMs);
+        locked = conn.exec("SELECT pg_try_advisory_lock($1)", {QByteArray::number(kServerLock)})
+                     .text(0, 0)
+                 == QLatin1String("t");
+    }
+    if (!locked)
         throw StoreError(QStringLiteral("ORA55P03"),
                          QStringLiteral("このデータベースは別の karuneda-server が使用中です"
                                         "（1 データベースにサーバーは 1 つだけです）。"));
+}
+
+void unlockForServer(PgConnection& conn) noexcept
+{
+    if (!conn.isOpen()) return;
+    try {
+        conn.exec("SELECT pg_advisory_unlock_all()");
+    } catch (const StoreError&) {
+        // The connection's end gives the lock back as well.
+    }
 }
 
 }  // namespace krb::pgschema

@@ -28,8 +28,11 @@ void ensure(PgConnection& conn);
 bool isEmpty(PgConnection& conn);
 
 // One server per database: a session lock the database releases when the connection
-// ends. Raises StoreError with a clear message when another session holds it.
+// ends. Raises StoreError with a clear message when another session still holds it after
+// a second (a holder that just ended may not have been cleared away yet).
 void lockForServer(PgConnection& conn);
+// Gives the lock back at once, before the connection is closed; never raises.
+void unlockForServer(PgConnection& conn) noexcept;
 
 }  // namespace pgschema
 

@@ -9,6 +9,20 @@ namespace krb {
 
 PostgresStore::PostgresStore(PgSettings settings) : m_settings(std::move(settings)) {}
 
+PostgresStore::~PostgresStore()
+{
+    // What is not committed ends with the connection; the lock goes first, so a server
+    // started next finds the database free at once.
+    if (m_open && m_conn.inTransaction()) {
+        try {
+            m_conn.exec("ROLLBACK");
+        } catch (const StoreError&) {
+            // The connection's end rolls back as well.
+        }
+    }
+    pgschema::unlockForServer(m_conn);
+}
+
 bool PostgresStore::open(QString* error)
 {
     try {

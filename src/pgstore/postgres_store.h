@@ -25,6 +25,7 @@ class PostgresStore : public TableStore
 {
 public:
     explicit PostgresStore(PgSettings settings);
+    ~PostgresStore() override;
 
     MainTables& tables() override { return m_tables; }
     bool open(QString* error) override;
