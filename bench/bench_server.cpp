@@ -1,13 +1,18 @@
 // The application server on loopback over a large statement table.
-// Usage: bench_server [ROWS]   (default: 1000000)
-// Figures, one a line:
+// Usage: bench_server [ROWS] [folder|postgres]   (default: 1000000, both stores)
+// Each store in turn: the table folder (journal) and a PostgreSQL database on a throwaway
+// local cluster (the folder copied in first). Figures, one a line, each with its store:
+//   server_start_ms                      loading the tables (folder: files and journal;
+//                                        PostgreSQL: COPY of the six tables) and listening
 //   save_median_ms, save_p99_ms          a new 25-line slip (UpdateDempyo) through
-//                                        RemoteDataService: call, server, journal sync, answer
+//                                        RemoteDataService: call, server, journal sync or
+//                                        database commit, answer
 //   day_statement_median_ms, ..._p99_ms  one member's statement lines of one day (1520)
 //   day_totals_median_ms, ..._p99_ms     the daily totals of one organizer's day (1530)
 //   saves_per_s                          25-line slips saved by 8 clients at once
 //   server_save_execute_median_ms        the server's own time for one of those saves
 #include "bench_util.h"
+#include "pg_cluster.h"
 #include "server_thread.h"
 #include "statement_folder.h"
 #include "statement_generator.h"
@@ -18,6 +23,8 @@
 #include "data/requests.h"
 #include "data/schema.h"
 #include "data/table_layouts.h"
+#include "pgstore/pg_copy.h"
+#include "pgstore/postgres_store.h"
 #include "service/remote_data_service.h"
 
 #include <QCoreApplication>
@@ -39,7 +46,7 @@ namespace {
 constexpr int kRuns = 201;
 constexpr int kClients = 8;
 constexpr int kSavesPerClient = 50;
-
+const char* g_store = "folder";  // the store the figures printed are of
 
 DataPacket slip(int i)
 {
@@ -89,22 +96,18 @@ int call(RemoteDataService& service, const Request& request, const DataPacket& i
 // found: the rows the request answered (lines, or members with totals); -1: not shown.
 void print(const char* name, uint32_t rows, const Runs& runs, double goalMs, int found = -1)
 {
-    std::printf("rows=%u %s_median_ms=%.2f %s_p99_ms=%.2f goal_median_ms<%.0f %s", rows, name,
-                runs.median(), name, runs.percentile(0.99), goalMs,
+    std::printf("store=%s rows=%u %s_median_ms=%.2f %s_p99_ms=%.2f goal_median_ms<%.0f %s", g_store,
+                rows, name, runs.median(), name, runs.percentile(0.99), goalMs,
                 runs.median() < goalMs ? "ok" : "MISSED");
     if (found >= 0) std::printf(" rows_answered=%d", found);
     std::printf("\n");
 }
 
-void run(uint32_t rows, const QString& folder)
+void run(uint32_t rows, test::ServerThread& server)
 {
-    writeStatementFolder(folder, rows);
-    ServerOptions options;
-    options.key = test::testKey();
-    test::ServerThread server(folder, options);
     Stopwatch startWatch;
     if (!server.launch()) throw std::runtime_error(server.error().toStdString());
-    std::printf("rows=%u server_start_ms=%.0f\n", rows, startWatch.ms());
+    std::printf("store=%s rows=%u server_start_ms=%.0f\n", g_store, rows, startWatch.ms());
 
     RemoteDataService client(test::loopbackSettings(server.port()));
     client.setOperator(Operator{QStringLiteral("USER01"), QStringLiteral("PC01")});
@@ -166,8 +169,8 @@ void run(uint32_t rows, const QString& folder)
     for (auto& t : threads) t->wait();
     const double perSecond = kClients * kSavesPerClient / (loadWatch.ms() / 1000.0);
     if (failed > 0) throw std::runtime_error("saves failed under load");
-    std::printf("rows=%u saves_per_s=%.0f clients=%d slip_lines=25 goal>=200 %s\n", rows,
-                perSecond, kClients, perSecond >= 200 ? "ok" : "MISSED");
+    std::printf("store=%s rows=%u saves_per_s=%.0f clients=%d slip_lines=25 goal>=200 %s\n",
+                g_store, rows, perSecond, kClients, perSecond >= 200 ? "ok" : "MISSED");
     client.close();
     server.stop();
 
@@ -181,8 +184,8 @@ void run(uint32_t rows, const QString& folder)
         if (m.hasMatch()) executed.add(m.captured(1).toDouble());
     }
     if (executed.count() > 0)
-        std::printf("rows=%u server_save_execute_median_ms=%.0f (whole ms, under load)\n",
-                    rows, executed.median());
+        std::printf("store=%s rows=%u server_save_execute_median_ms=%.0f (whole ms, under load)\n",
+                    g_store, rows, executed.median());
 }
 
 }  // namespace
@@ -192,9 +195,34 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const uint32_t rows = argc > 1 ? uint32_t(std::strtoul(argv[1], nullptr, 10)) : 1000000;
     printLoadAverage();
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     QTemporaryDir dir;
+    ServerOptions options;
+    options.key = test::testKey();
     try {
-        run(rows, dir.path());
+        writeStatementFolder(dir.path(), rows);
+        test::PgCluster cluster;
+        PgSettings db;
+        if (only != QLatin1String("folder")) {
+            QString error;
+            if (!cluster.start(&error) || !cluster.createDatabase(QStringLiteral("bench"), &error))
+                throw std::runtime_error(error.toStdString());
+            db = cluster.settings(QStringLiteral("bench"));
+            Stopwatch copyWatch;
+            if (!pgcopy::toDatabase(dir.path(), db, &error))
+                throw std::runtime_error(error.toStdString());
+            std::printf("store=postgres rows=%u pg_import_ms=%.0f\n", rows, copyWatch.ms());
+        }
+        if (only != QLatin1String("postgres")) {
+            test::ServerThread server(dir.path(), options);
+            run(rows, server);
+        }
+        if (only != QLatin1String("folder")) {
+            g_store = "postgres";
+            test::ServerThread server([db] { return std::make_unique<PostgresStore>(db); },
+                                      dir.path(), options);
+            run(rows, server);
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_server: %s\n", e.what());
         return 1;

@@ -165,6 +165,16 @@ void ClientTable::LoadFromFile(const QString& path)
     replaceStore(std::move(loaded), true, true);
 }
 
+void ClientTable::LoadRows(ColumnStore rows)
+{
+    if (!m_declared.isEmpty() && !sameLayout(rows.fields(), m_declared))
+        throw TableError(TableError::Kind::State,
+                         QStringLiteral("%1: 項目の構成が違います。").arg(m_name));
+    if (!m_declared.isEmpty()) rows.adoptFieldDefs(m_declared);
+    m_loadedGeneration = {};
+    replaceStore(std::move(rows), true, true);
+}
+
 void ClientTable::SaveToFile(const QString& path, const TableGeneration& generation)
 {
     requireActive();

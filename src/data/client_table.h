@@ -59,6 +59,9 @@ public:
     // file is missing, unreadable, damaged, or holds fields other than the declared
     // ones; the table is then left as it was.
     void LoadFromFile(const QString& path);
+    // Replaces fields and rows as a load does: the rows are a new generation whose ids
+    // start at 0 in the given order. The fields must be the declared ones.
+    void LoadRows(ColumnStore rows);
     // Writes all rows in index order, replacing the file atomically; raises TableError
     // (Kind::File) when it cannot, leaving the previous file in place. The file carries
     // generation.

@@ -26,6 +26,7 @@ public:
 
     MainTables& tables() { return m_tables; }
     Journal& journal() { return m_journal; }
+    const Journal& journal() const { return m_journal; }
     const Journal::OpenReport& report() const { return m_report; }
 
     // Saves every table whose file existed or that changed, with the journal's generation,

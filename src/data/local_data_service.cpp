@@ -9,6 +9,7 @@
 #include "data/schema.h"
 #include "data/slip_store.h"
 #include "data/statement_queries.h"
+#include "data/table_store.h"
 
 #include <optional>
 
@@ -121,6 +122,8 @@ int LocalDataService::call(const QString& programId, const QString& operationCod
         if (m_sink && !changes.isEmpty()) m_sink->commit(changes);
         recording->keep();
         return result;
+    } catch (const StoreError& err) {
+        errors = errorPacket(err.code(), err.message());
     } catch (const CurrencyOverflow&) {
         errors = errorPacket(QStringLiteral("SYS00003"), CurrencyOverflow::message());
     } catch (const TableError& err) {

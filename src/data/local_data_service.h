@@ -16,7 +16,8 @@ class MainTables;
 // operation code) to the in-program operation. An unknown pair or a failure that
 // escapes an operation gives service::kErrors with one "SYS" error row: "SYS00001" an
 // unknown request, "SYS00002" a failure of the tables, "SYS00003" a money total or
-// product beyond the currency's range. Nothing here throws.
+// product beyond the currency's range; a store that refuses a change set gives its own
+// code (StoreError). Nothing here throws.
 //
 // A request that changes tables runs in a recording scope over the six file tables: its
 // change set goes to the change sink (the journal) before the answer, and a request that

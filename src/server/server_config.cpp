@@ -26,9 +26,17 @@ std::optional<ServerConfig> readServerConfig(const QString& iniPath, QString* er
     }
     ServerConfig config;
     ServerOptions& o = config.options;
+    const QString store = setting(iniPath, kSection, QStringLiteral("STORE")).toUpper();
+    if (store == QLatin1String("POSTGRES")) {
+        config.store = ServerConfig::Store::Postgres;
+        if (!readPgSettings(iniPath, &config.database, error)) return std::nullopt;
+    } else if (!store.isEmpty() && store != QLatin1String("FOLDER")) {
+        *error = QStringLiteral("[APPSVR] STORE must be FOLDER or POSTGRES in %1").arg(iniPath);
+        return std::nullopt;
+    }
     config.tableFolder = config::configuredPath(setting(iniPath, QStringLiteral("DIR"),
                                                         QStringLiteral("BUPDIR")));
-    if (config.tableFolder.isEmpty()) {
+    if (config.store == ServerConfig::Store::Folder && config.tableFolder.isEmpty()) {
         *error = QStringLiteral("[DIR] BUPDIR (the table folder) is not set in %1").arg(iniPath);
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pgstore/pg_settings.h"
 #include "service/server_options.h"
 
 #include <QString>
@@ -13,11 +14,18 @@ namespace krb {
 //   [APPSVR] HOST, PORT, SECRET (the stored form krbtool secret writes),
 //            TLSCERT, TLSKEY (PEM files; required unless HOST is a loopback address),
 //            LOG (default: karuneda-server.log beside the configuration),
-//            FRAMELIMIT (the largest call frame in bytes)
+//            FRAMELIMIT (the largest call frame in bytes),
+//            STORE (FOLDER, the default: the table folder; POSTGRES: the database below)
+//   [PGSQL]  HOST (an address or the folder of a Unix socket), PORT, DBNAME, USER,
+//            PASSWORD (the stored form krbtool pgpassword writes; optional)
 struct ServerConfig
 {
+    enum class Store { Folder, Postgres };
+
     ServerOptions options;
-    QString tableFolder;
+    Store store = Store::Folder;
+    QString tableFolder;  // Store::Folder
+    PgSettings database;  // Store::Postgres
     QString logPath;
 };
 

@@ -1,8 +1,8 @@
 #include "service/app_server.h"
 
-#include "data/journal.h"
 #include "data/schema.h"
 #include "data/table_error.h"
+#include "data/table_store.h"
 #include "service/client_settings.h"
 #include "service/request_log.h"
 #include "service/server_connection.h"
@@ -44,19 +44,19 @@ QString textAt(const DataPacket& packet, const QString& field)
 
 }  // namespace
 
-AppServer::AppServer(MainTables& tables, Journal* journal, ServerOptions options,
-                     RequestLog& log, QObject* parent)
-    : QObject(parent), m_service(tables), m_journal(journal), m_options(std::move(options)),
-      m_log(log), m_throttle(m_options.refusalDelayMs, m_options.maxRefusalDelayMs)
+AppServer::AppServer(MainTables& tables, TableStore* store, ServerOptions options, RequestLog& log,
+                     QObject* parent)
+    : QObject(parent), m_service(tables), m_store(store), m_options(std::move(options)), m_log(log),
+      m_throttle(m_options.refusalDelayMs, m_options.maxRefusalDelayMs)
 {
-    m_service.setChangeSink(journal);
-    if (m_journal) m_journal->setDeferredSync(m_options.groupCommit);
+    m_service.setChangeSink(store);
+    if (m_store) m_store->setDeferredSync(m_options.groupCommit);
 }
 
 AppServer::~AppServer()
 {
     closeConnections();
-    if (m_journal) m_journal->setDeferredSync(false);
+    if (m_store) m_store->setDeferredSync(false);
 }
 
 bool AppServer::listen(QString* error)
@@ -151,15 +151,26 @@ void AppServer::answer(ServerConnection* connection, const QByteArray& frame)
 void AppServer::flush()
 {
     m_flushQueued = false;
-    if (m_journal && m_journal->needsSync()) {
+    if (m_store && m_store->needsSync()) {
         try {
-            m_journal->sync();
+            m_store->sync();
+        } catch (const StoreError& e) {
+            // The store lost what was not yet durable and reloads before the next call:
+            // every waiting call is answered with the store's error instead of its result.
+            m_log.write(QStringLiteral("store refused %1 waiting calls: %2 %3")
+                            .arg(m_answers.size())
+                            .arg(e.code(), e.message()));
+            wire::Result refused;
+            refused.result = service::kErrors;
+            refused.errors = errorPacket(e.code(), e.message());
+            const QByteArray frame = wire::encode(refused);
+            for (Answer& a : m_answers) a.frame = frame;
         } catch (const TableError& e) {
             m_answers.clear();
-            m_log.write(QStringLiteral("journal failed, stopping: %1").arg(e.message()));
+            m_log.write(QStringLiteral("store failed, stopping: %1").arg(e.message()));
             stopAccepting();
             closeConnections();
-            emit journalFailed(e.message());
+            emit storeFailed(e.message());
             return;
         }
     }
@@ -202,6 +213,20 @@ int AppServer::usageEntry(const wire::Call& call, DataPacket& errors)
     return 0;
 }
 
+bool AppServer::storeReady(DataPacket& errors)
+{
+    if (!m_store) return true;
+    try {
+        m_store->ensureReady();
+        return true;
+    } catch (const StoreError& e) {
+        errors = errorPacket(e.code(), e.message());
+    } catch (const TableError& e) {
+        errors = errorPacket(QStringLiteral("SYS00002"), e.message());
+    }
+    return false;
+}
+
 wire::Result AppServer::execute(const wire::Call& call, const QString& peer)
 {
     QElapsedTimer timer;
@@ -215,6 +240,8 @@ wire::Result AppServer::execute(const wire::Call& call, const QString& peer)
     } else if (call.programId == requests::UsageEntry.programId
                && call.operationCode == requests::UsageEntry.code) {
         result.result = usageEntry(call, result.errors);
+    } else if (!storeReady(result.errors)) {
+        result.result = service::kErrors;
     } else {
         m_service.setOperator(Operator{call.userCd, call.pcName});
         result.results = call.results;

@@ -18,23 +18,25 @@ class QTcpServer;
 
 namespace krb {
 
-class Journal;
 class MainTables;
+class TableStore;
 class RequestLog;
 class ServerConnection;
 
 // The application server: accepts connections, lets in only peers that prove they hold
 // the shared secret, and runs their calls on the one LocalDataService over tables, one
-// at a time in arrival order on this object's thread. A call's change set is in the
-// journal, synced, before its result is sent. With group commit the calls that arrived
-// together run one after another, then one sync makes them all durable, then they are
-// answered; reads wait with them, so no answer shows a change that is not yet durable.
+// at a time in arrival order on this object's thread. A call's change set is durable in
+// the store (the folder's journal, synced, or a committed database transaction) before
+// its result is sent. With group commit the calls that arrived together run one after
+// another, then one sync makes them all durable, then they are answered; reads wait with
+// them, so no answer shows a change that is not yet durable.
 class AppServer : public QObject
 {
     Q_OBJECT
 public:
-    // journal: where change sets go; none: changes are kept in memory only.
-    AppServer(MainTables& tables, Journal* journal, ServerOptions options, RequestLog& log,
+    // store: where change sets go (its tables are tables); none: changes are kept in
+    // memory only.
+    AppServer(MainTables& tables, TableStore* store, ServerOptions options, RequestLog& log,
               QObject* parent = nullptr);
     ~AppServer() override;
 
@@ -65,15 +67,17 @@ public:
 
 signals:
     void served();  // after each call's result was handed to its connection
-    // The journal could not be synced: what was answered is safe, the rest is unknown; the
+    // The store could not sync: what was answered is safe, the rest is unknown; the
     // server has closed every connection and stopped accepting. The owner ends the process
     // without saving, so the next start replays what the journal holds.
-    void journalFailed(const QString& message);
+    void storeFailed(const QString& message);
 
 private:
     void accept(qintptr descriptor);
     void flush();
     int usageEntry(const wire::Call& call, DataPacket& errors);
+    // Whether the store takes requests now; when not, errors holds why.
+    bool storeReady(DataPacket& errors);
 
     struct Answer
     {
@@ -82,7 +86,7 @@ private:
     };
 
     LocalDataService m_service;
-    Journal* m_journal;
+    TableStore* m_store;
     std::vector<Answer> m_answers;
     bool m_flushQueued = false;
     ServerOptions m_options;

@@ -1,14 +1,18 @@
 #include "tools/password_command.h"
 
 #include "app_core/startup_config.h"
+#include "pgstore/pg_connection.h"
+#include "pgstore/pg_settings.h"
 #include "platform/password_hash.h"
 #include "platform/profile_file.h"
+#include "service/client_settings.h"
 #include "tools/tool_commands.h"
 #include "tools/tool_output.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
 #include <optional>
 
 #include <termios.h>
@@ -60,8 +64,10 @@ struct HashedSetting
     int minimumLength;  // characters
 };
 
-int storeHashed(const HashedSetting& setting, const QString& path, QIODevice& in,
-                QIODevice& out, QIODevice& err)
+// beforeWrite gets the stored form before it is written; a message it returns stops the
+// command with nothing written.
+int storeHashed(const HashedSetting& setting, const QString& path, QIODevice& in, QIODevice& out,
+                QIODevice& err, const std::function<QString(const QString&)>& beforeWrite = {})
 {
     ProfileFile ini;
     if (!QFileInfo::exists(path) || !ini.load(path))
@@ -82,7 +88,12 @@ int storeHashed(const HashedSetting& setting, const QString& path, QIODevice& in
         return fail(err, setting.command, QStringLiteral("%1は %2 文字以上にします")
                                       .arg(setting.what).arg(setting.minimumLength));
 
-    if (!ini.setValue(setting.section, setting.key, password::hash(value)) || !ini.save(path))
+    const QString stored = password::hash(value);
+    if (beforeWrite) {
+        const QString problem = beforeWrite(stored);
+        if (!problem.isEmpty()) return fail(err, setting.command, problem);
+    }
+    if (!ini.setValue(setting.section, setting.key, stored) || !ini.save(path))
         return fail(err, setting.command, QStringLiteral("%1 に書き込めません").arg(path));
     say(out, QStringLiteral("%1 の [%2] %3 を設定しました")
                  .arg(path, setting.section, setting.key));
@@ -115,6 +126,35 @@ int secretCommand(const QStringList& args, QIODevice& in, QIODevice& out, QIODev
                                 QStringLiteral("SECRET"), QStringLiteral("共有の秘密"),
                                 kMinimumSecretLength};
     return storeHashed(setting, args.back(), in, out, err);
+}
+
+int pgPasswordCommand(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err)
+{
+    if (args.size() != 2 || args[0] != QLatin1String("--ini")) {
+        say(err, QStringLiteral("krbtool pgpassword: --ini に KRB.INI のパスを指定します"));
+        err.write(ToolCommands::usage().toUtf8());
+        return ToolCommands::BadUsage;
+    }
+    const QString path = args[1];
+    const HashedSetting setting{QStringLiteral("pgpassword"), QStringLiteral("PGSQL"),
+                                QStringLiteral("PASSWORD"),
+                                QStringLiteral("データベースのパスワード"), kMinimumSecretLength};
+    // The role's password is changed over the settings as they are (the previous password,
+    // or a local connection that needs none) before the new stored form is written.
+    const auto setRole = [&path](const QString& stored) -> QString {
+        PgSettings database;
+        QString error;
+        if (!readPgSettings(path, &database, &error)) return error;
+        try {
+            PgConnection conn;
+            conn.connect(database);
+            conn.setOwnPassword(databasePassword(*secretKey(stored)));
+        } catch (const TableError& e) {
+            return e.message();
+        }
+        return {};
+    };
+    return storeHashed(setting, path, in, out, err, setRole);
 }
 
 }  // namespace krb

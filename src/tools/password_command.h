@@ -18,4 +18,9 @@ int passwordCommand(const QStringList& args, QIODevice& in, QIODevice& out, QIOD
 constexpr int kMinimumSecretLength = 12;
 int secretCommand(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err);
 
+// krbtool pgpassword --ini KRB.INI: the same for the password of the PostgreSQL role of
+// [PGSQL]: the role's password becomes the key derived from the stored form (changed over
+// the current settings first), and the stored form is written as [PGSQL] PASSWORD.
+int pgPasswordCommand(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err);
+
 }  // namespace krb

@@ -1,12 +1,13 @@
 #include "tools/tool_commands.h"
 
 #include "data/client_table.h"
+#include "data/journaled_folder.h"
 #include "data/table_layouts.h"
 #include "tools/call_command.h"
 #include "tools/command_lock.h"
 #include "tools/demo_data.h"
-#include "data/journaled_folder.h"
 #include "tools/password_command.h"
+#include "tools/pg_commands.h"
 #include "tools/row_rules.h"
 #include "tools/table_csv.h"
 #include "tools/tool_output.h"
@@ -194,10 +195,12 @@ QList<ToolCommands::Command>& ToolCommands::table()
          importCommand},
         {QStringLiteral("check"), QStringLiteral("FOLDER"),
          QStringLiteral("フォルダの六つの表ファイルが読めるか、画面では書けない行や未反映の"
-                        "ジャーナルがないかを調べます"), checkCommand},
-         {QStringLiteral("recover"), QStringLiteral("FOLDER"),
-          QStringLiteral("ジャーナル（KRB.JNL）の未反映の更新を表ファイルに反映し、"
-                         "ジャーナルを空にします"), recoverCommand},
+                        "ジャーナルがないかを調べます"),
+         checkCommand},
+        {QStringLiteral("recover"), QStringLiteral("FOLDER"),
+         QStringLiteral("ジャーナル（KRB.JNL）の未反映の更新を表ファイルに反映し、"
+                        "ジャーナルを空にします"),
+         recoverCommand},
         {QStringLiteral("demo"), QStringLiteral("[--force] FOLDER"),
          QStringLiteral("フォルダに見本データの表ファイルを書きます"), demoCommand},
         {QStringLiteral("call"), QStringLiteral("PROGRAM_ID OPCODE --data FOLDER [--user CODE]"),
@@ -211,6 +214,19 @@ QList<ToolCommands::Command>& ToolCommands::table()
          QStringLiteral("入力した共有の秘密（サーバーモード）を [APPSVR] SECRET に書きます。"
                         "プログラムとサーバーの KRB.INI に同じ行を置きます"),
          secretCommand},
+        {QStringLiteral("pgpassword"), QStringLiteral("--ini KRB.INI"),
+         QStringLiteral(
+             "入力したパスワードを [PGSQL] のデータベースのロールに設定し、その保存形式を"
+             "[PGSQL] PASSWORD に書きます"),
+         pgPasswordCommand},
+        {QStringLiteral("pg-import"), QStringLiteral("--ini KRB.INI FOLDER"),
+         QStringLiteral("フォルダの六つの表ファイルを [PGSQL] の空のデータベースに写し、表ごとに"
+                        "行数とチェックサムを書きます"),
+         pgImportCommand},
+        {QStringLiteral("pg-export"), QStringLiteral("--ini KRB.INI FOLDER"),
+         QStringLiteral("[PGSQL] のデータベースの六つの表を表ファイルのないフォルダに書き出し、"
+                        "表ごとに行数とチェックサムを書きます"),
+         pgExportCommand},
     };
     return table;
 }

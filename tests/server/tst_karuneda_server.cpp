@@ -1,14 +1,17 @@
 #include "data/journal_file.h"
 #include "data/main_tables.h"
 #include "data/table_folder.h"
+#include "pg_cluster.h"
+#include "pgstore/postgres_store.h"
 #include "platform/password_hash.h"
+#include "server_process.h"
 #include "service/client_settings.h"
 #include "service/remote_data_service.h"
-#include "server_process.h"
 #include "table_requests.h"
 #include "test_support.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -83,6 +86,21 @@ private slots:
             << QStringLiteral("TLSKEY");
         QTest::newRow("port not a number")
             << good << QStringLiteral("PORT=eighty\r\n") << QStringLiteral("PORT");
+        QTest::newRow("unknown store")
+            << good << QStringLiteral("STORE=ORACLE\r\n") << QStringLiteral("STORE");
+        QTest::newRow("database without a name")
+            << good << QStringLiteral("STORE=POSTGRES\r\n") << QStringLiteral("DBNAME");
+        QTest::newRow("database password in clear")
+            << good
+            << QStringLiteral("STORE=POSTGRES\r\n[PGSQL]\r\nDBNAME=krb\r\nPASSWORD=clear\r\n")
+            << QStringLiteral("PASSWORD");
+        QTest::newRow("database port not a number")
+            << good << QStringLiteral("STORE=POSTGRES\r\n[PGSQL]\r\nDBNAME=krb\r\nPORT=pg\r\n")
+            << QStringLiteral("[PGSQL] PORT");
+        QTest::newRow("database not there")
+            << good
+            << QStringLiteral("STORE=POSTGRES\r\n[PGSQL]\r\nHOST=/nonexistent\r\nDBNAME=krb\r\n")
+            << QStringLiteral("データベースに接続できません");
     }
 
     void refusesToStart()
@@ -107,6 +125,54 @@ private slots:
         QCOMPARE(server.exitCode(), 1);
         const QString err = QString::fromUtf8(server.readAllStandardError());
         QVERIFY2(err.contains(message), qPrintable(err));
+        QVERIFY(!err.contains(QLatin1String("clear")));
+    }
+
+    // On a PostgreSQL database: what a client changed is in the database, a second server
+    // on the same database is refused while the first runs, SIGTERM stops it cleanly.
+    void servesFromDatabase()
+    {
+        test::PgCluster cluster;
+        QString error;
+        QVERIFY2(cluster.start(&error), qPrintable(error));
+        QVERIFY2(cluster.createDatabase(QStringLiteral("served"), &error), qPrintable(error));
+        QTemporaryDir dir;
+        const QString stored = password::hash(kSecret, 1000);
+        const QString database = QStringLiteral("STORE=POSTGRES\r\n[PGSQL]\r\nHOST=%1\r\n"
+                                                "PORT=5432\r\nDBNAME=served\r\nUSER=krb\r\n")
+                                     .arg(cluster.socketFolder());
+        QVERIFY(test::writeServerConfig(dir.path(), QStringLiteral("SECRET=") + stored, database));
+        QProcess server;
+        const quint16 port = test::startServer(server, dir.path());
+        QVERIFY(port != 0);
+
+        ClientSettings settings;
+        settings.host = QStringLiteral("127.0.0.1");
+        settings.port = port;
+        settings.key = *secretKey(stored);
+        RemoteDataService remote(settings);
+        remote.setOperator(Operator{QStringLiteral("USER01"), QStringLiteral("PC01")});
+        QList<DataPacket> results;
+        DataPacket errors;
+        QCOMPARE(remote.call(requests::FindOrAddKaiin,
+                             test::memberLookupRequest(QStringLiteral("山田")), results, errors),
+                 1);
+
+        QProcess second;
+        second.start(QStringLiteral(KARUNEDA_SERVER_PATH),
+                     {QStringLiteral("--config"), dir.filePath(QStringLiteral("KRB.INI"))});
+        QVERIFY(second.waitForFinished(30000));
+        QCOMPARE(second.exitCode(), 1);
+        const QString refusal = QString::fromUtf8(second.readAllStandardError());
+        QVERIFY2(refusal.contains(QStringLiteral("別の karuneda-server")), qPrintable(refusal));
+
+        server.terminate();
+        QVERIFY(server.waitForFinished(30000));
+        QCOMPARE(server.exitCode(), 0);
+        PostgresStore store(cluster.settings(QStringLiteral("served")));
+        QVERIFY2(store.open(&error), qPrintable(error));
+        QVERIFY(test::allRows(store.tables()).join(u'\n').contains(QStringLiteral("山田")));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("tables"))));
     }
 };
 

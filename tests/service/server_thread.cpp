@@ -1,6 +1,6 @@
 #include "server_thread.h"
 
-#include "data/journaled_folder.h"
+#include "data/folder_store.h"
 #include "platform/password_hash.h"
 #include "service/app_server.h"
 #include "service/client_settings.h"
@@ -29,8 +29,17 @@ ClientSettings loopbackSettings(quint16 port, QByteArray key)
 }
 
 ServerThread::ServerThread(const QString& folder, ServerOptions options)
-    : m_folder(folder), m_options(std::move(options)),
-      m_logPath(QDir(folder).filePath(QStringLiteral("server.log")))
+    : ServerThread(
+        [folder] {
+            return std::make_unique<FolderStore>(folder, QStringLiteral("karuneda-server"));
+        },
+        folder, std::move(options))
+{
+}
+
+ServerThread::ServerThread(StoreMaker makeStore, const QString& logFolder, ServerOptions options)
+    : m_makeStore(std::move(makeStore)), m_options(std::move(options)),
+      m_logPath(QDir(logFolder).filePath(QStringLiteral("server.log")))
 {
 }
 
@@ -54,13 +63,13 @@ void ServerThread::stop()
 void ServerThread::run()
 {
     {
-        JournaledFolder folder(m_folder, QStringLiteral("karuneda-server"));
+        const std::unique_ptr<TableStore> store = m_makeStore();
         RequestLog log(m_logPath, false);
-        if (!folder.open(&m_error)) {
+        if (!store->open(&m_error)) {
             m_ready.set_value();
             return;
         }
-        AppServer server(folder.tables(), &folder.journal(), m_options, log);
+        AppServer server(store->tables(), store.get(), m_options, log);
         server.setClock(testClock);
         if (!server.listen(&m_error)) {
             m_ready.set_value();
@@ -70,9 +79,10 @@ void ServerThread::run()
         m_ready.set_value();
         exec();
         server.closeConnections();
-        m_rows = allRows(folder.tables());
-        if (m_saveAtStop && !folder.save(&m_error)) m_rows.clear();
-        m_journalRecords = folder.journal().pendingRecords();
+        m_rows = allRows(store->tables());
+        if (m_saveAtStop && !store->save(&m_error)) m_rows.clear();
+        const auto* folder = dynamic_cast<const FolderStore*>(store.get());
+        m_journalRecords = folder ? folder->folder().journal().pendingRecords() : -1;
     }
 }
 

@@ -9,7 +9,13 @@
 #include <QStringList>
 #include <QThread>
 
+#include <functional>
 #include <future>
+#include <memory>
+
+namespace krb {
+class TableStore;
+}
 
 namespace krb::test {
 
@@ -21,12 +27,17 @@ QDateTime testClock();
 ClientSettings loopbackSettings(quint16 port, QByteArray key = testKey());
 
 // An AppServer on a thread of its own over a table folder opened as karuneda-server
-// opens it (lock, files, journal replay), so a blocking client can run on the test's
-// thread. After stop() the tables' rows and the journal's record count are kept.
+// opens it (lock, files, journal replay), or over another store, so a blocking client can
+// run on the test's thread. After stop() the tables' rows and the journal's record count
+// are kept.
 class ServerThread : public QThread
 {
 public:
+    using StoreMaker = std::function<std::unique_ptr<TableStore>()>;
+
     ServerThread(const QString& folder, ServerOptions options);
+    // The store is made and opened on the server's thread; the log goes into logFolder.
+    ServerThread(StoreMaker makeStore, const QString& logFolder, ServerOptions options);
     ~ServerThread() override;
 
     // Starts the thread and waits until the server listens (or failed to).
@@ -40,6 +51,7 @@ public:
     void setSaveAtStop(bool save) { m_saveAtStop = save; }
 
     QStringList rowsAtStop() const { return m_rows; }
+    // -1 for a store without a journal.
     int journalRecordsAtStop() const { return m_journalRecords; }
     QString logPath() const { return m_logPath; }
 
@@ -47,7 +59,7 @@ protected:
     void run() override;
 
 private:
-    QString m_folder;
+    StoreMaker m_makeStore;
     ServerOptions m_options;
     QString m_logPath;
     std::promise<void> m_ready;

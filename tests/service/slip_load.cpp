@@ -23,6 +23,16 @@ QString tag(int client, int slip, int line)
     return QStringLiteral("C%1S%2L%3").arg(client).arg(slip).arg(line);
 }
 
+// Whether the first error row is a database error.
+bool databaseError(const DataPacket& errors)
+{
+    ClientTable t;
+    t.SetData(errors);
+    if (!t.Active() || t.IsEmpty()) return false;
+    t.First();
+    return t.FieldByName(schema::errors::ErrorCD).AsString().startsWith(QLatin1String("ORA"));
+}
+
 }  // namespace
 
 QString loadSeller(int client) { return QStringLiteral("売手%1").arg(client); }
@@ -96,6 +106,10 @@ void SlipLoad::run(int client)
             ++m_acknowledgedCount;
         } else if (r == service::kConnectionLost && ++failures < kMaxFailuresPerClient) {
             ++m_lostCount;
+            QThread::msleep(20);
+        } else if (r == service::kErrors && databaseError(errors)
+                   && ++failures < kMaxFailuresPerClient) {
+            ++m_refusedCount;
             QThread::msleep(20);
         } else {
             m_failed = true;

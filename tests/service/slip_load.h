@@ -25,7 +25,8 @@ DataPacket loadSlipRequest(int client, int slip);
 // Clients on threads of their own, each with its own RemoteDataService, saving new slips
 // until each has `slipsPerClient` acknowledged. A save that gives -999 is not repeated
 // (it may or may not have been stored): the client goes on with its next slip, after a
-// short pause, so a server that is down is not hammered.
+// short pause, so a server that is down is not hammered. So does a save the server
+// refuses with a database error (-9 with an "ORA" row: nothing was stored).
 class SlipLoad
 {
 public:
@@ -39,6 +40,7 @@ public:
 
     int acknowledgedCount() const { return m_acknowledgedCount.load(); }
     int connectionLostCount() const { return m_lostCount.load(); }
+    int databaseRefusalCount() const { return m_refusedCount.load(); }
     // Per client: the slips whose save returned 0.
     const std::vector<QList<int>>& acknowledged() const { return m_acknowledged; }
 
@@ -51,6 +53,7 @@ private:
     std::vector<std::unique_ptr<QThread>> m_threads;
     std::atomic<int> m_acknowledgedCount{0};
     std::atomic<int> m_lostCount{0};
+    std::atomic<int> m_refusedCount{0};
     std::atomic<bool> m_failed{false};
 };
 

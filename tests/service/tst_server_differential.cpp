@@ -7,6 +7,9 @@
 #include "data/table_folder.h"
 #include "data/table_layouts.h"
 #include "data/usage_entry.h"
+#include "pg_cluster.h"
+#include "pgstore/pg_copy.h"
+#include "pgstore/postgres_store.h"
 #include "server_thread.h"
 #include "service/remote_data_service.h"
 #include "service/wire_format.h"
@@ -108,15 +111,22 @@ Demo demo()
 
 // Every request, run in one sequence once on the program's own tables and once through
 // the server on a copy of the same folder, answers the same and leaves the same files.
+// Run once with the server on the folder and once on a PostgreSQL database the folder was
+// copied into (its tables copied back out into files at the end).
 class TstServerDifferential : public QObject
 {
     Q_OBJECT
+public:
+    enum class Store { Folder, Postgres };
+    explicit TstServerDifferential(Store store) : m_store(store) {}
+
 private slots:
     void initTestCase()
     {
         QVERIFY(m_localDir.isValid() && m_remoteDir.isValid());
         DemoData::write(m_localDir.path(), kToday);
         DemoData::write(m_remoteDir.path(), kToday);
+        qInfo("server store: %s", m_store == Store::Folder ? "table folder" : "PostgreSQL");
         m_local = std::make_unique<JournaledFolder>(m_localDir.path(), QStringLiteral("test"));
         QString error;
         QVERIFY2(m_local->open(&error), qPrintable(error));
@@ -127,7 +137,17 @@ private slots:
 
         ServerOptions options;
         options.key = test::testKey();
-        m_server = std::make_unique<test::ServerThread>(m_remoteDir.path(), options);
+        if (m_store == Store::Folder) {
+            m_server = std::make_unique<test::ServerThread>(m_remoteDir.path(), options);
+        } else {
+            QVERIFY2(m_cluster.start(&error), qPrintable(error));
+            QVERIFY2(m_cluster.createDatabase(QStringLiteral("differential"), &error),
+                     qPrintable(error));
+            const PgSettings db = m_cluster.settings(QStringLiteral("differential"));
+            QVERIFY2(pgcopy::toDatabase(m_remoteDir.path(), db, &error), qPrintable(error));
+            m_server = std::make_unique<test::ServerThread>(
+                [db] { return std::make_unique<PostgresStore>(db); }, m_remoteDir.path(), options);
+        }
         m_server->setSaveAtStop(true);
         QVERIFY2(m_server->launch(), qPrintable(m_server->error()));
         ClientSettings settings;
@@ -332,13 +352,19 @@ private slots:
         QVERIFY2(m_local->save(&error), qPrintable(error));
         m_localService.reset();
         m_local.reset();
+        QString remoteFolder = m_remoteDir.path();
+        if (m_store == Store::Postgres) {
+            remoteFolder = m_remoteDir.filePath(QStringLiteral("exported"));
+            QVERIFY2(pgcopy::toFolder(m_cluster.settings(QStringLiteral("differential")),
+                                      remoteFolder, &error),
+                     qPrintable(error));
+        }
 
         MainTables local;
         MainTables remote;
         QStringList missing;
         QVERIFY2(LoadTableFolder(local, m_localDir.path(), &missing, &error), qPrintable(error));
-        QVERIFY2(LoadTableFolder(remote, m_remoteDir.path(), &missing, &error),
-                 qPrintable(error));
+        QVERIFY2(LoadTableFolder(remote, remoteFolder, &missing, &error), qPrintable(error));
         QVERIFY(missing.isEmpty());
         const QList<ClientTable*> l = local.fileTables();
         const QList<ClientTable*> r = remote.fileTables();
@@ -351,6 +377,8 @@ private slots:
     }
 
 private:
+    Store m_store;
+    test::PgCluster m_cluster;  // started for Store::Postgres
     QTemporaryDir m_localDir;
     QTemporaryDir m_remoteDir;
     std::unique_ptr<JournaledFolder> m_local;
@@ -359,5 +387,12 @@ private:
     std::unique_ptr<RemoteDataService> m_remote;
 };
 
-QTEST_GUILESS_MAIN(TstServerDifferential)
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    TstServerDifferential onFolder(TstServerDifferential::Store::Folder);
+    TstServerDifferential onDatabase(TstServerDifferential::Store::Postgres);
+    const int folderFailures = QTest::qExec(&onFolder, argc, argv);
+    return folderFailures + QTest::qExec(&onDatabase, argc, argv);
+}
 #include "tst_server_differential.moc"
