@@ -6,11 +6,11 @@
 #include "data/schema.h"
 #include "data/table_layouts.h"
 #include "platform/folder_lock.h"
+#include "tool_run.h"
 #include "tools/demo_data.h"
 #include "tools/table_csv.h"
 #include "tools/tool_commands.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -22,33 +22,12 @@
 
 using namespace krb;
 
+using krb::test::runTool;
+using krb::test::ToolRun;
+
 namespace {
 
 const QDate kDemoDay(2024, 5, 20);
-
-struct ToolRun
-{
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-ToolRun runTool(const QStringList& args, QByteArray input = {})
-{
-    QByteArray out;
-    QByteArray err;
-    QBuffer inDevice(&input);
-    inDevice.open(QIODevice::ReadOnly);
-    QBuffer outDevice(&out);
-    QBuffer errDevice(&err);
-    outDevice.open(QIODevice::WriteOnly);
-    errDevice.open(QIODevice::WriteOnly);
-    ToolRun run;
-    run.code = ToolCommands::run(args, inDevice, outDevice, errDevice);
-    run.out = QString::fromUtf8(out);
-    run.err = QString::fromUtf8(err);
-    return run;
-}
 
 QByteArray fileBytes(const QString& path)
 {

@@ -2,10 +2,10 @@
 #include "pgstore/pg_connection.h"
 #include "platform/password_hash.h"
 #include "test_support.h"
+#include "tool_run.h"
 #include "tools/demo_data.h"
 #include "tools/tool_commands.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -13,33 +13,8 @@
 
 using namespace krb;
 
-namespace {
-
-struct ToolRun
-{
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-ToolRun runTool(const QStringList& args, QByteArray input = {})
-{
-    QByteArray out;
-    QByteArray err;
-    QBuffer inDevice(&input);
-    inDevice.open(QIODevice::ReadOnly);
-    QBuffer outDevice(&out);
-    QBuffer errDevice(&err);
-    outDevice.open(QIODevice::WriteOnly);
-    errDevice.open(QIODevice::WriteOnly);
-    ToolRun run;
-    run.code = ToolCommands::run(args, inDevice, outDevice, errDevice);
-    run.out = QString::fromUtf8(out);
-    run.err = QString::fromUtf8(err);
-    return run;
-}
-
-}  // namespace
+using krb::test::runTool;
+using krb::test::ToolRun;
 
 // krbtool's commands on a PostgreSQL database of a throwaway cluster.
 class TstPgCommands : public QObject
