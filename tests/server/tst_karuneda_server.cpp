@@ -5,6 +5,7 @@
 #include "pgstore/postgres_store.h"
 #include "platform/password_hash.h"
 #include "server_process.h"
+#include "server_thread.h"
 #include "service/client_settings.h"
 #include "service/remote_data_service.h"
 #include "table_requests.h"
@@ -39,11 +40,7 @@ private slots:
         const quint16 port = test::startServer(server, dir.path());
         QVERIFY(port != 0);
 
-        ClientSettings settings;
-        settings.host = QStringLiteral("127.0.0.1");
-        settings.port = port;
-        settings.key = *secretKey(stored);
-        RemoteDataService remote(settings);
+        RemoteDataService remote(test::loopbackSettings(port, *secretKey(stored)));
         remote.setOperator(Operator{QStringLiteral("USER01"), QStringLiteral("PC01")});
         QList<DataPacket> results;
         DataPacket errors;
@@ -146,11 +143,7 @@ private slots:
         const quint16 port = test::startServer(server, dir.path());
         QVERIFY(port != 0);
 
-        ClientSettings settings;
-        settings.host = QStringLiteral("127.0.0.1");
-        settings.port = port;
-        settings.key = *secretKey(stored);
-        RemoteDataService remote(settings);
+        RemoteDataService remote(test::loopbackSettings(port, *secretKey(stored)));
         remote.setOperator(Operator{QStringLiteral("USER01"), QStringLiteral("PC01")});
         QList<DataPacket> results;
         DataPacket errors;

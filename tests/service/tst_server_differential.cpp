@@ -150,11 +150,7 @@ private slots:
         }
         m_server->setSaveAtStop(true);
         QVERIFY2(m_server->launch(), qPrintable(m_server->error()));
-        ClientSettings settings;
-        settings.host = QStringLiteral("127.0.0.1");
-        settings.port = m_server->port();
-        settings.key = test::testKey();
-        m_remote = std::make_unique<RemoteDataService>(settings);
+        m_remote = std::make_unique<RemoteDataService>(test::loopbackSettings(m_server->port()));
         m_remote->setOperator(kClerk);
     }
 

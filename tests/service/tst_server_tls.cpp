@@ -74,10 +74,7 @@ private slots:
         test::ServerThread server(dir.path(), options);
         QVERIFY2(server.launch(), qPrintable(server.error()));
 
-        ClientSettings settings;
-        settings.host = QStringLiteral("127.0.0.1");
-        settings.port = server.port();
-        settings.key = test::testKey();
+        ClientSettings settings = test::loopbackSettings(server.port());
         settings.connectTimeoutMs = 5000;
         if (!pinned.isEmpty())
             settings.certificatePath = m_certs.filePath(pinned + QStringLiteral(".pem"));
