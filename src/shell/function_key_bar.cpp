@@ -39,4 +39,19 @@ QPushButton* FunctionKeyBar::addBackKey(QAction* action, const QString& caption)
     return addKey(Qt::Key_F12, action, QStringLiteral("btnModoru"), caption);
 }
 
+FunctionKeyBar::EditKeys FunctionKeyBar::addEditKeys(QAction* escape, QAction* cancel,
+                                                     QAction* commit, QAction* back,
+                                                     const QString& commitCaption)
+{
+    setNaturalWidthOnLeft();
+    EditKeys keys;
+    keys.escape = addKey(Qt::Key_Escape, escape, QStringLiteral("btnEscape"),
+                         QStringLiteral("ESC ： 入力中断"), Side::Left);
+    keys.cancel = addKey(Qt::Key_F10, cancel, QStringLiteral("btnCancel"),
+                         QStringLiteral("F10　：　キャンセル"));
+    keys.commit = addKey(Qt::Key_F11, commit, QStringLiteral("btnKousin"), commitCaption);
+    keys.back = addBackKey(back);
+    return keys;
+}
+
 }  // namespace krb

@@ -32,6 +32,19 @@ public:
     // F12 with its "btnModoru" button, on the right.
     QPushButton* addBackKey(QAction* action, const QString& caption = backCaption());
 
+    // The keys of a screen that edits rows: "ESC ： 入力中断" on the left in its natural
+    // width ("btnEscape"), then F10 "btnCancel", F11 "btnKousin" with the screen's own
+    // caption, and F12.
+    struct EditKeys
+    {
+        QPushButton* escape;
+        QPushButton* cancel;
+        QPushButton* commit;
+        QPushButton* back;
+    };
+    EditKeys addEditKeys(QAction* escape, QAction* cancel, QAction* commit, QAction* back,
+                         const QString& commitCaption);
+
     // The bar's layout; add it to the screen's layout once the keys are in.
     QHBoxLayout* layout() const { return m_layout; }
 

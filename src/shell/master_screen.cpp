@@ -176,14 +176,12 @@ void MasterScreen::buildLayout(const Definition& definition)
     connect(m_grid, &QTableView::doubleClicked, this, [this] { takeListRow(); });
 
     FunctionKeyBar keys(*this, 140);
-    keys.setNaturalWidthOnLeft();
-    m_btnEscape = keys.addKey(Qt::Key_Escape, m_actEscape, QStringLiteral("btnEscape"),
-                              QStringLiteral("ESC ： 入力中断"), FunctionKeyBar::Side::Left);
-    m_btnCancel = keys.addKey(Qt::Key_F10, m_actCancel, QStringLiteral("btnCancel"),
-                              QStringLiteral("F10　：　キャンセル"));
-    m_btnKousin = keys.addKey(Qt::Key_F11, m_actKousin, QStringLiteral("btnKousin"),
-                              QStringLiteral("F11 　：　 更　新"));
-    m_btnModoru = keys.addBackKey(m_actModoru);
+    const FunctionKeyBar::EditKeys buttons = keys.addEditKeys(
+        m_actEscape, m_actCancel, m_actKousin, m_actModoru, QStringLiteral("F11 　：　 更　新"));
+    m_btnEscape = buttons.escape;
+    m_btnCancel = buttons.cancel;
+    m_btnKousin = buttons.commit;
+    m_btnModoru = buttons.back;
     root->addLayout(keys.layout());
     swallowKey(Qt::Key_F8);
 }

@@ -221,14 +221,12 @@ QWidget* TfrmGTN1000::buildKeyLine()
 {
     auto* line = new QWidget(this);
     FunctionKeyBar keys(*this, 130, line);
-    keys.setNaturalWidthOnLeft();
-    m_btnEscape = keys.addKey(Qt::Key_Escape, m_actEscape, QStringLiteral("btnEscape"),
-                              QStringLiteral("ESC ： 入力中断"), FunctionKeyBar::Side::Left);
-    m_btnCancel = keys.addKey(Qt::Key_F10, m_actCancel, QStringLiteral("btnCancel"),
-                              QStringLiteral("F10　：　キャンセル"));
-    m_btnKousin = keys.addKey(Qt::Key_F11, m_actKousin, QStringLiteral("btnKousin"),
-                              QStringLiteral("F11 ： 更　新"));
-    m_btnModoru = keys.addBackKey(m_actModoru);
+    const FunctionKeyBar::EditKeys buttons = keys.addEditKeys(
+        m_actEscape, m_actCancel, m_actKousin, m_actModoru, QStringLiteral("F11 ： 更　新"));
+    m_btnEscape = buttons.escape;
+    m_btnCancel = buttons.cancel;
+    m_btnKousin = buttons.commit;
+    m_btnModoru = buttons.back;
     line->setLayout(keys.layout());
     keys.layout()->setContentsMargins(0, 0, 0, 0);
     return line;
