@@ -74,7 +74,7 @@ namespace {
 // part aligned to huge pages can take them; elsewhere (or where the kernel declines)
 // nothing changes.
 template <typename T>
-void adviseHugePages(const std::vector<T>& v, size_t filled)
+void adviseHugePages(const ColumnValues<T>& v, size_t filled)
 {
 #ifdef MADV_HUGEPAGE
     constexpr uintptr_t kHuge = uintptr_t(2) << 20;
@@ -93,7 +93,7 @@ void adviseHugePages(const std::vector<T>& v, size_t filled)
 // Room for n values of which the first `filled` are about to be written; only those ask
 // for huge pages, so the room beyond them costs nothing until rows are added.
 template <typename T>
-void reserveLarge(std::vector<T>& v, size_t n, size_t filled)
+void reserveLarge(ColumnValues<T>& v, size_t n, size_t filled)
 {
     const bool grows = n > v.capacity();
     v.reserve(n);

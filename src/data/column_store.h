@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/column_memory.h"
 #include "data/field_def.h"
 #include "data/string_pool.h"
 #include "data/table_generation.h"
@@ -59,14 +60,14 @@ public:
     void set(uint32_t row, const CellValue& v);
 
     // Raw access for the file codec, the queries and sorting.
-    std::vector<uint32_t>& ids() { return m_ids; }
-    const std::vector<uint32_t>& ids() const { return m_ids; }
-    std::vector<int32_t>& ints() { return m_i32; }
-    const std::vector<int32_t>& ints() const { return m_i32; }
-    std::vector<int64_t>& longs() { return m_i64; }
-    const std::vector<int64_t>& longs() const { return m_i64; }
-    std::vector<double>& doubles() { return m_f64; }
-    const std::vector<double>& doubles() const { return m_f64; }
+    ColumnValues<uint32_t>& ids() { return m_ids; }
+    const ColumnValues<uint32_t>& ids() const { return m_ids; }
+    ColumnValues<int32_t>& ints() { return m_i32; }
+    const ColumnValues<int32_t>& ints() const { return m_i32; }
+    ColumnValues<int64_t>& longs() { return m_i64; }
+    const ColumnValues<int64_t>& longs() const { return m_i64; }
+    ColumnValues<double>& doubles() { return m_f64; }
+    const ColumnValues<double>& doubles() const { return m_f64; }
     std::vector<uint64_t>& nullBits() { return m_nulls; }
     const std::vector<uint64_t>& nullBits() const { return m_nulls; }
     StringPool& pool() { return m_pool; }
@@ -83,10 +84,10 @@ public:
 
 private:
     FieldType m_type;
-    std::vector<uint32_t> m_ids;  // Text
-    std::vector<int32_t> m_i32;   // Integer
-    std::vector<int64_t> m_i64;   // Currency, DateTime
-    std::vector<double> m_f64;    // Float
+    ColumnValues<uint32_t> m_ids;  // Text
+    ColumnValues<int32_t> m_i32;   // Integer
+    ColumnValues<int64_t> m_i64;   // Currency, DateTime
+    ColumnValues<double> m_f64;    // Float
     std::vector<uint64_t> m_nulls;
     uint32_t m_rows = 0;
     StringPool m_pool;

@@ -86,11 +86,13 @@ void putPacked(ByteWriter& w, size_t n, Get value)
     }
 }
 
-// Reads n packed values into out, refusing any that does not fit T. The base is added in
-// unsigned arithmetic and an offset that would carry a value past INT64_MAX is refused,
-// so a crafted base (INT64_MAX, say) can neither overflow nor wrap.
+// Reads n packed values into out, refusing any that does not fit T, and as damage any
+// above `ceiling` (the last text id of a text column). The base is added in unsigned
+// arithmetic and an offset that would carry a value past INT64_MAX is refused, so a
+// crafted base (INT64_MAX, say) can neither overflow nor wrap.
 template <typename T>
-void getPacked(ByteReader& r, size_t n, std::vector<T>& out, const QString& name)
+void getPacked(ByteReader& r, size_t n, ColumnValues<T>& out, const QString& name,
+               int64_t ceiling = std::numeric_limits<int64_t>::max())
 {
     const int64_t lo = r.get<int64_t>();
     const uint8_t width = r.get<uint8_t>();
@@ -114,6 +116,7 @@ void getPacked(ByteReader& r, size_t n, std::vector<T>& out, const QString& name
         const int64_t v = int64_t(uint64_t(lo) + off);
         if (v < min || v > max)
             fail(name, QStringLiteral("値が項目の範囲を超えています。"));
+        if (v > ceiling) fail(name, QStringLiteral("ファイルが壊れています。"));
         out[i] = T(v);
     }
 }
@@ -197,13 +200,15 @@ void decodeColumn(ByteReader& r, Column& col, const FieldDef& field, uint32_t n,
     std::vector<uint64_t>& bits = col.nullBits();
     const size_t words = (size_t(n) + 63) / 64;
     if (anyNull == kAllNull) {
+        // Zeros in fresh memory: a column no row has a value in takes no memory until one
+        // is written.
         bits.assign(words, ~uint64_t(0));
         switch (col.type()) {
-        case FieldType::Text: col.ids().assign(n, 0); break;
-        case FieldType::Integer: col.ints().assign(n, 0); break;
+        case FieldType::Text: assignZeros(col.ids(), n, col.ids().capacity()); break;
+        case FieldType::Integer: assignZeros(col.ints(), n, col.ints().capacity()); break;
         case FieldType::DateTime:
-        case FieldType::Currency: col.longs().assign(n, 0); break;
-        case FieldType::Float: col.doubles().assign(n, 0); break;
+        case FieldType::Currency: assignZeros(col.longs(), n, col.longs().capacity()); break;
+        case FieldType::Float: assignZeros(col.doubles(), n, col.doubles().capacity()); break;
         }
         return;
     }
@@ -239,9 +244,7 @@ void decodeColumn(ByteReader& r, Column& col, const FieldDef& field, uint32_t n,
                 fail(name, QStringLiteral("項目 '%1' の文字列が長すぎます。").arg(field.name));
             pool.appendUnchecked(std::move(s));
         }
-        getPacked(r, n, col.ids(), name);
-        for (uint32_t id : col.ids())
-            if (id >= count) fail(name, damaged);
+        getPacked(r, n, col.ids(), name, int64_t(count) - 1);
         // Equal texts must share one id: searches compare ids.
         if (!pool.distinct()) fail(name, damaged);
         break;
@@ -335,19 +338,34 @@ uLong decodeColumns(ByteReader& r, ColumnStore& store, uint32_t rows, const QStr
     return crc;
 }
 
-// Whether the rows are in order of fields, as the index compares them.
+// Whether the rows are in order of fields, as the index compares them; a large table is
+// checked in two halves side by side.
 bool rowsInOrder(const ColumnStore& store, const QStringList& fields)
 {
     std::vector<const Column*> columns;
-    for (const QString& f : fields) columns.push_back(&store.column(store.fieldIndex(f)));
-    for (uint32_t row = 1; row < store.rowCount(); ++row) {
-        for (const Column* c : columns) {
-            const int r = c->compareRows(row - 1, row);
-            if (r < 0) break;
-            if (r > 0) return false;
-        }
+    for (const QString& f : fields) {
+        const Column& c = store.column(store.fieldIndex(f));
+        if (c.type() == FieldType::Text) c.pool().ranks();  // computed once, before the threads
+        columns.push_back(&c);
     }
-    return true;
+    const auto inOrder = [&](uint32_t from, uint32_t to) {
+        for (uint32_t row = from; row < to; ++row) {
+            for (const Column* c : columns) {
+                const int r = c->compareRows(row - 1, row);
+                if (r < 0) break;
+                if (r > 0) return false;
+            }
+        }
+        return true;
+    };
+    const uint32_t rows = store.rowCount();
+    if (rows < 65536) return rows < 2 || inOrder(1, rows);
+    const uint32_t middle = rows / 2;
+    bool secondHalf = false;
+    std::thread second([&] { secondHalf = inOrder(middle, rows); });
+    const bool firstHalf = inOrder(1, middle);
+    second.join();
+    return firstHalf && secondHalf;
 }
 
 // Writes all of data, resuming after interrupted and partial writes; false (errno set)

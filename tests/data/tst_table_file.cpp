@@ -18,6 +18,7 @@
 #include <zlib.h>
 
 #include <csignal>
+#include <numeric>
 #include <zlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -169,6 +170,9 @@ private slots:
     void craftedFilesAreRefused();
     void largestValuesRoundTrip();
     void storedOrderIsTrustedOnlyWhenTheRowsKeepIt();
+    void orderOfALargeFileIsCheckedThroughout_data();
+    void orderOfALargeFileIsCheckedThroughout();
+    void largeNullColumnsTakeValuesAfterLoad();
     void whollyNullRowsRoundTrip();
     void failingSaveLeavesTheOldFileIntact_data();
     void failingSaveLeavesTheOldFileIntact();
@@ -472,6 +476,78 @@ void TstTableFile::storedOrderIsTrustedOnlyWhenTheRowsKeepIt()
     t.LoadFromFile(path);
     QCOMPARE(t.Store().orderedBy(), QStringList{"C"});
     QCOMPARE(dumpRows(t), (QStringList{"吉田", "高橋", "佐藤"}));
+}
+
+void TstTableFile::orderOfALargeFileIsCheckedThroughout_data()
+{
+    QTest::addColumn<int>("swapAt");  // rows swapAt - 1 and swapAt trade places; -1: none
+    constexpr int n = 70000;
+    QTest::newRow("in order") << -1;
+    QTest::newRow("near the start") << 5;
+    QTest::newRow("first row of the second half") << n / 2;
+    QTest::newRow("last row") << n - 1;
+}
+
+void TstTableFile::orderOfALargeFileIsCheckedThroughout()
+{
+    // Large enough for the order to be checked in two halves side by side.
+    QFETCH(int, swapAt);
+    constexpr uint32_t n = 70000;
+    ColumnStore store({field("D", FieldType::Text, 10), field("G", FieldType::Integer)});
+    store.resizeRows(n);
+    for (uint32_t r = 0; r < n; ++r) {
+        const uint32_t key = swapAt > 0 && r == uint32_t(swapAt) ? r - 1
+                             : swapAt > 0 && r == uint32_t(swapAt) - 1 ? r + 1
+                                                                        : r;
+        store.column(0).set(r, CellValue::ofText(QString::number(key).rightJustified(6, u'0')));
+        store.column(1).set(r, CellValue::ofInt(7));
+    }
+    std::vector<uint32_t> rows(n);
+    std::iota(rows.begin(), rows.end(), 0u);
+    const ColumnStore back =
+        decodeTable(encodeTable(store, rows, QStringLiteral("D;G")), QStringLiteral("t"));
+    QCOMPARE(back.rowCount(), n);
+    QCOMPARE(back.orderedBy().isEmpty(), swapAt >= 0);
+}
+
+void TstTableFile::largeNullColumnsTakeValuesAfterLoad()
+{
+    // Enough rows for every value array to be mapped memory, where a column with no value in
+    // any row is loaded as untouched zero pages.
+    constexpr uint32_t n = 300000;
+    ColumnStore store({field("N", FieldType::Integer), field("M", FieldType::Currency),
+                       field("T", FieldType::Text, 8), field("F", FieldType::Float)});
+    store.resizeRows(n);
+    for (uint32_t r = 0; r < n; ++r) store.column(0).set(r, CellValue::ofInt(r));
+    std::vector<uint32_t> rows(n);
+    std::iota(rows.begin(), rows.end(), 0u);
+    ColumnStore back = decodeTable(encodeTable(store, rows, {}), QStringLiteral("t"));
+    for (uint32_t r : {0u, 4096u, n / 2, n - 1}) {
+        for (int c = 1; c < 4; ++c) QVERIFY(back.column(c).isNull(r));
+        QCOMPARE(back.column(1).longs()[r], int64_t(0));
+        QCOMPARE(back.column(2).ids()[r], 0u);
+        QCOMPARE(back.column(3).doubles()[r], 0.0);
+    }
+    back.column(1).set(n - 1, CellValue::ofInt(42));
+    back.column(2).set(7, CellValue::ofText(QStringLiteral("山田")));
+    const uint32_t added = back.appendRow();
+    for (int c = 0; c < 4; ++c) QVERIFY(back.column(c).isNull(added));
+    QCOMPARE(back.column(1).longs()[added], int64_t(0));
+    back.column(0).set(added, CellValue::ofInt(-1));
+    back.column(3).set(added, CellValue::ofFloat(0.25));
+    rows.push_back(added);
+
+    const ColumnStore again = decodeTable(encodeTable(back, rows, {}), QStringLiteral("t"));
+    QCOMPARE(again.rowCount(), n + 1);
+    QCOMPARE(again.column(0).get(n / 2).i, int64_t(n / 2));
+    QCOMPARE(again.column(0).get(n).i, int64_t(-1));
+    QCOMPARE(again.column(1).get(n - 1).i, int64_t(42));
+    QVERIFY(again.column(1).isNull(n - 2));
+    QVERIFY(again.column(1).isNull(n));
+    QCOMPARE(again.column(2).get(7).s, QStringLiteral("山田"));
+    QVERIFY(again.column(2).isNull(8));
+    QCOMPARE(again.column(3).get(n).f, 0.25);
+    QVERIFY(again.column(3).isNull(0));
 }
 
 void TstTableFile::whollyNullRowsRoundTrip()
