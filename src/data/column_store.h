@@ -68,8 +68,8 @@ public:
     const ColumnValues<int64_t>& longs() const { return m_i64; }
     ColumnValues<double>& doubles() { return m_f64; }
     const ColumnValues<double>& doubles() const { return m_f64; }
-    std::vector<uint64_t>& nullBits() { return m_nulls; }
-    const std::vector<uint64_t>& nullBits() const { return m_nulls; }
+    ColumnValues<uint64_t>& nullBits() { return m_nulls; }
+    const ColumnValues<uint64_t>& nullBits() const { return m_nulls; }
     StringPool& pool() { return m_pool; }
     const StringPool& pool() const { return m_pool; }
 
@@ -88,7 +88,7 @@ private:
     ColumnValues<int32_t> m_i32;   // Integer
     ColumnValues<int64_t> m_i64;   // Currency, DateTime
     ColumnValues<double> m_f64;    // Float
-    std::vector<uint64_t> m_nulls;
+    ColumnValues<uint64_t> m_nulls;
     uint32_t m_rows = 0;
     StringPool m_pool;
 };

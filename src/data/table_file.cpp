@@ -197,7 +197,7 @@ void decodeColumn(ByteReader& r, Column& col, const FieldDef& field, uint32_t n,
     const QString damaged = QStringLiteral("ファイルが壊れています。");
     const uint8_t anyNull = r.get<uint8_t>();
     if (anyNull > kAllNull) fail(name, damaged);
-    std::vector<uint64_t>& bits = col.nullBits();
+    ColumnValues<uint64_t>& bits = col.nullBits();
     const size_t words = (size_t(n) + 63) / 64;
     if (anyNull == kAllNull) {
         // Zeros in fresh memory: a column no row has a value in takes no memory until one
@@ -214,12 +214,12 @@ void decodeColumn(ByteReader& r, Column& col, const FieldDef& field, uint32_t n,
     }
     if (anyNull == kSomeNull) {
         const char* p = r.take(words * 8);
-        bits.resize(words);
+        bits.resize(words);  // every word is written next
         std::memcpy(bits.data(), p, words * 8);
         // Bits past the last row would make rows that do not exist read as null.
         if (n % 64 != 0 && (bits.back() >> (n % 64)) != 0) fail(name, damaged);
     } else {
-        bits.assign(words, 0);
+        assignZeros(bits, words, bits.capacity());
     }
     switch (col.type()) {
     case FieldType::Text: {
