@@ -15,6 +15,7 @@
 #include "data/table_layouts.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -382,7 +383,16 @@ int main(int argc, char** argv)
         return measureSqliteRead(args[2], args[3].toUInt());
     // A folder for trying the program (or a profiler) on a large table.
     if (args.size() == 4 && args[1] == QStringLiteral("--write-folder")) {
-        writeStatementFolder(args[2], args[3].toUInt());
+        if (!QDir().mkpath(args[2])) {
+            std::fprintf(stderr, "cannot make the folder %s\n", qPrintable(args[2]));
+            return 1;
+        }
+        try {
+            writeStatementFolder(args[2], args[3].toUInt());
+        } catch (const TableError& e) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+            return 1;
+        }
         return 0;
     }
 
