@@ -19,7 +19,7 @@ QString cellText(const ClientTable& table, int field, uint32_t storedRow)
     case FieldType::Integer: return QString::number(v.i);
     case FieldType::Currency: return Currency::fromRaw(v.i).toString();
     case FieldType::Float: return shortestNumber(v.f);
-    case FieldType::DateTime: return dateTimeText(millisToDateTime(v.i));
+    case FieldType::DateTime: return dateTimeText(v.i);
     case FieldType::Text: break;
     }
     return {};

@@ -36,15 +36,26 @@ QString fieldTypeName(FieldType type)
 
 int64_t dateTimeToMillis(const QDateTime& dt)
 {
-    return dt.date().toJulianDay() * kMillisPerDay + dt.time().msecsSinceStartOfDay();
+    return dateAndTimeToMillis(dt.date(), dt.time());
 }
 
-QDateTime millisToDateTime(int64_t ms)
+int64_t dateAndTimeToMillis(QDate date, QTime time)
+{
+    return date.toJulianDay() * kMillisPerDay + time.msecsSinceStartOfDay();
+}
+
+std::pair<QDate, QTime> millisToDateAndTime(int64_t ms)
 {
     int64_t day = ms / kMillisPerDay;
     int64_t rest = ms % kMillisPerDay;
     if (rest < 0) { rest += kMillisPerDay; --day; }
-    return QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(rest)));
+    return {QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(rest))};
+}
+
+QDateTime millisToDateTime(int64_t ms)
+{
+    const auto [date, time] = millisToDateAndTime(ms);
+    return QDateTime(date, time);
 }
 
 void Column::resize(uint32_t rows)

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace krb {
@@ -32,7 +33,10 @@ struct CellValue
 // Wall-clock date-times are stored as milliseconds counted from the Julian day 0,
 // free of any time zone.
 int64_t dateTimeToMillis(const QDateTime& dt);
+int64_t dateAndTimeToMillis(QDate date, QTime time);
 QDateTime millisToDateTime(int64_t ms);
+// The date and the time of day of stored milliseconds; no time zone is consulted.
+std::pair<QDate, QTime> millisToDateAndTime(int64_t ms);
 
 // The values of one field for every stored row.
 class Column

@@ -47,9 +47,9 @@ CellValue parseText(const QString& raw, FieldType type)
         return CellValue::ofFloat(v);
     }
     case FieldType::DateTime: {
-        const QDateTime dt = parseDateTimeText(text);
-        if (!dt.isValid()) conversionError(raw, type);
-        return CellValue::ofInt(dateTimeToMillis(dt));
+        const std::optional<int64_t> millis = parseDateTimeMillis(text);
+        if (!millis) conversionError(raw, type);
+        return CellValue::ofInt(*millis);
     }
     }
     return {};
@@ -72,17 +72,30 @@ QString dateTimeText(const QDateTime& dt)
     return dt.isValid() ? dt.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) : QString();
 }
 
-QDateTime parseDateTimeText(const QString& raw)
+QString dateTimeText(int64_t millis)
+{
+    const auto [date, time] = millisToDateAndTime(millis);
+    return date.toString(QStringLiteral("yyyy/MM/dd")) + u' '
+        + time.toString(QStringLiteral("HH:mm:ss"));
+}
+
+std::optional<int64_t> parseDateTimeMillis(const QString& raw)
 {
     QString text = raw.trimmed();
     text.replace(u'-', u'/');
-    static const char* const formats[] = {"yyyy/M/d H:m:s", "yyyy/M/d H:m:s.z", "yyyy/M/d H:m",
-                                          "yyyy/M/d"};
-    for (const char* f : formats) {
-        const QDateTime dt = QDateTime::fromString(text, QString::fromLatin1(f));
-        if (dt.isValid()) return dt;
+    // The date and the time are read apart: a date-time read whole would be placed in the
+    // local time zone, which costs a look at the zone's rules per value and moves or refuses
+    // the hour a daylight-saving change skips.
+    const qsizetype space = text.indexOf(u' ');
+    const QDate date = QDate::fromString(space < 0 ? text : text.left(space), u"yyyy/M/d");
+    if (!date.isValid()) return std::nullopt;
+    if (space < 0) return dateAndTimeToMillis(date, QTime(0, 0));
+    const QString clock = text.mid(space + 1);
+    for (const QStringView format : {u"H:m:s", u"H:m:s.z", u"H:m"}) {
+        const QTime time = QTime::fromString(clock, format);
+        if (time.isValid()) return dateAndTimeToMillis(date, time);
     }
-    return {};
+    return std::nullopt;
 }
 
 QString shortestNumber(double v)
@@ -161,7 +174,7 @@ QString Field::AsString() const
     case FieldType::Integer: return QString::number(v.i);
     case FieldType::Currency: return Currency::fromRaw(v.i).toString();
     case FieldType::Float: return shortestNumber(v.f);
-    case FieldType::DateTime: return dateTimeText(millisToDateTime(v.i));
+    case FieldType::DateTime: return dateTimeText(v.i);
     }
     return {};
 }

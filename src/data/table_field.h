@@ -7,6 +7,9 @@
 #include <QMetaType>
 #include <QVariant>
 
+#include <cstdint>
+#include <optional>
+
 namespace krb {
 
 class ClientTable;
@@ -56,8 +59,12 @@ private:
 
 // Text forms used wherever values are shown or exchanged as text.
 QString dateTimeText(const QDateTime& dt);  // "yyyy/MM/dd HH:mm:ss"
-// Reads "yyyy/MM/dd HH:mm:ss", "yyyy/MM/dd HH:mm", "yyyy/MM/dd" (also with "-").
-QDateTime parseDateTimeText(const QString& text);
+QString dateTimeText(int64_t millis);       // the same of a stored date-time
+// Reads "yyyy/MM/dd HH:mm:ss" (also with ".zzz"), "yyyy/MM/dd HH:mm", "yyyy/MM/dd" (also
+// with "-", digits without leading zeros) as the stored milliseconds of that wall-clock
+// moment; nothing when it is none of them. No time zone is consulted, so every moment of
+// the calendar is taken as written.
+std::optional<int64_t> parseDateTimeMillis(const QString& text);
 // Converts a value to the field's type without cutting or range checks; raises
 // TableError (Kind::Conversion) for a value the type cannot hold.
 struct CellValue;

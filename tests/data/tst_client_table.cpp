@@ -9,7 +9,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTime>
+#include <QScopeGuard>
 #include <QVariant>
+
+#include <ctime>
 
 using namespace krb;
 
@@ -43,6 +46,8 @@ private slots:
     void outOfRangeValueIsRefusedWithMessage();
     void conversionsBetweenTypes();
     void dateTimeTextStoresThatMoment();
+    void dateTimeTextIsReadAsWritten_data();
+    void dateTimeTextIsReadAsWritten();
     void editOnEmptyTableAppends();
     void pendingRowIsPostedBeforeMoving_data();
     void pendingRowIsPostedBeforeMoving();
@@ -168,6 +173,60 @@ void TstClientTable::dateTimeTextStoresThatMoment()
     QCOMPARE(stamp.AsString(), QStringLiteral("2026/12/12 09:05:07"));
     t.Edit();
     QVERIFY_THROWS_EXCEPTION(TableError, stamp.SetAsString(QStringLiteral("2026/13/01 00:00:00")));
+}
+
+void TstClientTable::dateTimeTextIsReadAsWritten_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("zone");  // TZ while it is read and shown; empty: as it is
+    QTest::addColumn<QString>("shown");    // empty: refused
+    QTest::newRow("seconds") << "2026/12/12 09:05:07" << QByteArray() << "2026/12/12 09:05:07";
+    QTest::newRow("dashes, no leading zeros")
+        << "2026-1-2 9:5:7" << QByteArray() << "2026/01/02 09:05:07";
+    QTest::newRow("minutes") << "2026/12/12 9:05" << QByteArray() << "2026/12/12 09:05:00";
+    QTest::newRow("date alone, blanks around")
+        << " 2026/12/12 " << QByteArray() << "2026/12/12 00:00:00";
+    QTest::newRow("milliseconds") << "2026/12/12 09:05:07.250" << QByteArray()
+                                  << "2026/12/12 09:05:07";
+    // Stored as wall-clock time: the hour a daylight-saving change skips is kept as written.
+    QTest::newRow("hour a clock change skips")
+        << "2026/03/08 02:30:00" << QByteArray("EST5EDT,M3.2.0,M11.1.0") << "2026/03/08 02:30:00";
+    QTest::newRow("month 13") << "2026/13/01 00:00:00" << QByteArray() << QString();
+    QTest::newRow("hour 25") << "2026/12/12 25:00" << QByteArray() << QString();
+    QTest::newRow("trailing text") << "2026/12/12 09:05:07x" << QByteArray() << QString();
+    QTest::newRow("day first") << "12/12/2026" << QByteArray() << QString();
+}
+
+void TstClientTable::dateTimeTextIsReadAsWritten()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, shown);
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    const QByteArray oldZone = qgetenv("TZ");
+    const auto setZone = [](bool set, const QByteArray& value) {
+        if (set)
+            qputenv("TZ", value);
+        else
+            qunsetenv("TZ");
+        tzset();
+    };
+    if (!zone.isEmpty()) setZone(true, zone);
+    const auto restore = qScopeGuard([&] {
+        if (!zone.isEmpty()) setZone(hadZone, oldZone);
+    });
+    ClientTable t(QStringLiteral("t"), sampleFields());
+    t.CreateDataSet();
+    t.Append();
+    const Field stamp = t.FieldByName(QStringLiteral("stamp"));
+    if (shown.isEmpty()) {
+        QVERIFY_THROWS_EXCEPTION(TableError, stamp.SetAsString(text));
+        QVERIFY(stamp.IsNull());
+        return;
+    }
+    stamp.SetAsString(text);
+    t.Post();
+    QCOMPARE(stamp.AsString(), shown);
 }
 
 void TstClientTable::editOnEmptyTableAppends()
