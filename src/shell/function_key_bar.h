@@ -37,10 +37,10 @@ public:
     // caption, and F12.
     struct EditKeys
     {
-        QPushButton* escape;
-        QPushButton* cancel;
-        QPushButton* commit;
-        QPushButton* back;
+        QPushButton* escape = nullptr;
+        QPushButton* cancel = nullptr;
+        QPushButton* commit = nullptr;
+        QPushButton* back = nullptr;
     };
     EditKeys addEditKeys(QAction* escape, QAction* cancel, QAction* commit, QAction* back,
                          const QString& commitCaption);

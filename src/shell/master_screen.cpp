@@ -176,12 +176,8 @@ void MasterScreen::buildLayout(const Definition& definition)
     connect(m_grid, &QTableView::doubleClicked, this, [this] { takeListRow(); });
 
     FunctionKeyBar keys(*this, 140);
-    const FunctionKeyBar::EditKeys buttons = keys.addEditKeys(
-        m_actEscape, m_actCancel, m_actKousin, m_actModoru, QStringLiteral("F11 　：　 更　新"));
-    m_btnEscape = buttons.escape;
-    m_btnCancel = buttons.cancel;
-    m_btnKousin = buttons.commit;
-    m_btnModoru = buttons.back;
+    m_keys = keys.addEditKeys(m_actEscape, m_actCancel, m_actKousin, m_actModoru,
+                              QStringLiteral("F11 　：　 更　新"));
     root->addLayout(keys.layout());
     swallowKey(Qt::Key_F8);
 }

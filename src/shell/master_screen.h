@@ -4,6 +4,7 @@
 #include "shell/client_table_model.h"
 #include "shell/db_edit.h"
 #include "shell/field_colour.h"
+#include "shell/function_key_bar.h"
 #include "shell/screen.h"
 
 #include <QList>
@@ -229,10 +230,10 @@ protected:
     void setState(State state);
 
     QPushButton* buttonMesaiSet() const { return m_btnMesaiSet; }
-    QPushButton* buttonCancel() const { return m_btnCancel; }
-    QPushButton* buttonKousin() const { return m_btnKousin; }
-    QPushButton* buttonModoru() const { return m_btnModoru; }
-    QPushButton* buttonEscape() const { return m_btnEscape; }
+    QPushButton* buttonCancel() const { return m_keys.cancel; }
+    QPushButton* buttonKousin() const { return m_keys.commit; }
+    QPushButton* buttonModoru() const { return m_keys.back; }
+    QPushButton* buttonEscape() const { return m_keys.escape; }
     QAction* actionCancel() const { return m_actCancel; }
     QAction* actionModoru() const { return m_actModoru; }
 
@@ -282,10 +283,7 @@ private:
     QPushButton* m_btnMesaiSet = nullptr;
     QPushButton* m_btnMesaiClear = nullptr;
     QPushButton* m_btnMesaiSakujyo = nullptr;
-    QPushButton* m_btnEscape = nullptr;
-    QPushButton* m_btnCancel = nullptr;
-    QPushButton* m_btnKousin = nullptr;
-    QPushButton* m_btnModoru = nullptr;
+    FunctionKeyBar::EditKeys m_keys;
 };
 
 }  // namespace krb

@@ -221,12 +221,8 @@ QWidget* TfrmGTN1000::buildKeyLine()
 {
     auto* line = new QWidget(this);
     FunctionKeyBar keys(*this, 130, line);
-    const FunctionKeyBar::EditKeys buttons = keys.addEditKeys(
-        m_actEscape, m_actCancel, m_actKousin, m_actModoru, QStringLiteral("F11 ： 更　新"));
-    m_btnEscape = buttons.escape;
-    m_btnCancel = buttons.cancel;
-    m_btnKousin = buttons.commit;
-    m_btnModoru = buttons.back;
+    m_keys = keys.addEditKeys(m_actEscape, m_actCancel, m_actKousin, m_actModoru,
+                              QStringLiteral("F11 ： 更　新"));
     line->setLayout(keys.layout());
     keys.layout()->setContentsMargins(0, 0, 0, 0);
     return line;
@@ -357,7 +353,7 @@ void TfrmGTN1000::openSlip()
     if (result == service::kConnectionLost) {
         context().messages.error(connectionLostMessage());
         closeDown();
-        m_btnCancel->setFocus(Qt::OtherFocusReason);
+        m_keys.cancel->setFocus(Qt::OtherFocusReason);
         return;
     }
     if (result < 0 && !(result == service::kNoData && newSlip)) {
@@ -422,7 +418,7 @@ void TfrmGTN1000::save()
     if (result == service::kConnectionLost) {
         context().messages.error(connectionLostMessage());
         enterHeaderEntry();
-        m_btnModoru->setFocus(Qt::OtherFocusReason);
+        m_keys.back->setFocus(Qt::OtherFocusReason);
         return;
     }
     if (result < 0) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/function_key_bar.h"
 #include "shell/screen.h"
 #include "slips/slip_calculation.h"
 #include "slips/slip_member_resolver.h"
@@ -64,10 +65,10 @@ public:
     QPushButton* btnJimeisai() const { return m_btnJimeisai; }
     QPushButton* btnMesaiClear() const { return m_btnMesaiClear; }
     QPushButton* btnSyohinKensak() const { return m_btnSyohinKensak; }
-    QPushButton* btnEscape() const { return m_btnEscape; }
-    QPushButton* btnCancel() const { return m_btnCancel; }
-    QPushButton* btnKousin() const { return m_btnKousin; }
-    QPushButton* btnModoru() const { return m_btnModoru; }
+    QPushButton* btnEscape() const { return m_keys.escape; }
+    QPushButton* btnCancel() const { return m_keys.cancel; }
+    QPushButton* btnKousin() const { return m_keys.commit; }
+    QPushButton* btnModoru() const { return m_keys.back; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -146,10 +147,7 @@ private:
     QPushButton* m_btnJimeisai = nullptr;
     QPushButton* m_btnMesaiClear = nullptr;
     QPushButton* m_btnSyohinKensak = nullptr;
-    QPushButton* m_btnEscape = nullptr;
-    QPushButton* m_btnCancel = nullptr;
-    QPushButton* m_btnKousin = nullptr;
-    QPushButton* m_btnModoru = nullptr;
+    FunctionKeyBar::EditKeys m_keys;
 };
 
 }  // namespace krb
