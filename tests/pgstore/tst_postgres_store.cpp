@@ -18,19 +18,11 @@
 #include <QTest>
 
 using namespace krb;
+using krb::test::firstErrorCode;
 
 namespace {
 
 const QDate kToday(2025, 4, 1);
-
-QString firstErrorCode(const DataPacket& errors)
-{
-    ClientTable t;
-    t.SetData(errors);
-    if (!t.Active() || t.IsEmpty()) return {};
-    t.First();
-    return t.FieldByName(schema::errors::ErrorCD).AsString();
-}
 
 // Runs requests on a store's tables as the server does.
 class Service

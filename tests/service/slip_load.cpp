@@ -6,6 +6,7 @@
 #include "data/table_layouts.h"
 #include "service/remote_data_service.h"
 #include "statement_lines.h"
+#include "test_support.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -26,11 +27,7 @@ QString tag(int client, int slip, int line)
 // Whether the first error row is a database error.
 bool databaseError(const DataPacket& errors)
 {
-    ClientTable t;
-    t.SetData(errors);
-    if (!t.Active() || t.IsEmpty()) return false;
-    t.First();
-    return t.FieldByName(schema::errors::ErrorCD).AsString().startsWith(QLatin1String("ORA"));
+    return firstErrorCode(errors).startsWith(QLatin1String("ORA"));
 }
 
 }  // namespace

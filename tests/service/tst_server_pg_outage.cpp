@@ -8,25 +8,18 @@
 #include "server_thread.h"
 #include "service/remote_data_service.h"
 #include "slip_load.h"
+#include "test_support.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace krb;
+using krb::test::firstErrorCode;
 
 namespace {
 
 constexpr int kClients = 8;
 constexpr int kSlipsPerClient = 100;
-
-QString firstErrorCode(const DataPacket& errors)
-{
-    ClientTable t;
-    t.SetData(errors);
-    if (!t.Active() || t.IsEmpty()) return {};
-    t.First();
-    return t.FieldByName(schema::errors::ErrorCD).AsString();
-}
 
 }  // namespace
 

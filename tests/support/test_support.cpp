@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include "data/schema.h"
+
 #include <QFile>
 
 namespace krb::test {
@@ -22,6 +24,15 @@ QStringList columnValues(ClientTable& table, const QString& field)
     for (table.First(); !table.Eof(); table.Next()) out << table.FieldByName(field).AsString();
     table.GotoBookmark(mark);
     return out;
+}
+
+QString firstErrorCode(const DataPacket& errors)
+{
+    ClientTable t;
+    t.SetData(errors);
+    if (!t.Active() || t.IsEmpty()) return {};
+    t.First();
+    return t.FieldByName(schema::errors::ErrorCD).AsString();
 }
 
 QByteArray readFile(const QString& path)

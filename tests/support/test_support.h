@@ -18,6 +18,9 @@ void fillTable(ClientTable& table, const QList<QStringList>& rows);
 // The values of one field over all rows, in the table's order, as text.
 QStringList columnValues(ClientTable& table, const QString& field);
 
+// The code of the first row of an error packet; empty when it has none.
+QString firstErrorCode(const DataPacket& errors);
+
 // The bytes of a file; empty when it cannot be read.
 QByteArray readFile(const QString& path);
 
