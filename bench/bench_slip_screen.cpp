@@ -112,7 +112,8 @@ public:
         Q_UNUSED(tables);
         const ScreenContext context{m_app, service, m_messages, m_reporter, m_errors.cdsError};
         m_screen = std::make_unique<TfrmGTN1000>(
-            context, [](const QString&) { return Currency::fromInt(5).dividedBy(100); },
+            context,
+            [](const QString&) { return CommissionRate::fromPercent(Currency::fromInt(5)); },
             [] { return nullptr; }, [] { return nullptr; });
         m_screen->show();
     }

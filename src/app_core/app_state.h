@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/currency.h"
+#include "data/commission_rate.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,7 +23,7 @@ struct AppState
     QString CurTantoCD = QStringLiteral(" ");
     QString CurTantoNM = QStringLiteral(" ");
     QString CurTantoRyakusyo = QStringLiteral(" ");
-    Currency CurZeiritsu;  // the rate in force for the slip being entered, as a fraction
+    CommissionRate CurZeiritsu;  // the rate in force for the slip being entered
     QStringList HyojiSettei = {QStringLiteral("00"), QStringLiteral("01"), QStringLiteral("02"),
                                QStringLiteral("03"), QStringLiteral("04"), QStringLiteral("05"),
                                QStringLiteral("06"), QStringLiteral("07"), QStringLiteral("08"),

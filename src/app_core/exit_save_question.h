@@ -5,13 +5,15 @@
 
 namespace krb {
 
-// The question the exit asks when table files could not be written: which files, what
-// ending now means for the edits in them, and whether to end without saving them.
+// The question the exit asks when files could not be written: which files, what ending now
+// means for what was in them, and whether to end without saving them.
 class ExitSaveQuestion
 {
 public:
-    // failures: one line per file that could not be written ("<file>: <reason>").
+    // failures: one line per table file that could not be written ("<file>: <reason>").
     explicit ExitSaveQuestion(QStringList failures) : m_failures(std::move(failures)) {}
+    // The parameter file at path could not be written: the choices it remembers are lost.
+    static ExitSaveQuestion parameterFile(const QString& path);
 
     // What ending without saving means for the edits; editsLost() unless set.
     void setConsequence(const QString& text) { m_consequence = text; }
@@ -21,6 +23,7 @@ public:
     static QString editsLost();
 
 private:
+    QString m_heading = QStringLiteral("次の表ファイルを保存できませんでした。");
     QStringList m_failures;
     QString m_consequence = editsLost();
 };

@@ -29,7 +29,7 @@ QString MainTableFiles::failureText(const QString& fileName)
     return texts.value(fileName);
 }
 
-bool MainTableFiles::closedWhenFailed(const QString& fileName)
+bool MainTableFiles::closedWhenUnreadable(const QString& fileName)
 {
     return fileName == kProductFile;
 }
@@ -50,7 +50,8 @@ QList<MainTableFiles::LoadFailure> MainTableFiles::loadAll(const QString& folder
             m_status[layout.fileName] =
                 QFileInfo::exists(path) ? Status::Unreadable : Status::Missing;
         }
-        if (closedWhenFailed(layout.fileName)) {
+        if (m_status[layout.fileName] == Status::Unreadable
+            && closedWhenUnreadable(layout.fileName)) {
             table.Close();
         } else {
             table.CreateDataSet();

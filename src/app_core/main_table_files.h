@@ -32,9 +32,10 @@ public:
 
     explicit MainTableFiles(MainTables& tables) : m_tables(tables) {}
 
-    // Loads the files from folder in loading order and sets each table's index. A file
-    // that does not load leaves its table created empty, except the product table, which
-    // is left closed. Gives the failures in order.
+    // Loads the files from folder in loading order and sets each table's index. A missing
+    // file leaves its table created empty (and written at exit); so does a file that does
+    // not load, except the product table, which is then left closed. Gives the failures in
+    // order.
     QList<LoadFailure> loadAll(const QString& folder);
 
     // Saves, in saving order, every table that loaded or whose file was missing (when the
@@ -53,8 +54,9 @@ public:
 
     // The confirmation shown when the file does not load.
     static QString failureText(const QString& fileName);
-    // Whether a failed load leaves the table closed rather than empty.
-    static bool closedWhenFailed(const QString& fileName);
+    // Whether a file that exists but does not load leaves the table closed rather than
+    // empty.
+    static bool closedWhenUnreadable(const QString& fileName);
 
 private:
     MainTables& m_tables;

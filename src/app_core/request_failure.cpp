@@ -26,10 +26,11 @@ QString ReportRequestFailure(const ScreenContext& context, int result, const Dat
     if (table.Active()) table.EmptyDataSet();
     else table.CreateDataSet();
     AddReturnedErrors(table, errors);
-    if (table.IsEmpty()) {
-        if (fallbackCode.isEmpty()) return {};
-        AddError(table, fallbackCode, fallbackMessage);
-    }
+    if (table.IsEmpty() && !fallbackCode.isEmpty()) AddError(table, fallbackCode, fallbackMessage);
+    // A failure without a word of its own is still shown: the error presentation tells
+    // the user that no message was set. Only "no data" may pass silently; its callers
+    // say it in their own words.
+    if (table.IsEmpty() && result == service::kNoData) return {};
     return context.errors.ShowErrors(table);
 }
 

@@ -152,6 +152,11 @@ std::optional<Currency> Currency::checkedMultiply(Currency other) const
     return fromWide(divideHalfEven(__int128(m_raw) * other.m_raw, kScale));
 }
 
+std::optional<Currency> Currency::checkedPercentOf(Currency percent) const
+{
+    return fromWide(divideHalfEven(__int128(m_raw) * percent.m_raw, kScale * 100));
+}
+
 Currency Currency::dividedBy(int64_t divisor) const
 {
     Q_ASSERT(divisor > 0);

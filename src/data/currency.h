@@ -56,6 +56,8 @@ public:
     std::optional<Currency> checkedSubtract(Currency other) const;
     // this × other, rounded half to even at the fourth decimal.
     std::optional<Currency> checkedMultiply(Currency other) const;
+    // this × percent ÷ 100, rounded once, half to even at the fourth decimal.
+    std::optional<Currency> checkedPercentOf(Currency percent) const;
     // this ÷ divisor (a positive integer), rounded half to even at the fourth decimal;
     // the result is never larger than this.
     Currency dividedBy(int64_t divisor) const;

@@ -165,9 +165,11 @@ int FindKaiin(OperationContext& ctx, const DataPacket& input, QList<DataPacket>&
     return lookup(members, results, [&] {
         ClientTable in;
         in.SetData(input);
-        const QString abbr = trimBlanks(inputText(in, kMemberAbbr));
+        // Only an empty abbreviation is skipped; a blank one matches blank abbreviations.
+        const QString typed = inputText(in, kMemberAbbr);
+        const QString abbr = trimBlanks(typed);
         std::vector<uint32_t> rows;
-        if (abbr.isEmpty()) return rows;
+        if (typed.isEmpty()) return rows;
         const ColumnReader memberAbbr(members, kMemberAbbr);
         for (uint32_t r : members.Order()) {
             if (trimBlanks(memberAbbr(r)) == abbr) {
@@ -185,7 +187,8 @@ int FindOrAddKaiin(OperationContext& ctx, const DataPacket& input, QList<DataPac
     return lookup(members, results, [&] {
         ClientTable in;
         in.SetData(input);
-        const QString abbr = trimBlanks(inputText(in, kMemberAbbr));
+        const QString typed = inputText(in, kMemberAbbr);
+        const QString abbr = trimBlanks(typed);
         const ColumnReader code(members, kMemberCode);
         const ColumnReader name(members, kMemberName);
         const ColumnReader memberAbbr(members, kMemberAbbr);
@@ -193,7 +196,7 @@ int FindOrAddKaiin(OperationContext& ctx, const DataPacket& input, QList<DataPac
         QString maxCode;
         QSet<QString> codes;
         for (uint32_t r : members.Order()) {
-            if (!abbr.isEmpty()
+            if (!typed.isEmpty()
                 && (trimBlanks(memberAbbr(r)) == abbr || trimBlanks(name(r)) == abbr))
                 rows.push_back(r);
             const QString c = code(r);
@@ -253,7 +256,8 @@ int FindSyohin(OperationContext& ctx, const DataPacket& input, QList<DataPacket>
         in.SetData(input);
         const QString code = inputText(in, schema::syohin::SyohinCD);
         const QString name = inputText(in, schema::syohin::SyohinNM);
-        const QString abbr = trimBlanks(inputText(in, kMemberAbbr));
+        const QString typed = inputText(in, kMemberAbbr);
+        const QString abbr = trimBlanks(typed);
         const ColumnReader productCode(products, schema::syohin::SyohinCD);
         const ColumnReader productName(products, schema::syohin::SyohinNM);
         const ColumnReader memberAbbr(products, kMemberAbbr);
@@ -261,7 +265,7 @@ int FindSyohin(OperationContext& ctx, const DataPacket& input, QList<DataPacket>
         for (uint32_t r : products.Order()) {
             if (!code.isEmpty() && productCode(r) != code) continue;
             if (!name.isEmpty() && productName(r) != name) continue;
-            if (!abbr.isEmpty()) {
+            if (!typed.isEmpty()) {
                 const QString owner = trimBlanks(memberAbbr(r));
                 if (!owner.isEmpty() && owner != abbr) continue;
             }

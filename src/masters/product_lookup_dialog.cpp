@@ -4,6 +4,7 @@
 #include "platform/text_trim.h"
 #include "app_core/app_state.h"
 #include "shell/messages.h"
+#include "shell/radio_tab_stop.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -86,6 +87,7 @@ void TfrmGTN1310::buildSearchPanel()
     m_rbnName = addSort("rbnName", QStringLiteral("商品名順"), "02",
                         P::kName + QLatin1Char(';') + P::kCode);
     m_rbnKana->setChecked(true);
+    tabStopOnCheckedButton(group->buttons());
     row->addStretch(1);
     connect(m_search, &QLineEdit::textChanged, this, [this] { narrow(); });
 }
@@ -102,6 +104,8 @@ void TfrmGTN1310::opening()
 {
     const AppState& app = context().app;
     m_seller = app.SelSyohinKaiinRyakusyo;
+    // Each opening starts from the whole list, so a product just registered is seen.
+    m_search->clear();
     const QString setting = app.HyojiSettei.value(kSortSetting);
     QRadioButton* chosen = nullptr;
     for (QRadioButton* b : {m_rbnKana, m_rbnCode, m_rbnName})

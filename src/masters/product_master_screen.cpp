@@ -2,6 +2,7 @@
 
 #include "data/data_service.h"
 #include "app_core/app_state.h"
+#include "shell/radio_tab_stop.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -59,6 +60,7 @@ void TfrmGTN1300::buildSortButtons()
     m_rbnCode = add("rbnCode", QStringLiteral("商品コード順"), kCodeCode, kCode);
     m_rbnName = add("rbnName", QStringLiteral("商品名順"), kNameCode,
                     kName + QLatin1Char(';') + kCode);
+    tabStopOnCheckedButton(group->buttons());
     row->addStretch(1);
 
     const QString setting = context().app.HyojiSettei.value(kSortSetting);

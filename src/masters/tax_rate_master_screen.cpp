@@ -1,6 +1,7 @@
 #include "masters/tax_rate_master_screen.h"
 
 #include "data/data_service.h"
+#include "data/rate_rule.h"
 #include "data/schema.h"
 #include "data/table_layouts.h"
 #include "platform/text_trim.h"
@@ -16,8 +17,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTableView>
-
-#include <cmath>
 
 namespace krb {
 
@@ -186,8 +185,7 @@ void TfrmGTN1400::checkInput()
                     m_dedEDdate);
     const Field rate = cdsDTLE.FieldByName(kRate);
     const double value = rate.IsNull() ? 0 : rate.AsFloat();
-    if (rate.IsNull() || trimBlanks(rate.AsString()).isEmpty() || value != std::floor(value)
-        || value >= 100)
+    if (rate.IsNull() || trimBlanks(rate.AsString()).isEmpty() || !IsStorableRatePercent(value))
         return fail("E00006", QStringLiteral("消費税率を( 99% )形式で入力してください。"),
                     m_dedZeiRitsu);
 }

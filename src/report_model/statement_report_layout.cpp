@@ -266,7 +266,8 @@ void StatementReportLayout::pageHeaderItems(ReportBand& band, const QString& cre
 
     label("qrl会員名", QRectF(100, 30, 18, 8), QStringLiteral("会員名"), normal);
     // A short name is at most 10 bytes (five full-width characters at 14 points).
-    field("qrd会員名略称", QRectF(118, 30, 34, 8), schema::keisan::KaiinRyakusyo, {}, large);
+    field("qrd会員名略称", QRectF(118, 30, 34, 8), schema::keisan::KaiinRyakusyo, {}, large,
+          Align::Right);  // "様" follows the name
     label("qrlSama", QRectF(153, 30, 10, 8), QStringLiteral("様"), {14});
 
     label("qrl売上合計", QRectF(0, 30, 48, 6.5), QStringLiteral("売上合計"), normal);

@@ -59,6 +59,8 @@ TfrmComERR::TfrmComERR(QWidget* parent) : QDialog(parent)
     m_dgrError->verticalHeader()->hide();
     m_dgrError->verticalHeader()->setDefaultSectionSize(20);
     m_dgrError->setWordWrap(false);
+    // Tab leaves the list for the button instead of walking its cells.
+    m_dgrError->setTabKeyNavigation(false);
     m_dgrError->setColumnWidth(0, kCodeWidth);
     m_dgrError->setColumnWidth(1, kMessageWidth);
     m_dgrError->hide();

@@ -1,5 +1,6 @@
 #include "shell/field_colour.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QVariant>
 #include <QWidget>
@@ -38,6 +39,8 @@ void setFieldColour(QWidget* field, FieldColour colour)
         palette.setColor(QPalette::Window, value);
         field->setAutoFillBackground(true);
     }
+    // A drop-down that cannot be typed into is drawn as a button.
+    if (qobject_cast<QComboBox*>(field)) palette.setColor(QPalette::Button, value);
     field->setPalette(palette);
     field->setProperty(kProperty, int(colour));
 }
@@ -46,6 +49,14 @@ FieldColour fieldColour(const QWidget* field)
 {
     const QVariant v = field->property(kProperty);
     return v.isValid() ? FieldColour(v.toInt()) : FieldColour::Input;
+}
+
+void keepTextColourWhenDisabled(QWidget* label)
+{
+    QPalette palette = label->palette();
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text})
+        palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
+    label->setPalette(palette);
 }
 
 }  // namespace krb

@@ -21,4 +21,8 @@ void setFieldColour(QWidget* field, FieldColour colour);
 // The colour last set with setFieldColour; Input for a field never painted.
 FieldColour fieldColour(const QWidget* field);
 
+// Keeps a label's text in its normal colour while its panel is disabled (the "様" after a
+// member's name is part of what is shown, not a control that is off).
+void keepTextColourWhenDisabled(QWidget* label);
+
 }  // namespace krb

@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -269,7 +270,7 @@ bool TMainForm::ParamFileRW(int mode)
 
 void TMainForm::ZeiritsuAccessExecute()
 {
-    m_state.CurZeiritsu = Currency();
+    m_state.CurZeiritsu = CommissionRate();
     ClientTable& rates = m_tables.cdsSZEI;
     rates.EmptyDataSet();
     BusyCursor busy;
@@ -287,10 +288,10 @@ void TMainForm::ZeiritsuAccessExecute()
     }
 }
 
-Currency TMainForm::GetZeiritsu(const QString& date)
+CommissionRate TMainForm::GetZeiritsu(const QString& date)
 {
     ClientTable& rates = m_tables.cdsSZEI;
-    Currency rate;
+    CommissionRate rate;
     const ClientTable::Bookmark mark = rates.GetBookmark();
     struct Restore
     {
@@ -309,7 +310,7 @@ Currency TMainForm::GetZeiritsu(const QString& date)
             throw TableError(TableError::Kind::Conversion,
                              QStringLiteral("'%1' は数値ではありません").arg(text));
         }
-        rate = percent->dividedBy(100);
+        rate = CommissionRate::fromPercent(*percent);
     }
     return rate;
 }
@@ -339,7 +340,13 @@ void TMainForm::showReturnedErrors(const DataPacket& errors)
 
 bool TMainForm::saveAtExit()
 {
-    if (!ParamFileRW(1)) return false;
+    // The parameter file only remembers choices: after its message the user may end
+    // without it (No keeps the window open); the tables are saved either way.
+    if (!ParamFileRW(1)
+        && !m_messages.askYesNo(
+            ExitSaveQuestion::parameterFile(QDir::toNativeSeparators(m_state.ParamFilePath)).text(),
+            {}, false))
+        return false;
     if (m_state.ServerMode) return true;  // the server saves the tables
     const QStringList failures = m_files.saveAll(m_state.TableFolder, m_journal->generation());
     if (failures.isEmpty() && !m_files.anyUnreadable()) {
@@ -494,9 +501,16 @@ void TMainForm::showScreen(QWidget* screen)
 {
     QMdiSubWindow* window = m_mdi->addSubWindow(screen);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    const auto centre = [this, window] {
+        const int left = qMax(0, (m_mdi->viewport()->width() - window->width()) / 2);
+        window->move(left, m_state.ScreenTop);
+    };
+    // Placed before it is shown, so a message the screen shows as it opens finds it in
+    // place, and again once shown, in case showing changed its size.
+    window->adjustSize();
+    centre();
     window->show();
-    const int left = qMax(0, (m_mdi->viewport()->width() - window->width()) / 2);
-    window->move(left, m_state.ScreenTop);
+    centre();
     m_mdi->setActiveSubWindow(window);
 }
 

@@ -76,10 +76,10 @@ public:
     bool ParamFileRW(int mode);
     // Refills cdsSZEI with the rate rows in use; CurZeiritsu becomes 0.
     void ZeiritsuAccessExecute();
-    // The rate in force on date ("yyyy/mm/dd") as a fraction (5 % gives 0.05): the last
+    // The rate in force on date ("yyyy/mm/dd"), its percentage exactly as stored: the last
     // row in use whose 開始日 <= date <= 終了日, 0 when none. Raises TableError
     // (Conversion) when that row's 消費税率 is not a number.
-    Currency GetZeiritsu(const QString& date);
+    CommissionRate GetZeiritsu(const QString& date);
 
     // Runs a menu entry as a click would (nothing when it is disabled).
     void choose(const QString& item);

@@ -2,11 +2,48 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
 
 namespace krb {
 
 namespace {
+
+// The widest line a box shows unwrapped. A box wraps its text once it is wider than about
+// half the screen (500 pixels at most, icon and margins included), and its wrap breaks
+// Japanese anywhere, inside a word too.
+int unwrappedLineWidth(const QWidget* parent)
+{
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
+    return qMin(screenWidth / 2, 500) - 120;
+}
+
+// Breaks every line wider than width after its last "。" or "、", or at its last blank,
+// that still fits, so the box need not wrap it; a line without such a place stays whole.
+QString breakLongLines(const QString& text, const QFontMetrics& metrics, int width)
+{
+    QStringList out;
+    for (QString line : text.split(u'\n')) {
+        while (metrics.horizontalAdvance(line) > width) {
+            qsizetype cut = -1;  // the break comes before this index
+            for (qsizetype i = 1; i < line.size(); ++i) {
+                const QChar c = line.at(i - 1);
+                const bool place = c == u'。' || c == u'、' || line.at(i) == u' ';
+                if (!place) continue;
+                if (metrics.horizontalAdvance(line.left(i)) > width) break;
+                cut = i;
+            }
+            if (cut < 0) break;
+            out << line.left(cut);
+            line = line.mid(cut).trimmed();
+        }
+        out << line;
+    }
+    return out.join(u'\n');
+}
 
 QMessageBox::StandardButton runBox(QWidget* parent, QMessageBox::Icon icon,
                                    const QString& text, const QString& title,
@@ -15,6 +52,7 @@ QMessageBox::StandardButton runBox(QWidget* parent, QMessageBox::Icon icon,
 {
     QMessageBox box(icon, title.isEmpty() ? QtMessageLayer::defaultTitle() : title,
                     boxText(text), buttons, parent);
+    box.setText(breakLongLines(box.text(), QFontMetrics(box.font()), unwrappedLineWidth(parent)));
     const std::pair<QMessageBox::StandardButton, QString> captions[] = {
         {QMessageBox::Ok, QStringLiteral("OK")},
         {QMessageBox::Yes, QStringLiteral("はい(&Y)")},

@@ -72,14 +72,15 @@ QPushButton* Screen::addActionButton(QAction* action, const QString& objectName,
     return button;
 }
 
-void Screen::bindKey(int key, QAbstractButton* button, QAction* action)
+void Screen::bindKey(int key, QAbstractButton* button, QAction* action,
+                     Qt::KeyboardModifiers modifiers)
 {
-    m_bindings.append({key, button, action});
+    m_bindings.append({key, button, action, modifiers});
 }
 
 void Screen::swallowKey(int key)
 {
-    m_bindings.append({key, nullptr, nullptr});
+    m_bindings.append({key, nullptr, nullptr, Qt::NoModifier});
 }
 
 void Screen::sizeToPanels(const QSize& panels)
@@ -143,11 +144,12 @@ bool Screen::ownsWidget(const QObject* object) const
 
 const Screen::KeyBinding* Screen::bindingFor(const QKeyEvent* event) const
 {
-    // Ctrl and Alt combinations belong to the menus.
-    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return nullptr;
+    // Ctrl and Alt combinations belong to the menus, unless the screen binds one itself.
+    constexpr Qt::KeyboardModifiers chords =
+        Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    const Qt::KeyboardModifiers held = event->modifiers() & chords;
     for (const KeyBinding& b : m_bindings)
-        if (b.key == event->key()) return &b;
+        if (b.key == event->key() && (b.modifiers & chords) == held) return &b;
     return nullptr;
 }
 

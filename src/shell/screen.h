@@ -47,8 +47,11 @@ public:
     QPushButton* addActionButton(QAction* action, const QString& objectName,
                                  const QString& caption, QWidget* parent = nullptr);
     // key (Qt::Key_F11, Qt::Key_Escape, ...) focuses button, then runs action when it is
-    // enabled. Either may be null: a key without action only moves the focus.
-    void bindKey(int key, QAbstractButton* button, QAction* action);
+    // enabled. Either may be null: a key without action only moves the focus. With
+    // modifiers (Ctrl, Alt) the key counts only with exactly those held; without, only
+    // with none of them (Ctrl and Alt combinations otherwise belong to the menus).
+    void bindKey(int key, QAbstractButton* button, QAction* action,
+                 Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // key is consumed and does nothing.
     void swallowKey(int key);
 
@@ -94,6 +97,7 @@ private:
         int key;
         QPointer<QAbstractButton> button;
         QPointer<QAction> action;
+        Qt::KeyboardModifiers modifiers;
     };
 
     const KeyBinding* bindingFor(const QKeyEvent* event) const;

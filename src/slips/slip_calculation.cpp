@@ -55,8 +55,8 @@ Currency lineAmount(ClientTable& row)
 // itself on a sales line.
 LineSums lineSums(ClientTable& row, Currency amount, const RateForDate& rateFor)
 {
-    const Currency rate = rateFor(row.FieldByName(k::DempyoBi).AsString());
-    const Currency commission = inRange(amount.checkedMultiply(rate));
+    const CommissionRate rate = rateFor(row.FieldByName(k::DempyoBi).AsString());
+    const Currency commission = inRange(rate.appliedTo(amount));
     const bool sales = row.FieldByName(k::MeisaiKubun).AsString() == slipcol::kSalesLine;
     return {sales ? amount : Currency(), commission};
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/currency.h"
+#include "data/commission_rate.h"
 
 #include <QList>
 #include <QString>
@@ -16,9 +16,9 @@ class ClientTable;
 // 金額 and its commission (消費税額), and the page and slip totals are summed afresh. Nothing
 // is kept between runs.
 
-// The commission rate in force on a slip date ("yyyy/mm/dd"), as a fraction (0.05 for 5 %).
-// The screen passes the main window's rate lookup; it may throw when a rate is unreadable.
-using RateForDate = std::function<Currency(const QString& slipDate)>;
+// The commission rate in force on a slip date ("yyyy/mm/dd"). The screen passes the main
+// window's rate lookup; it may throw when a rate is unreadable.
+using RateForDate = std::function<CommissionRate(const QString& slipDate)>;
 
 // What one line row adds to the page.
 struct LineSums

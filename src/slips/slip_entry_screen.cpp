@@ -3,7 +3,9 @@
 #include "data/data_service.h"
 #include "platform/text_trim.h"
 #include "app_core/app_state.h"
+#include "shell/busy_cursor.h"
 #include "shell/db_edit.h"
+#include "shell/disabled_while_busy.h"
 #include "shell/field_colour.h"
 #include "shell/function_key_bar.h"
 #include "shell/messages.h"
@@ -53,6 +55,8 @@ TfrmGTN1000::TfrmGTN1000(const ScreenContext& context, RateForDate rateFor,
     // The page buttons are skipped by Tab; these keys turn the page without the mouse.
     bindKey(Qt::Key_PageDown, m_btnJimeisai, m_actJimeisai);
     bindKey(Qt::Key_PageUp, m_btnZenmeisai, m_actZenmeisai);
+    // "明細ｸﾘｱ" of the current row, also skipped by Tab.
+    bindKey(Qt::Key_Delete, m_btnMesaiClear, m_actMesaiClear, Qt::ControlModifier);
     for (int key : {Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8}) swallowKey(key);
     setMode(Mode::ClosedDown);
     sizeToPanels(sizeHint());
@@ -170,6 +174,9 @@ QWidget* TfrmGTN1000::buildPageLine()
                                       QStringLiteral("明細ｸﾘｱ"), line);
     for (QPushButton* b : {m_btnZenmeisai, m_btnJimeisai, m_btnMesaiClear})
         b->setFocusPolicy(Qt::ClickFocus);
+    m_btnZenmeisai->setToolTip(QStringLiteral("Page Up"));
+    m_btnJimeisai->setToolTip(QStringLiteral("Page Down"));
+    m_btnMesaiClear->setToolTip(QStringLiteral("Ctrl+Delete"));
     m_pageBox = new QLineEdit(line);
     m_pageBox->setObjectName(QStringLiteral("edtPage"));
     m_pageBox->setReadOnly(true);
@@ -409,12 +416,17 @@ void TfrmGTN1000::save()
         context().messages.info(QStringLiteral("データに変更がありません "));
         return;
     }
-    if (!context().messages.askYesNo(saveQuestion())) return;
-
     QList<DataPacket> results;
     DataPacket errors;
-    const int result = callService(requests::UpdateDempyo, m_tables.cdsDTL.GetData(), results,
-                                   errors);
+    int result = 0;
+    {
+        // The question and the save run under the hourglass with the screen disabled, so
+        // nothing reaches the page between the answer and the save; No enables it again.
+        const BusyCursor busy;
+        const DisabledWhileBusy disabled(this);
+        if (!context().messages.askYesNo(saveQuestion())) return;
+        result = callService(requests::UpdateDempyo, m_tables.cdsDTL.GetData(), results, errors);
+    }
     if (result == service::kConnectionLost) {
         context().messages.error(connectionLostMessage());
         enterHeaderEntry();
@@ -473,8 +485,11 @@ void TfrmGTN1000::searchProduct()
     // calculation, which would take the buyer of a line that has no product yet).
     if (!commitFocusedEdit()) return;
     const SlipHeaderValues header = m_header->values();
-    if (const std::optional<SlipProduct> chosen = m_resolver.lookUpProduct(header.seller))
+    if (const std::optional<SlipProduct> chosen = m_resolver.lookUpProduct(header.seller)) {
         m_transfer.takeProduct(m_page, r, *chosen, header, stamp());
+        // The row has a price now: the page's amounts and totals show it at once.
+        recalculate();
+    }
 }
 
 // ---- line rows ----
@@ -544,7 +559,7 @@ bool TfrmGTN1000::recalculate()
     AppState& app = context().app;
     const SlipRecalculation done =
         m_transfer.recalculate(m_page, [this, &app](const QString& date) {
-            app.CurZeiritsu = m_rateFor ? m_rateFor(date) : Currency();
+            app.CurZeiritsu = m_rateFor ? m_rateFor(date) : CommissionRate();
             return app.CurZeiritsu;
         });
     if (done.tell) context().messages.error(CurrencyOverflow::message());

@@ -89,6 +89,7 @@ void SlipHeaderPanel::buildControls()
     m_dedKaiinMei->setReadOnly(true);
     m_dedKaiinMei->setFocusPolicy(Qt::NoFocus);
     m_dedKaiinMei->setFrame(false);
+    m_dedKaiinMei->setAlignment(Qt::AlignRight | Qt::AlignVCenter);  // "様" follows it
     m_dedKaiinMei->setFixedWidth(m_dedKaiinMei->fontMetrics().horizontalAdvance(QChar(0x3042))
                                  * 12);
     QPalette namePalette = m_dedKaiinMei->palette();
@@ -124,7 +125,10 @@ void SlipHeaderPanel::buildControls()
     m_line->addWidget(caption(QStringLiteral("会員略称"), this));
     m_line->addWidget(m_dedKaiin);
     m_line->addWidget(m_dedKaiinMei);
-    m_line->addWidget(new QLabel(QStringLiteral("様"), this));
+    auto* honorific = new QLabel(QStringLiteral("様"), this);
+    honorific->setObjectName(QStringLiteral("lblSama"));
+    keepTextColourWhenDisabled(honorific);
+    m_line->addWidget(honorific);
     m_line->addSpacing(12);
     m_line->addWidget(caption(QStringLiteral("伝票日付"), this));
     m_line->addWidget(m_dedDempyoBi);
@@ -332,6 +336,13 @@ bool SlipHeaderPanel::handleKey(QWidget* receiver, QKeyEvent* event)
     }
     if (receiver == m_dedDempyoNo && enter && m_btnEnter) {
         m_btnEnter->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    // Down or Alt+Down opens the list of slip numbers ("新規" among them), as on a
+    // drop-down; a choice brings the focus back to the number field.
+    if (receiver == m_dedDempyoNo && event->key() == Qt::Key_Down
+        && (event->modifiers() & ~(Qt::AltModifier | Qt::KeypadModifier)) == 0) {
+        m_dcbDempyoNo->showPopup();
         return true;
     }
     return false;

@@ -510,7 +510,16 @@ void TfrmGTN1500::printSelected()
 {
     // Without a row there is nothing to print, whatever the keys say.
     if (m_printKind == NoKind || cdsDTL.IsEmpty()) return;
-    PrintingFrame frame(*this);
+    m_jobs->takeWrittenFiles();
+    {
+        PrintingFrame frame(*this);
+        printSelectedKind();
+    }
+    tellWrittenFiles();
+}
+
+void TfrmGTN1500::printSelectedKind()
+{
     switch (m_printKind) {
     case Slips:
         m_lblInsatsu->setText(row(keisan::DempyoBi) + QLatin1Char(':') + row(kSlip)
@@ -551,7 +560,12 @@ void TfrmGTN1500::printAll()
         case NoKind: break;
         }
     }
-    // A batch on the PDF printer leaves its files out of sight: say what it wrote.
+    tellWrittenFiles();
+}
+
+// The PDF printer leaves its files out of sight: say what a run wrote.
+void TfrmGTN1500::tellWrittenFiles()
+{
     const QStringList written = m_jobs->takeWrittenFiles();
     if (!written.isEmpty()) context().messages.info(ReportOutput::writtenFilesMessage(written));
 }

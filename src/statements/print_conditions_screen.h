@@ -100,7 +100,9 @@ private:
     void search(PrintKind kind);
 
     void printSelected();
+    void printSelectedKind();
     void printAll();
+    void tellWrittenFiles();
     void printAllSlips(bool printer);
     void printAllStatements(bool printer);
     // Runs one report; shows the error table when it failed.

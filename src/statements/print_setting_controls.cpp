@@ -2,6 +2,7 @@
 
 #include "platform/printer_list.h"
 #include "app_core/app_state.h"
+#include "shell/radio_tab_stop.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -24,6 +25,7 @@ PrintSettingControls::PrintSettingControls(AppState& app, const QString& printer
     m_rbnPrinter->setObjectName(QStringLiteral("rbnPrinter"));
     modes->addWidget(m_rbnPreview);
     modes->addWidget(m_rbnPrinter);
+    tabStopOnCheckedButton({m_rbnPreview, m_rbnPrinter});
 
     m_cmbPrinter = new QComboBox(parent);
     m_cmbPrinter->setObjectName(QStringLiteral("cmbPrinter"));
@@ -46,6 +48,13 @@ void PrintSettingControls::load(const QString& printerListText)
     // A non-editable drop-down selects its first item when filled; a printer that is no
     // longer installed must show no selection instead.
     m_cmbPrinter->setCurrentIndex(m_cmbPrinter->findText(m_app.PrnName, Qt::MatchExactly));
+    // With the built-in PDF printer as the only printer there is nothing to choose: it is
+    // taken as if picked, so the reports have a printer.
+    if (m_cmbPrinter->currentIndex() < 0 && m_cmbPrinter->count() == 1
+        && m_cmbPrinter->itemText(0) == PrinterList::pdfPrinterName()) {
+        m_cmbPrinter->setCurrentIndex(0);
+        m_app.PrnName = PrinterList::pdfPrinterName();
+    }
 }
 
 void PrintSettingControls::previewChecked()

@@ -10,6 +10,7 @@
 #include "platform/text_trim.h"
 #include "report_model/display_format.h"
 #include "report_model/statement_totals.h"
+#include "reports/report_output.h"
 #include "reports/statement_report.h"
 #include "shell/client_table_model.h"
 #include "shell/date_field.h"
@@ -29,6 +30,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -41,6 +43,25 @@ namespace krb {
 namespace keisan = schema::keisan;
 
 namespace {
+
+// Keys that leave a found member alone: those that move the focus, modifiers held on their
+// own and the function keys (the screen's). Every other key changes or moves in the text.
+bool keepsFoundMember(const QKeyEvent& event)
+{
+    switch (event.key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock: return true;
+    default: return event.key() >= Qt::Key_F1 && event.key() <= Qt::Key_F35;
+    }
+}
 
 const QString kMemberCode = schema::keisan::KaiinCD;
 const QString kMemberName = schema::keisan::KaiinNM;
@@ -241,6 +262,8 @@ QWidget* TfrmGTN1120::buildSearchPanel(QWidget* parent)
     m_dedMemberName->setReadOnly(true);
     m_dedMemberName->setFocusPolicy(Qt::NoFocus);
     m_dedMemberName->setFixedWidth(250);
+    // The name ends where "様" follows it.
+    m_dedMemberName->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setFieldColour(m_dedMemberName, FieldColour::Fixed);
     grid->addWidget(new QLabel(QStringLiteral("伝 票 日 付"), m_pnlSearch), 0, 0);
     grid->addWidget(new QLabel(QStringLiteral("会員名略称"), m_pnlSearch), 0, 1);
@@ -248,7 +271,10 @@ QWidget* TfrmGTN1120::buildSearchPanel(QWidget* parent)
     grid->addWidget(m_dedMember, 1, 1);
     auto* name = new QHBoxLayout;
     name->addWidget(m_dedMemberName);
-    name->addWidget(boldLabel(QStringLiteral("様"), m_pnlSearch, 12));
+    QLabel* honorific = boldLabel(QStringLiteral("様"), m_pnlSearch, 12);
+    honorific->setObjectName(QStringLiteral("lblSama"));
+    keepTextColourWhenDisabled(honorific);
+    name->addWidget(honorific);
     grid->addLayout(name, 2, 0, 1, 2);
     column->addWidget(m_pnlSearch);
 
@@ -533,6 +559,9 @@ void TfrmGTN1120::actDempyoExecute()
     report.output().setParentWidget(this);
     report.setPrinterIndex(report.output().printers().indexOf(context().app.PrnName));
     if (!report.PrintExecute(cdsSearch)) showErrors();
+    // The PDF printer writes out of sight: say where the statement went.
+    else if (!report.writtenFile().isEmpty())
+        context().messages.info(ReportOutput::writtenFilesMessage({report.writtenFile()}));
     clearErrors();
 }
 
@@ -627,9 +656,7 @@ bool TfrmGTN1120::previewKey(QWidget* receiver, QKeyEvent* event)
         m_btnKensaku->setFocus(Qt::TabFocusReason);
         return true;
     }
-    const int key = event->key();
-    if (!event->text().isEmpty() && key != Qt::Key_Tab && key != Qt::Key_Backtab)
-        memberKeyPressed();
+    if (!keepsFoundMember(*event)) memberKeyPressed();
     return false;
 }
 
@@ -639,6 +666,12 @@ bool TfrmGTN1120::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_dedMember && event->type() == QEvent::FocusOut && movesWithinWindow(event)
         && !DateField::leaveInProgress())
         leaveMember();
+    // Text composed through the input method arrives without key presses.
+    if (watched == m_dedMember && event->type() == QEvent::InputMethod) {
+        const auto* input = static_cast<QInputMethodEvent*>(event);
+        if (!input->commitString().isEmpty() || !input->preeditString().isEmpty())
+            memberKeyPressed();
+    }
     return Screen::eventFilter(watched, event);
 }
 

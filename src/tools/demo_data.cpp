@@ -1,7 +1,7 @@
 #include "tools/demo_data.h"
 
 #include "data/client_table.h"
-#include "data/currency.h"
+#include "data/commission_rate.h"
 #include "data/schema.h"
 #include "data/table_layouts.h"
 #include "platform/sjis.h"
@@ -254,7 +254,7 @@ std::vector<std::unique_ptr<ClientTable>> DemoData::build(const QDate& today)
     putMasterAudit(*zeikn, 1, mastersStamp);
     zeikn->Post();
 
-    const Currency rate = Currency::parse(u8(kRateText))->dividedBy(100);
+    const CommissionRate rate = CommissionRate::fromPercent(*Currency::parse(u8(kRateText)));
     auto keisan = newTable(layouts::keisan());
     int slipNo = 0;
     int slipOfDay = 0;
@@ -274,7 +274,7 @@ std::vector<std::unique_ptr<ClientTable>> DemoData::build(const QDate& today)
             const Currency unitPrice = Currency::fromInt(line.unitPrice);
             const Currency amount = inRange(unitPrice.checkedMultiply(quantity));
             keisan->Append();
-            put(*keisan, schema::keisan::ZeiGaku, inRange(amount.checkedMultiply(rate)).toString());
+            put(*keisan, schema::keisan::ZeiGaku, inRange(rate.appliedTo(amount)).toString());
             put(*keisan, schema::keisan::DempyoBi, slashDate(days[slip.day]));
             put(*keisan, schema::keisan::KaiinCD, memberCode(slip.seller));
             put(*keisan, schema::keisan::DempyoNo, digits(slipNo, 6));

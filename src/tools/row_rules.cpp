@@ -2,6 +2,7 @@
 
 #include "data/client_table.h"
 #include "data/master_ops.h"
+#include "data/rate_rule.h"
 #include "data/schema.h"
 #include "data/table_layouts.h"
 #include "platform/sjis.h"
@@ -53,7 +54,9 @@ RowRules::RowRules(const QString& tableName)
         m_start = schema::zeiritsu::KaishiBi;
         m_end = schema::zeiritsu::SyuryoBi;
     } else if (tableName == layouts::saiban().tableName) {
-        m_key = m_required = {schema::saiban::Kubun};
+        // Slip numbering writes 番号 into a new row of an empty table and leaves its 区分
+        // empty, so 区分 is a key but may be empty.
+        m_key = {schema::saiban::Kubun};
         m_dates = {schema::saiban::Hizuke};
     } else if (tableName == layouts::keisan().tableName) {
         // The line key the slip entry finds a stored line by.
@@ -144,8 +147,9 @@ QList<RowRules::Break> RowRules::check(const ClientTable& table,
             const QString t = f >= 0 ? textAt(store, f, r).trimmed() : QString();
             bool ok = false;
             const double rate = QLocale::c().toDouble(t, &ok);
-            if (!t.isEmpty() && (!ok || rate < 0 || rate > 100))
-                report(at, m_rate, QStringLiteral("'%1' は 0 から 100 までの数値ではありません").arg(t));
+            if (!t.isEmpty() && (!ok || !IsStorableRatePercent(rate)))
+                report(at, m_rate,
+                       QStringLiteral("'%1' は 0 から 99 までの整数ではありません").arg(t));
         }
         if (!m_start.isEmpty()) {
             const int s = indexOf(store, m_start), e = indexOf(store, m_end);

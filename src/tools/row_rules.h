@@ -13,8 +13,8 @@ class ClientTable;
 // What the screens guarantee of every stored row, checked for rows that come from outside
 // them (krbtool import) and for rows already in a file (krbtool check): keys present and
 // unique, the master's unique short name, dates that exist in the stored form, known flag
-// values, a numeric rate, an end not before its start, and texts of CP932 characters
-// without control characters.
+// values, a rate the rate screen would take, an end not before its start, and texts of CP932
+// characters without control characters.
 class RowRules
 {
 public:
@@ -41,7 +41,7 @@ private:
     QString m_unique;        // a field no two rows may share besides the key
     QStringList m_dates;     // "yyyy/MM/dd" when not empty
     QList<std::pair<QString, QStringList>> m_flags;  // allowed values ("" = empty or null)
-    QString m_rate;          // a percentage
+    QString m_rate;          // a whole percentage below 100
     QString m_start;         // with m_end: an end never before its start
     QString m_end;
 };

@@ -35,6 +35,9 @@ struct Site
     // Whether the screen reports returned errors as one fixed database-error box instead
     // of the error dialog (the rate master's loading).
     bool databaseErrorBox = false;
+    // The error row the screen adds of its own when the service returns none; empty: the
+    // error dialog says that no message was set.
+    const char* ownError = "";
 };
 
 const QList<Site>& sites()
@@ -54,7 +57,8 @@ const QList<Site>& sites()
         {"product master", rq::FindSyohin,
          [](ScreenTestEnv& env) {
              return new krb::TfrmGTN1300(env.context(), [&env] { return env.memberLookup(); });
-         }},
+         },
+         false, "E00003|抽出処理に失敗しました。"},
         {"product lookup", rq::FindSyohin,
          [](ScreenTestEnv& env) {
              return new krb::TfrmGTN1310(env.context(), [] { return nullptr; });
@@ -124,8 +128,15 @@ void TestRequestFailures::failureIsShown_data()
             const QString box = QStringLiteral("オラクルデータベースエラー発生");
             row("database error") << errors << database << QStringList{} << box;
             row("ordinary errors") << errors << ordinary << QStringList{} << box;
+            row("no error rows") << errors << QList<QStringList>{} << QStringList{} << box;
             continue;
         }
+        const QString own = QString::fromUtf8(s.ownError);
+        row("no error rows") << errors << QList<QStringList>{}
+                             << QStringList{own.isEmpty() ? QStringLiteral(
+                                                "エラーメッセージ内容がセットされていない。")
+                                                          : own}
+                             << QString();
         row("database error") << errors << database
                                << QStringList{"ログオンが拒否されました"} << QString();
         row("system error") << errors << system << QStringList{"サーバーが停止しています"}

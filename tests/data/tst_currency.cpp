@@ -19,6 +19,8 @@ private slots:
     void formats();
     void multiplyRoundsHalfToEven_data();
     void multiplyRoundsHalfToEven();
+    void percentRoundsOnceHalfToEven_data();
+    void percentRoundsOnceHalfToEven();
     void largeProductsStayExact();
     void parseKeepsToTheRange_data();
     void parseKeepsToTheRange();
@@ -126,6 +128,40 @@ void TstCurrency::multiplyRoundsHalfToEven()
     QFETCH(QString, b);
     QFETCH(QString, product);
     QCOMPARE(Currency::parse(a)->checkedMultiply(*Currency::parse(b))->toString(), product);
+}
+
+void TstCurrency::percentRoundsOnceHalfToEven_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("percent");
+    QTest::addColumn<QString>("commission");
+    QTest::newRow("whole percent") << "10734"
+                                   << "5"
+                                   << "536.7";
+    QTest::newRow("percent of more digits than a fraction keeps") << "1000"
+                                                                  << "8.125"
+                                                                  << "81.25";
+    QTest::newRow("tie to even down") << "333"
+                                      << "8.125"
+                                      << "27.0562";
+    QTest::newRow("tie to even up") << "0.0003"
+                                    << "50"
+                                    << "0.0002";
+    QTest::newRow("negative amount") << "-333"
+                                     << "8.125"
+                                     << "-27.0562";
+    QTest::newRow("smallest amount, smallest percent") << "0.0001"
+                                                       << "0.0001"
+                                                       << "0";
+}
+
+void TstCurrency::percentRoundsOnceHalfToEven()
+{
+    QFETCH(QString, amount);
+    QFETCH(QString, percent);
+    QFETCH(QString, commission);
+    QCOMPARE(Currency::parse(amount)->checkedPercentOf(*Currency::parse(percent))->toString(),
+             commission);
 }
 
 void TstCurrency::largeProductsStayExact()

@@ -300,7 +300,8 @@ void TstMasterOps::findKaiin_data()
     QTest::newRow("full-width space is text") << QStringLiteral("山田　") << QStringList{};
     QTest::newRow("unknown") << QStringLiteral("佐藤") << QStringList{};
     QTest::newRow("empty") << QString() << QStringList{};
-    QTest::newRow("blank") << QStringLiteral("  ") << QStringList{};
+    QTest::newRow("blank matches a blank abbreviation")
+        << QStringLiteral("  ") << QStringList{"00000004"};
 }
 
 void TstMasterOps::findKaiin()
@@ -327,7 +328,8 @@ void TstMasterOps::findOrAddKaiinReturnsMatchesWithoutRegistering_data()
     QTest::newRow("one's abbreviation, another's name")
         << QStringLiteral("田中") << QStringList{"00000002", "00000005"};
     QTest::newRow("trimmed") << QStringLiteral(" 鈴木 ") << QStringList{"00000041"};
-    QTest::newRow("blank") << QStringLiteral("  ") << QStringList{};
+    QTest::newRow("blank matches a blank abbreviation, registers nothing")
+        << QStringLiteral("  ") << QStringList{"00000009"};
     QTest::newRow("empty") << QString() << QStringList{};
 }
 
@@ -340,6 +342,7 @@ void TstMasterOps::findOrAddKaiinReturnsMatchesWithoutRegistering()
     addMember(s.members(), "00000005", QStringLiteral("田中"), QStringLiteral("田中S"));
     addMember(s.members(), "00000002", QStringLiteral("田中一郎"), QStringLiteral("田中"));
     addMember(s.members(), "00000001", QStringLiteral("佐藤商店"), QStringLiteral("佐藤"));
+    addMember(s.members(), "00000009", QStringLiteral("空白"), QStringLiteral(" "));
     const QList<QStringList> before = dump(s.members());
 
     QCOMPARE(s.call(requests::FindOrAddKaiin, searchRow({{kAbbr, abbr}})), int(codes.size()));
@@ -424,6 +427,9 @@ void TstMasterOps::findSyohin()
     Service s;
     ClientTable& products = s.tables().cdsMainSyohn;
     const QString productCode = schema::syohin::SyohinCD;
+    QTest::newRow("blank abbreviation: memberless only") << ""
+                                                         << ""
+                                                         << "  " << QStringList{"000003", "000004"};
     const QString productName = schema::syohin::SyohinNM;
     const QList<QStringList> rows{{"000005", QStringLiteral("壺"), "A "},
                                   {"000001", QStringLiteral("壺"), "A"},

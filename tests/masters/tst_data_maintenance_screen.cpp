@@ -275,7 +275,7 @@ void TestDataMaintenanceScreen::ratesInForceAreNotRefilled()
     QCOMPARE(form.tables().cdsMainZeikn.RecordCount(), 0);
     QCOMPARE(screen->messageLine()->text(), QStringLiteral(" 消費税マスタ初期化完了。"));
     // 8 % stays in force until something refills the rates.
-    QCOMPARE(form.GetZeiritsu(QStringLiteral("2015/01/01")).raw(), 800);
+    QCOMPARE(form.GetZeiritsu(QStringLiteral("2015/01/01")).percent().raw(), 80000);
     verifyMessages(m_env->messages);
 }
 

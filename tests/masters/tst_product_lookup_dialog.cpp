@@ -62,6 +62,7 @@ private slots:
     void choosing_data();
     void choosing();
     void heldEnterChoosesNothing();
+    void eachOpeningStartsUnnarrowed();
     void sortSetting_data();
     void sortSetting();
     void registrationThenRefetch();
@@ -217,6 +218,28 @@ void TestProductLookupDialog::choosing()
     QCOMPARE(result, chosen);
     QCOMPARE(productSlots(m_env->app), slotValues);
     QCOMPARE(openAfterKey, stillOpen);
+}
+
+// What was typed to narrow the list last time does not hide anything the next time.
+void TestProductLookupDialog::eachOpeningStartsUnnarrowed()
+{
+    m_env->app.HyojiSettei[TfrmGTN1310::kSortSetting] = QStringLiteral("01");
+    runLookup({}, [&](TfrmGTN1310& lookup) {
+        lookup.searchBox()->setFocus();
+        typeText(lookup.searchBox(), QStringLiteral("ぶど"));
+        QCOMPARE(shownCodes(lookup), QStringList{"000004"});
+        QTest::keyClick(lookup.searchBox(), Qt::Key_F12);
+    });
+    QString searchText;
+    QStringList shown;
+    runLookup({}, [&](TfrmGTN1310& lookup) {
+        searchText = lookup.searchBox()->text();
+        shown = shownCodes(lookup);
+        QTest::keyClick(lookup.grid(), Qt::Key_F12);
+    });
+    verifyMessages(m_env->messages);
+    QCOMPARE(searchText, QString());
+    QCOMPARE(shown, (QStringList{"000001", "000002", "000003", "000004"}));
 }
 
 void TestProductLookupDialog::heldEnterChoosesNothing()

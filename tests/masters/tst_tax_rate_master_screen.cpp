@@ -592,7 +592,7 @@ void TestTaxRateMasterScreen::leavingRefillsRatesOnlyByF12()
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     const QString inForce = QStringLiteral("2030/06/01");
-    QCOMPARE(form.GetZeiritsu(inForce).raw(), 0);
+    QCOMPARE(form.GetZeiritsu(inForce).percent().raw(), 0);
 
     form.choose(QStringLiteral("SyohizeiMaster"));
     auto* screen = qobject_cast<TfrmGTN1400*>(form.lastInstance(QStringLiteral("GTN1400")));
@@ -612,7 +612,7 @@ void TestTaxRateMasterScreen::leavingRefillsRatesOnlyByF12()
     messages.expect(Kind::Notice, kUpdated);
     press(Qt::Key_F11);
     QCOMPARE(form.tables().cdsMainZeikn.RecordCount(), 4);
-    QCOMPARE(form.GetZeiritsu(inForce).raw(), 0);
+    QCOMPARE(form.GetZeiritsu(inForce).percent().raw(), 0);
 
     switch (how) {
     case 0: press(Qt::Key_F12); break;
@@ -625,8 +625,8 @@ void TestTaxRateMasterScreen::leavingRefillsRatesOnlyByF12()
     }
     krb::test::verifyMessages(messages);
     QVERIFY(!form.findScreen(QStringLiteral("消費税率マスタメンテナンス")));
-    // 12 % as a fraction, scaled by 10,000.
-    QCOMPARE(form.GetZeiritsu(inForce).raw(), refilled ? 1200 : 0);
+    QCOMPARE(form.GetZeiritsu(inForce).percent().toString(),
+             refilled ? QStringLiteral("12") : QStringLiteral("0"));
 }
 
 QTEST_MAIN(TestTaxRateMasterScreen)

@@ -6,6 +6,7 @@
 #include "app_core/error_table.h"
 #include "test_support.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -50,6 +51,7 @@ private slots:
     void showErrors();
     void dialogIsReused();
     void clickingARowMovesTheTable();
+    void tabLeavesTheList();
     void listFollowsTheTable();
 
 private:
@@ -236,6 +238,35 @@ void TestErrorDialog::clickingARowMovesTheTable()
     QCOMPARE(m_reporter.ShowErrors(table), QStringLiteral("1"));
     krb::test::verifyMessages(m_messages);
     QCOMPARE(recNoAfterClick, 3);
+}
+
+void TestErrorDialog::tabLeavesTheList()
+{
+    krb::ClientTable& table = m_module.cdsError;
+    table.EmptyDataSet();
+    for (const char* code : {"E00001", "E00002"})
+        krb::AddError(table, QString::fromLatin1(code), QStringLiteral("項目"));
+
+    QWidget* afterTab = nullptr;
+    QWidget* afterBacktab = nullptr;
+    m_messages.reset();
+    m_messages.onDialog([&](QDialog& dialog) {
+        auto* list = dialog.findChild<QTableView*>(QStringLiteral("dgrError"));
+        dialog.activateWindow();
+        if (!QTest::qWaitForWindowActive(&dialog)) return int(QDialog::Rejected);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Tab);
+        afterTab = QApplication::focusWidget();
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Backtab);
+        afterBacktab = QApplication::focusWidget();
+        dialog.reject();
+        return dialog.result();
+    });
+    m_reporter.ShowErrors(table);
+    krb::test::verifyMessages(m_messages);
+    QCOMPARE(afterTab, m_dialog.findChild<QPushButton*>(QStringLiteral("btnOK")));
+    QVERIFY(afterBacktab != m_dialog.findChild<QTableView*>(QStringLiteral("dgrError")));
 }
 
 void TestErrorDialog::listFollowsTheTable()

@@ -23,9 +23,11 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace schema = krb::schema;
@@ -53,10 +55,24 @@ const MenuEntry& entryOf(const QString& programId)
     return krb::mainMenuEntries().front();
 }
 
-// A stand-in screen: a captioned widget with one input field.
-QWidget* dummyScreen(const QString& caption)
+// A stand-in screen that runs something when it is shown (as screens load as they open).
+class ShowingScreen : public QWidget
 {
-    auto* screen = new QWidget;
+public:
+    std::function<void()> onShow;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QWidget::showEvent(event);
+        if (onShow) onShow();
+    }
+};
+
+// A stand-in screen: a captioned widget with one input field.
+ShowingScreen* dummyScreen(const QString& caption)
+{
+    auto* screen = new ShowingScreen;
     screen->setWindowTitle(caption);
     auto* edit = new QLineEdit(screen);
     edit->setObjectName(QStringLiteral("edit"));
@@ -84,6 +100,7 @@ private slots:
     void exclusivity();
     void openScreenIsBroughtToFront();
     void newScreenSitsAtScreenTopCentred();
+    void screenIsCentredBehindItsFirstMessage();
     void versionInfoClosesWithOk();
     void getZeiritsu_data();
     void getZeiritsu();
@@ -105,7 +122,8 @@ private:
     ScriptedMessages m_messages;
     krb::TdmlComERR m_errors;
     std::unique_ptr<TMainForm> m_form;
-    QHash<QString, int> m_created;  // screens created per program ID
+    QHash<QString, int> m_created;   // screens created per program ID
+    std::function<void()> m_onShow;  // what the next screen created does as it is shown
 };
 
 TMainForm& TestMainForm::makeForm(const QStringList& ids)
@@ -116,7 +134,9 @@ TMainForm& TestMainForm::makeForm(const QStringList& ids)
         const QString caption = entryOf(id).screenCaption;
         setup.screens.addScreen(id, [this, id, caption](const ScreenContext&, TMainForm&) {
             ++m_created[id];
-            return dummyScreen(caption);
+            ShowingScreen* screen = dummyScreen(caption);
+            screen->onShow = m_onShow;
+            return screen;
         });
     }
     m_form = std::make_unique<TMainForm>(m_messages, m_errors, std::move(setup));
@@ -136,6 +156,7 @@ void TestMainForm::cleanup()
     m_messages.reset();
     m_form.reset();
     m_created.clear();
+    m_onShow = {};
 }
 
 void TestMainForm::captionAndMenuBar()
@@ -353,6 +374,29 @@ void TestMainForm::newScreenSitsAtScreenTopCentred()
     QVERIFY(qAbs(w->x() - (viewport - w->width()) / 2) <= 1);
 }
 
+// A screen that shows a message as it opens is already in its place behind the message.
+void TestMainForm::screenIsCentredBehindItsFirstMessage()
+{
+    TMainForm& form = makeForm({QStringLiteral("GTN1200")});
+    const QString caption = QStringLiteral("担当者マスタメンテナンス");
+    QPoint behindMessage;
+    int widthBehindMessage = 0;
+    m_onShow = [&] { m_messages.info(QStringLiteral("データが存在しません。")); };
+    m_messages.expect(Kind::Info, QStringLiteral("データが存在しません。"), {}, [&] {
+        QMdiSubWindow* w = form.findScreen(caption);
+        QVERIFY(w);
+        behindMessage = w->pos();
+        widthBehindMessage = w->width();
+    });
+    press(Qt::Key_D);
+    krb::test::verifyMessages(m_messages);
+    const int viewport = form.mdiArea()->viewport()->width();
+    QCOMPARE(behindMessage.y(), form.state().ScreenTop);
+    QVERIFY2(qAbs(behindMessage.x() - (viewport - widthBehindMessage) / 2) <= 1,
+             qPrintable(QStringLiteral("%1 of %2").arg(behindMessage.x()).arg(viewport)));
+    QCOMPARE(form.findScreen(caption)->pos(), behindMessage);
+}
+
 void TestMainForm::versionInfoClosesWithOk()
 {
     TMainForm& form = makeForm({});
@@ -379,30 +423,37 @@ void TestMainForm::versionInfoClosesWithOk()
 void TestMainForm::getZeiritsu_data()
 {
     QTest::addColumn<QString>("date");
-    QTest::addColumn<QString>("rate");
-    QTest::newRow("first day of the month") << "2014/04/01" << "0.05";
-    QTest::newRow("last day of the month") << "2014/04/30" << "0.05";
-    QTest::newRow("next rate's first day") << "2014/05/01" << "0.08";
-    QTest::newRow("two rows in use, higher row wins") << "2014/05/31" << "0.03";
-    QTest::newRow("row not in use") << "2014/06/15" << "0";
-    QTest::newRow("before every rate") << "2014/03/31" << "0";
-    QTest::newRow("day after the last") << "2014/07/01" << "0";
-    QTest::newRow("leap day inside") << "2016/02/29" << "0.105";
+    QTest::addColumn<QString>("percent");
+    QTest::addColumn<QString>("commissionOf1000");
+    QTest::newRow("first day of the month") << "2014/04/01" << "5" << "50";
+    QTest::newRow("last day of the month") << "2014/04/30" << "5" << "50";
+    QTest::newRow("next rate's first day") << "2014/05/01" << "8" << "80";
+    QTest::newRow("two rows in use, higher row wins") << "2014/05/31" << "3" << "30";
+    QTest::newRow("row not in use") << "2014/06/15" << "0" << "0";
+    QTest::newRow("before every rate") << "2014/03/31" << "0" << "0";
+    QTest::newRow("day after the last") << "2014/07/01" << "0" << "0";
+    QTest::newRow("leap day inside") << "2016/02/29" << "10.5" << "105";
+    // Kept whole: 8.125 % as a four-decimal fraction (0.0812) would give 81.2.
+    QTest::newRow("rate of more digits") << "2017/01/01" << "8.125" << "81.25";
 }
 
 void TestMainForm::getZeiritsu()
 {
     QFETCH(QString, date);
-    QFETCH(QString, rate);
+    QFETCH(QString, percent);
+    QFETCH(QString, commissionOf1000);
     TMainForm& form = makeForm({});
     krb::ClientTable& rates = form.tables().cdsSZEI;
     krb::test::fillTable(rates, {{"01", "1", "5", "2014/04/01", "2014/04/30"},
                                  {"02", "1", "8", "2014/05/01", "2014/05/31"},
                                  {"03", "0", "10", "2014/06/01", "2014/06/30"},
                                  {"04", "1", "3", "2014/05/31", "2014/05/31"},
-                                 {"05", "1", "10.5", "2016/02/29", "2016/02/29"}});
+                                 {"05", "1", "10.5", "2016/02/29", "2016/02/29"},
+                                 {"06", "1", "8.125", "2017/01/01", "2017/01/01"}});
     rates.SetRecNo(2);
-    QCOMPARE(form.GetZeiritsu(date), krb::Currency::parse(rate).value());
+    const krb::CommissionRate rate = form.GetZeiritsu(date);
+    QCOMPARE(rate.percent().toString(), percent);
+    QCOMPARE(rate.appliedTo(krb::Currency::fromInt(1000))->toString(), commissionOf1000);
     QCOMPARE(rates.RecNo(), 2);
 }
 
@@ -412,8 +463,8 @@ void TestMainForm::getZeiritsuRefusesARateThatIsNoNumber()
     krb::test::fillTable(form.tables().cdsSZEI,
                          {{"01", "1", "abc", "2014/04/01", "2014/04/30"},
                           {"02", "1", "8", "2014/05/01", "2014/05/31"}});
-    QCOMPARE(form.GetZeiritsu(QStringLiteral("2014/05/02")),
-             krb::Currency::parse(u"0.08").value());
+    QCOMPARE(form.GetZeiritsu(QStringLiteral("2014/05/02")).percent().toString(),
+             QStringLiteral("8"));
     QVERIFY_THROWS_EXCEPTION(krb::TableError, form.GetZeiritsu(QStringLiteral("2014/04/02")));
 }
 

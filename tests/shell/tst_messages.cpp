@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -84,6 +85,7 @@ private slots:
     void lineBreaks_data();
     void lineBreaks();
     void secondStartShowsOneBlankLine();
+    void longLinesBreakAfterASentence();
 };
 
 void TestMessages::refusals_data()
@@ -335,6 +337,41 @@ void TestMessages::lineBreaks()
     QFETCH(QString, text);
     QFETCH(QString, shown);
     QCOMPARE(krb::boxText(text), shown);
+}
+
+// A long message is broken after a sentence, never inside a word by the box's own wrap.
+void TestMessages::longLinesBreakAfterASentence()
+{
+    krb::QtMessageLayer layer;
+    QString text;
+    bool wrapped = true;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        text = box->text();
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            wrapped = label->wordWrap();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    const QString original = QStringLiteral("100000 は項目 '数量' に適した値ではありません。"
+                                            "-99999.9999 から 99999.9999 の範囲が許されます");
+    layer.error(original);
+
+    QVERIFY2(!wrapped, qPrintable(text));
+    // Every break comes after "。" or "、", or at a blank (which it takes the place of).
+    const QStringList lines = text.split(u'\n');
+    QVERIFY2(lines.size() >= 2, qPrintable(text));
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QCOMPARE(original.mid(at, lines[i].size()), lines[i]);
+        at += lines[i].size();
+        if (i + 1 == lines.size()) break;
+        const bool afterSentence = original.at(at - 1) == u'。' || original.at(at - 1) == u'、';
+        const bool atBlank = original.at(at) == u' ';
+        QVERIFY2(afterSentence || atBlank, qPrintable(lines[i]));
+        if (atBlank) ++at;
+    }
+    QCOMPARE(at, original.size());
 }
 
 void TestMessages::secondStartShowsOneBlankLine()

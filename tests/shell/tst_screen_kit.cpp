@@ -9,15 +9,19 @@
 #include "shell/grid_row_follow.h"
 #include "shell/master_screen.h"
 #include "shell/program_id_label.h"
+#include "shell/radio_tab_stop.h"
 #include "shell/screen.h"
 #include "shell/work_row_grid.h"
 #include "test_support.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -146,6 +150,8 @@ private slots:
     void declaredFields();
     void declaredChecks_data();
     void declaredChecks();
+    void tabLandsOnTheCheckedRadioButton();
+    void failedDropDownIsFilledRed();
 
 private:
     void showGrid();
@@ -370,6 +376,56 @@ void TestScreenKit::declaredChecks()
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
         QCOMPARE(krb::fieldColour(QApplication::focusWidget()), krb::FieldColour::Error);
     }
+}
+
+// Tab into a group of option buttons lands on the checked one and Tab leaves the group
+// from there; a change of the checked button moves the group's tab stop with it.
+void TestScreenKit::tabLandsOnTheCheckedRadioButton()
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit(&window);
+    QList<QRadioButton*> radios;
+    for (const char* caption : {"読み方順", "商品コード順", "商品名順"})
+        radios << new QRadioButton(QString::fromUtf8(caption), &window);
+    auto* after = new QPushButton(QStringLiteral("F12"), &window);
+    layout->addWidget(before);
+    for (QRadioButton* r : radios) layout->addWidget(r);
+    layout->addWidget(after);
+    radios[1]->setChecked(true);
+    krb::tabStopOnCheckedButton({radios[0], radios[1], radios[2]});
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), radios[1]);
+    QTest::keyClick(radios[1], Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), after);
+    QTest::keyClick(after, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), radios[1]);
+
+    // The arrow keys move within the group and take the check along.
+    QTest::keyClick(radios[1], Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), radios[2]);
+    QVERIFY(radios[2]->isChecked());
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), radios[2]);
+}
+
+// A drop-down that fails a check is filled red like an entry field, not only framed.
+void TestScreenKit::failedDropDownIsFilledRed()
+{
+    QComboBox combo;
+    combo.addItem(QStringLiteral("あおば交換会"));
+    combo.resize(240, 28);
+    krb::setFieldColour(&combo, krb::FieldColour::Error);
+    const QImage shot = combo.grab().toImage();
+    // A point of the face right of the text, clear of the frame and the arrow.
+    const QColor face = shot.pixelColor(shot.width() * 3 / 4, shot.height() / 2);
+    QVERIFY2(face.red() > 200 && face.green() < 140 && face.blue() < 140, qPrintable(face.name()));
 }
 
 QTEST_MAIN(TestScreenKit)

@@ -176,6 +176,7 @@ private slots:
     void exitSavesParameterFileAndTables();
     void failedSaveKeepsTheWindowOpen_data();
     void failedSaveKeepsTheWindowOpen();
+    void unwritableParameterFileCanEndWithoutIt();
     void folderHeldByAnotherWriterStopsTheStart();
     void folderStaysLockedUntilTheExitSave();
     void failedSaveCanEndWithoutSaving();
@@ -288,7 +289,7 @@ void TestStartup::allSixLoaded()
         inUse += rates.FieldByName(schema::zeiritsu::ShiyoFlag).AsString() == "1" ? 1 : 0;
     QVERIFY(inUse > 0);
     QCOMPARE(form.tables().cdsSZEI.RecordCount(), inUse);
-    QCOMPARE(s.CurZeiritsu, krb::Currency());
+    QCOMPARE(s.CurZeiritsu, krb::CommissionRate());
     // The operator stamped into new rows, and the blocked groups.
     auto& service = dynamic_cast<krb::LocalDataService&>(form.dataService());
     QCOMPARE(service.op().userCd, QStringLiteral("ZENKEN"));
@@ -457,8 +458,8 @@ void TestStartup::missingTableFile_data()
     QTest::newRow("statements") << "計算書データ.CDS" << "計算書ＣＤＳがありません。";
 }
 
-// A missing file leaves its table empty (the product table closed), the start goes on,
-// and the exit creates the file from the table, saving the other five as well.
+// A missing file leaves its table empty, the start goes on, and the exit creates the file
+// from the table, saving the other five as well.
 void TestStartup::missingTableFile()
 {
     QFETCH(QString, file);
@@ -466,7 +467,6 @@ void TestStartup::missingTableFile()
     Environment env;
     QVERIFY(env.writeIni());
     QVERIFY(QFile::remove(env.table(file)));
-    const bool products = file == QStringLiteral("商品マスタ.CDS");
     const bool rates = file == QStringLiteral("消費税マスタ.CDS");
 
     TMainForm& form = makeForm(env);
@@ -479,16 +479,14 @@ void TestStartup::missingTableFile()
     QCOMPARE(form.state().LoadedTableCount, 5);
     QCOMPARE(form.tableFiles().status(file), FileStatus::Missing);
     krb::ClientTable& table = *form.tables().tableForFile(file);
-    QCOMPARE(table.Active(), !products);
-    if (!products) {
-        QCOMPARE(table.RecordCount(), 0);
-        QCOMPARE(table.IndexFieldNames(), krb::layouts::layoutForFile(file)->indexNames);
-    }
+    QVERIFY(table.Active());
+    QCOMPARE(table.RecordCount(), 0);
+    QCOMPARE(table.IndexFieldNames(), krb::layouts::layoutForFile(file)->indexNames);
 
     QVERIFY(form.close());
     verifyMessages(m_messages);
-    QCOMPARE(QFile::exists(env.table(file)), !products);
-    if (!products) QCOMPARE(rowsIn(env.table(file)), 0);
+    QVERIFY(QFile::exists(env.table(file)));
+    QCOMPARE(rowsIn(env.table(file)), 0);
     for (const krb::TableLayout& l : krb::layouts::tableFiles())
         if (l.fileName != file) QVERIFY(QFile::exists(env.table(l.fileName) + ".bak"));
 }
@@ -503,9 +501,13 @@ void TestStartup::corruptedTableFileIsLeftAlone()
     damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x55);
     QVERIFY(writeFile(env.table(statements), damaged));
     QVERIFY(writeFile(env.table(members), "not a table file"));
+    const QString products = QStringLiteral("商品マスタ.CDS");
+    QVERIFY(writeFile(env.table(products), "not a table file either"));
 
     TMainForm& form = makeForm(env);
     m_messages.expect(Kind::Confirm, QStringLiteral("会員ＣＤＳ がありません"));
+    m_messages.expect(Kind::Confirm,
+                      QStringLiteral("旧商品マスタ、または商品ＣＤＳがありません。"));
     m_messages.expect(Kind::Confirm, QStringLiteral("計算書ＣＤＳがありません。"));
     m_messages.onDialog(typing(QStringLiteral("8093")));
     form.FormShow();
@@ -514,9 +516,12 @@ void TestStartup::corruptedTableFileIsLeftAlone()
     QCOMPARE(form.tableFiles().status(statements), FileStatus::Unreadable);
     QVERIFY(form.tables().cdsMainKaiin.Active());
     QCOMPARE(form.tables().cdsMainKaiin.RecordCount(), 0);
+    // An unreadable product file leaves the product table closed.
+    QVERIFY(!form.tables().cdsMainSyohn.Active());
 
     QVERIFY(form.close());
     QCOMPARE(readFile(env.table(members)), QByteArray("not a table file"));
+    QCOMPARE(readFile(env.table(products)), QByteArray("not a table file either"));
     QCOMPARE(readFile(env.table(statements)), damaged);
     QVERIFY(!QFile::exists(env.table(members) + ".bak"));
     QVERIFY(!QFile::exists(env.table(statements) + ".bak"));
@@ -707,6 +712,33 @@ void TestStartup::failedSaveCanEndWithoutSaving()
     QCOMPARE(journalRecords(moved).size(), size_t(1));
 }
 
+// The parameter file only remembers choices: the exit may end without it, and the tables
+// are saved all the same.
+void TestStartup::unwritableParameterFileCanEndWithoutIt()
+{
+    Environment env;
+    const QString prm = env.path(QStringLiteral("ENV/KRB.PRM"));
+    QVERIFY(writeFile(prm, kParamRecord));
+    env.set(QStringLiteral("DIR/PRMDIR"), prm);
+    QVERIFY(env.writeIni());
+    QVERIFY(startReady(env));
+    TMainForm& form = *m_form;
+    QVERIFY(QFile::remove(prm));
+    QVERIFY(QDir().mkdir(prm));
+
+    m_messages.expect(Kind::Error, QStringLiteral("パラメータ設定ファイルアクセス失敗。"));
+    m_messages.expect(Kind::YesNo, QStringLiteral("保存せずに終了します。よろしいですか？"),
+                      Answer::Yes);
+    QVERIFY(form.close());
+    verifyMessages(m_messages);
+    const QString asked = m_messages.shown().constLast().text;
+    QVERIFY2(asked.contains(QStringLiteral("パラメータ設定ファイルを保存できませんでした。"))
+                 && asked.contains(QDir::toNativeSeparators(prm)),
+             qPrintable(asked));
+    for (const krb::TableLayout& l : krb::layouts::tableFiles())
+        QVERIFY2(QFile::exists(env.table(l.fileName) + ".bak"), qPrintable(l.fileName));
+}
+
 void TestStartup::failedSaveKeepsTheWindowOpen()
 {
     QFETCH(QString, blocked);
@@ -727,8 +759,9 @@ void TestStartup::failedSaveKeepsTheWindowOpen()
     if (blocked == "data") QVERIFY(writeFile(target, "x"));
     else QVERIFY(QDir().mkdir(target));
 
-    if (blocked == "data") m_messages.expect(Kind::YesNo, message, Answer::No);
-    else m_messages.expect(Kind::Error, message);
+    if (blocked != "data") m_messages.expect(Kind::Error, message);
+    m_messages.expect(Kind::YesNo, QStringLiteral("保存せずに終了します。よろしいですか？"),
+                      Answer::No);
     QVERIFY(!form.close());
     verifyMessages(m_messages);
     QVERIFY(form.isVisible());

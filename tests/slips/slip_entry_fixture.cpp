@@ -22,9 +22,9 @@ QStringList product(const char* code, const char* name, const char* reading, con
                       QStringLiteral("0"), seller.code, seller.name, seller.abbr});
 }
 
-Currency rateOfFivePercent(const QString&)
+CommissionRate rateOfFivePercent(const QString&)
 {
-    return Currency::fromInt(5).dividedBy(100);
+    return CommissionRate::fromPercent(Currency::fromInt(5));
 }
 
 }  // namespace
@@ -90,7 +90,7 @@ void SlipEntryFixture::storeLine(const QString& slipNo, const QString& lineNo,
     line.quantity = quantity;
     line.price = price;
     line.amount = amount.toString();
-    line.commission = amount.checkedMultiply(rateOfFivePercent({}))->toString();
+    line.commission = rateOfFivePercent({}).appliedTo(amount)->toString();
     line.staffCode = env.app.CurTantoCD;
     line.staffName = env.app.CurTantoNM;
     ClientTable& statements = env.tables.cdsMainKeisan;

@@ -10,6 +10,8 @@
 #include "slips/slip_screens_registration.h"
 #include "test_support.h"
 
+#include <QAbstractItemView>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -55,6 +57,8 @@ private slots:
     void refusesWithoutOrganizer_data();
     void refusesWithoutOrganizer();
     void dateEditing();
+    void downOpensTheSlipNumberList_data();
+    void downOpensTheSlipNumberList();
     void headerChecks_data();
     void headerChecks();
     void storedNumberWithoutLines();
@@ -81,6 +85,7 @@ private slots:
     void totalBeyondTheCurrencyIsRefused();
     void failedSave_data();
     void failedSave();
+    void saveQuestionWaitsWithTheScreenDisabled();
     void leaving_data();
     void leaving();
     void escape_data();
@@ -215,6 +220,40 @@ void TestSlipEntryScreen::dateEditing()
     press(Qt::Key_Return);
     QCOMPARE(focused(), date);
     QVERIFY(m_fx->slipNumbers().isEmpty());
+    verifyMessages(m_fx->env.messages);
+}
+
+void TestSlipEntryScreen::downOpensTheSlipNumberList_data()
+{
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Down") << int(Qt::NoModifier);
+    QTest::newRow("Alt+Down") << int(Qt::AltModifier);
+}
+
+// A second slip of the same seller and day is started by keyboard: Down opens the list of
+// numbers on the number field and "新規" is chosen there.
+void TestSlipEntryScreen::downOpensTheSlipNumberList()
+{
+    QFETCH(int, modifiers);
+    m_fx->storeLine("000003", "101", "大皿", "1", "1500", "鈴木");
+    m_fx->open();
+    m_fx->keyHeader(QStringLiteral("山田"), QStringLiteral("240405"));
+    QCOMPARE(focused(), screen().header()->dedDempyoNo());
+    QCOMPARE(screen().header()->dedDempyoNo()->text(), QStringLiteral("000003"));
+
+    press(Qt::Key_Down, Qt::KeyboardModifiers(modifiers));
+    krb::DbLookupCombo* list = screen().header()->dcbDempyoNo();
+    QTRY_VERIFY(list->view()->isVisible());
+    QTest::keyClick(list->view(), Qt::Key_Down);
+    QTest::keyClick(list->view(), Qt::Key_Return);
+    QTRY_VERIFY(!list->view()->isVisible());
+    QCOMPARE(focused(), screen().header()->dedDempyoNo());
+    QCOMPARE(screen().header()->dedDempyoNo()->text(), QStringLiteral("新規"));
+
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    QCOMPARE(screen().mode(), Mode::LineEntry);
+    QVERIFY(screen().tables().cdsDTL.IsEmpty());
     verifyMessages(m_fx->env.messages);
 }
 
@@ -499,7 +538,7 @@ void TestSlipEntryScreen::workedExample()
     QCOMPARE(screen().total(schema::slipTotals::KaiageSoBukin)->text(), QStringLiteral("537"));
     QCOMPARE(screen().tables().cdsDTLE00.FieldByName(schema::slipTotals::UriageBukin).AsString(),
              QStringLiteral("536.7"));
-    QCOMPARE(m_fx->env.app.CurZeiritsu.toString(), QStringLiteral("0.05"));
+    QCOMPARE(m_fx->env.app.CurZeiritsu.percent().toString(), QStringLiteral("5"));
 
     // The slip total keeps the page left behind.
     click(screen().btnJimeisai());
@@ -605,9 +644,11 @@ void TestSlipEntryScreen::clearLine_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("deleted");
+    QTest::addColumn<bool>("byKey");  // Ctrl+Delete in the row, else a click
 
-    QTest::newRow("yes") << int(Answer::Yes) << "" << "1";
-    QTest::newRow("no") << int(Answer::No) << "花瓶" << "";
+    QTest::newRow("yes") << int(Answer::Yes) << "" << "1" << false;
+    QTest::newRow("no") << int(Answer::No) << "花瓶" << "" << false;
+    QTest::newRow("Ctrl+Delete, yes") << int(Answer::Yes) << "" << "1" << true;
 }
 
 void TestSlipEntryScreen::clearLine()
@@ -615,11 +656,15 @@ void TestSlipEntryScreen::clearLine()
     QFETCH(int, answer);
     QFETCH(QString, name);
     QFETCH(QString, deleted);
+    QFETCH(bool, byKey);
 
     openStoredSlip();
     cell(2, kPrice)->setFocus(Qt::OtherFocusReason);
     m_fx->env.messages.expect(Kind::YesNo, kDiscard, Answer(answer));
-    click(screen().btnMesaiClear());
+    if (byKey)
+        press(Qt::Key_Delete, Qt::ControlModifier);
+    else
+        click(screen().btnMesaiClear());
     verifyMessages(m_fx->env.messages);
     QCOMPARE(m_fx->rowValue(2, schema::keisan::SyohinNM), name);
     QVERIFY(screen().tables().cdsDTL.Locate(schema::keisan::MeisaiGyoban, QStringLiteral("102")));
@@ -834,6 +879,31 @@ void TestSlipEntryScreen::failedSave()
     QCOMPARE(screen().mode(), Mode::LineEntry);
     QCOMPARE(focused(), cell(1, kName));
     QCOMPARE(screen().tables().cdsDTL.RecordCount(), 1);
+}
+
+// The save question is asked under the hourglass with the screen disabled; No gives the
+// screen back as it was.
+void TestSlipEntryScreen::saveQuestionWaitsWithTheScreenDisabled()
+{
+    openNewSlip();
+    m_fx->keyLine(1, QStringLiteral("大皿"), "1", "1500", {}, QStringLiteral("鈴木"));
+    bool disabledWhileAsked = false;
+    bool busyWhileAsked = false;
+    m_fx->env.messages.expect(Kind::YesNo, QStringLiteral("更新します"), Answer::No, [&] {
+        disabledWhileAsked = !screen().isEnabled();
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        busyWhileAsked = cursor && cursor->shape() == Qt::WaitCursor;
+    });
+    press(Qt::Key_F11);
+    verifyMessages(m_fx->env.messages);
+    QVERIFY(disabledWhileAsked);
+    QVERIFY(busyWhileAsked);
+    QVERIFY(screen().isEnabled());
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(screen().mode(), Mode::LineEntry);
+    // F11 took the focus to its button, and it is there again.
+    QCOMPARE(focused(), screen().btnKousin());
+    QVERIFY(m_fx->env.tables.cdsMainKeisan.IsEmpty());
 }
 
 void TestSlipEntryScreen::leaving_data()

@@ -6,6 +6,7 @@
 #include "slips/slip_line_rows.h"
 #include "test_support.h"
 
+#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 
@@ -312,7 +313,13 @@ void TestSlipLookups::productSearch()
     QCOMPARE(focused(), cell(3, kQuantity));
     if (choice.isEmpty()) return;
     QCOMPARE(m_fx->rowValue(3, kCode), QString());
-    QCOMPARE(m_fx->rowValue(3, schema::keisan::Kingaku), QString());
+    // The page is calculated at once: the amount (price × 1) and the page total show it.
+    const QString price = row[2];
+    QCOMPARE(m_fx->rowValue(3, schema::keisan::Kingaku),
+             price.isEmpty() ? QStringLiteral("0") : price);
+    QCOMPARE(screen().total(schema::slipTotals::KaiageGokei)->text(),
+             price.isEmpty() ? QStringLiteral("0")
+                             : QLocale(QLocale::English).toString(price.toInt()));
     QCOMPARE(m_fx->rowValue(3, schema::keisan::MeisaiGyoban), QStringLiteral("103"));
     QCOMPARE(m_fx->rowValue(3, schema::keisan::TantoRyakusyo), QStringLiteral("田中"));
     QCOMPARE(m_fx->rowValue(3, schema::keisan::ShusaiNM), krb::test::SlipEntryFixture::kOrganizer);

@@ -98,7 +98,7 @@ void TestSlipPageTransfer::recalculationKeepsTotalsInTheCurrency()
     transfer.loadLines(storedLines({"101"}));
     transfer.showPage(1, {kDate, QStringLiteral("00000001"), QStringLiteral("山田太郎"), kSeller,
                           QStringLiteral("000001")});
-    const krb::RateForDate noRate = [](const QString&) { return krb::Currency(); };
+    const krb::RateForDate noRate = [](const QString&) { return krb::CommissionRate(); };
     const auto type = [&](int r, const QString& amount, bool post) {
         ClientTable& row = tables.row(r);
         row.Edit();

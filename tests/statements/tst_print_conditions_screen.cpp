@@ -190,6 +190,7 @@ private slots:
     void realReportsPreview_data();
     void realReportsPreview();
     void pdfBatchWritesEveryFile();
+    void pdfSinglePrintSaysItsFile();
 
 private:
     void open();
@@ -956,6 +957,31 @@ void TestPrintConditions::pdfBatchWritesEveryFile()
         QVERIFY(m_env->messages.shown().constLast().text.contains(
             QDir::toNativeSeparators(QDir(bin).absolutePath())));
     }
+    qunsetenv("KARUNEDA_SYSTEM_DIR");
+}
+
+// F09 of one slip on the PDF printer says which file it wrote, as a batch does.
+void TestPrintConditions::pdfSinglePrintSaysItsFile()
+{
+    QTemporaryDir dir;
+    qputenv("KARUNEDA_SYSTEM_DIR", dir.filePath(QStringLiteral("SYSTEM")).toUtf8());
+    const QString bin = dir.filePath(QStringLiteral("PDF"));
+    m_env->app.PrnMode = QStringLiteral("1");
+    m_env->app.BinFolder = bin;
+    krb::ReportPrintJobs jobs(m_env->context());
+    m_screen = new TfrmGTN1500(m_env->context(), jobs, kPrinters);
+    m_screen->show();
+    m_screen->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_screen));
+    press(Qt::Key_F5);
+
+    m_env->messages.expect(Kind::Info, QStringLiteral("PDFファイルを1件作成しました。"));
+    press(Qt::Key_F9);
+    verifyMessages(m_env->messages);
+    const QStringList files = QDir(bin).entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QVERIFY(m_env->messages.shown().constLast().text.contains(
+        QDir::toNativeSeparators(QDir(bin).absolutePath())));
     qunsetenv("KARUNEDA_SYSTEM_DIR");
 }
 

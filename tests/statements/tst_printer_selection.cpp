@@ -39,6 +39,8 @@ private slots:
     void opening_data();
     void opening();
     void listTakesAtMost100Names();
+    void onlyThePdfPrinterIsTaken_data();
+    void onlyThePdfPrinterIsTaken();
     void clickingModes();
     void leavingCheckedModeSetsItAgain();
     void pickingPrinter();
@@ -145,6 +147,30 @@ void TestPrinterSelection::opening()
     QCOMPARE(list->currentText(), index < 0 ? QString() : prnName);
     // Opening changes neither setting.
     QCOMPARE(m_env->app.PrnMode, prnMode);
+    QCOMPARE(m_env->app.PrnName, prnName);
+}
+
+void TestPrinterSelection::onlyThePdfPrinterIsTaken_data()
+{
+    QTest::addColumn<QString>("printers");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("prnName");  // after opening
+
+    QTest::newRow("the PDF printer alone") << "Acrobat PDFWriter\r\n" << 0 << "Acrobat PDFWriter";
+    QTest::newRow("another printer alone") << "経理 LBP-1\r\n" << -1 << "撤去したプリンター";
+    QTest::newRow("the PDF printer among others")
+        << QString(kPrinters) << -1 << "撤去したプリンター";
+}
+
+// With nothing else to choose the PDF printer is selected and becomes the printer.
+void TestPrinterSelection::onlyThePdfPrinterIsTaken()
+{
+    QFETCH(QString, printers);
+    QFETCH(int, index);
+    QFETCH(QString, prnName);
+    m_env->app.PrnName = QStringLiteral("撤去したプリンター");
+    TfrmGTN9000* screen = open(printers);
+    QCOMPARE(screen->cmbPrinter()->currentIndex(), index);
     QCOMPARE(m_env->app.PrnName, prnName);
 }
 

@@ -11,6 +11,8 @@
 #include "test_support.h"
 
 #include <QAction>
+#include <QDir>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -19,6 +21,7 @@
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -83,8 +86,11 @@ private slots:
     void memberLookup_data();
     void memberLookup();
     void typingDropsFoundMember();
+    void anyKeyButEnterDropsFoundMember_data();
+    void anyKeyButEnterDropsFoundMember();
     void printPreview();
     void printFailureShowsErrors();
+    void pdfPrintSaysItsFile();
     void cancelReturnsToSearch();
     void closing_data();
     void closing();
@@ -532,6 +538,41 @@ void TestStatementListScreen::memberLookup()
     verifyMessages(m_env->messages);
 }
 
+void TestStatementListScreen::anyKeyButEnterDropsFoundMember_data()
+{
+    QTest::addColumn<int>("key");  // 0: text composed through the input method
+    QTest::addColumn<bool>("drops");
+    QTest::newRow("arrow") << int(Qt::Key_Left) << true;
+    QTest::newRow("Home") << int(Qt::Key_Home) << true;
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << true;
+    QTest::newRow("input method") << 0 << true;
+    QTest::newRow("Shift alone") << int(Qt::Key_Shift) << false;
+}
+
+void TestStatementListScreen::anyKeyButEnterDropsFoundMember()
+{
+    QFETCH(int, key);
+    QFETCH(bool, drops);
+    open();
+    press(Qt::Key_Return);
+    typeText(focused(), kSuzuki);
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    QCOMPARE(searchValue(schema::kaiin::KaiinCD), QStringLiteral("00000002"));
+    m_screen->dedKaiinRyakusyo()->setFocus(Qt::BacktabFocusReason);
+
+    if (key == 0) {
+        QInputMethodEvent composing(QStringLiteral("さ"), {});
+        QCoreApplication::sendEvent(focused(), &composing);
+    } else {
+        QTest::keyClick(focused(), Qt::Key(key));
+    }
+
+    QCOMPARE(searchValue(schema::kaiin::KaiinCD), drops ? QString() : QStringLiteral("00000002"));
+    QCOMPARE(searchValue(schema::kaiin::KaiinNM),
+             drops ? QString() : QStringLiteral("鈴木株式会社"));
+    verifyMessages(m_env->messages);
+}
+
 void TestStatementListScreen::typingDropsFoundMember()
 {
     open();
@@ -577,6 +618,29 @@ void TestStatementListScreen::printPreview()
     QCOMPARE(m_screen->state(), State::Result);
     QVERIFY(m_env->errorModule.cdsError.IsEmpty());
     verifyMessages(m_env->messages);
+}
+
+// On the PDF printer F05 says which file it wrote.
+void TestStatementListScreen::pdfPrintSaysItsFile()
+{
+    QTemporaryDir dir;
+    qputenv("KARUNEDA_SYSTEM_DIR", dir.filePath(QStringLiteral("SYSTEM")).toUtf8());
+    const QString bin = dir.filePath(QStringLiteral("PDF"));
+    sale(kYamada, kSuzuki, QStringLiteral("壺"), QStringLiteral("100"));
+    m_env->app.PrnMode = QStringLiteral("1");
+    m_env->app.PrnName = QStringLiteral("Acrobat PDFWriter");
+    m_env->app.BinFolder = bin;
+    open();
+    search(QStringLiteral("20240510"), kYamada);
+    m_env->messages.expect(Kind::Info, QStringLiteral("PDFファイルを1件作成しました。"));
+
+    press(Qt::Key_F5);
+
+    verifyMessages(m_env->messages);
+    QCOMPARE(QDir(bin).entryList(QDir::Files).size(), 1);
+    QVERIFY(m_env->messages.shown().constLast().text.contains(
+        QDir::toNativeSeparators(QDir(bin).absolutePath())));
+    qunsetenv("KARUNEDA_SYSTEM_DIR");
 }
 
 void TestStatementListScreen::printFailureShowsErrors()

@@ -33,16 +33,17 @@ QString ScriptedMessages::kindName(Kind kind)
     return {};
 }
 
-void ScriptedMessages::expect(Kind kind, const QString& textContains, Answer answer)
+void ScriptedMessages::expect(Kind kind, const QString& textContains, Answer answer,
+                              std::function<void()> whileShown)
 {
     Q_ASSERT(kind != Kind::Dialog);  // dialogs are answered by a handler: onDialog
-    m_queue.append({kind, textContains, answer, {}});
+    m_queue.append({kind, textContains, answer, {}, std::move(whileShown)});
 }
 
 void ScriptedMessages::onDialog(DialogHandler handler, const QString& titleContains)
 {
     Q_ASSERT(handler);
-    m_queue.append({Kind::Dialog, titleContains, Answer::Ok, std::move(handler)});
+    m_queue.append({Kind::Dialog, titleContains, Answer::Ok, std::move(handler), {}});
 }
 
 bool ScriptedMessages::take(Kind kind, const QString& text, const QString& title,
@@ -72,6 +73,7 @@ MessageLayer::Answer ScriptedMessages::answerFor(Kind kind, const QString& text,
 {
     Expectation e;
     if (!take(kind, text, title, &e)) return fallback;
+    if (e.whileShown) e.whileShown();
     if (!allowed.contains(e.answer)) {
         m_failures << QStringLiteral("answer %1 is not possible for %2 \"%3\"")
                           .arg(answerName(e.answer), kindName(kind), text);

@@ -27,8 +27,10 @@ public:
     };
 
     // Expects a message of this kind whose text contains textContains, answered with
-    // answer (Ok for the boxes without a choice).
-    void expect(Kind kind, const QString& textContains, Answer answer = Answer::Ok);
+    // answer (Ok for the boxes without a choice). whileShown, when given, runs while the
+    // message is up (to look at the screen behind it).
+    void expect(Kind kind, const QString& textContains, Answer answer = Answer::Ok,
+                std::function<void()> whileShown = {});
     // Expects a modal dialog whose window title contains titleContains. The dialog is
     // shown (not modally) while the handler runs; the handler's result is what
     // execDialog returns.
@@ -61,6 +63,7 @@ private:
         QString textContains;
         Answer answer = Answer::Ok;
         DialogHandler handler;
+        std::function<void()> whileShown;
     };
 
     // Logs the call; when the next expectation matches, moves it into *out. A mismatch

@@ -97,6 +97,7 @@ private slots:
     void demoThenCheck();
     void checkReportsBadFiles();
     void checkReportsRowsNoScreenWrites();
+    void checkTakesTheNumberingRowOfAnEmptyTable();
     void commandLineErrors_data();
     void commandLineErrors();
     void endToEnd();
@@ -345,7 +346,7 @@ void TestKrbtool::demoIsConsistent()
         const Currency amount = *Currency::parse(l.value(schema::keisan::Kingaku));
         QCOMPARE(amount, price.checkedMultiply(quantity).value());
         QCOMPARE(*Currency::parse(l.value(schema::keisan::ZeiGaku)),
-                 amount.checkedMultiply(rate.dividedBy(100)).value());
+                 amount.checkedPercentOf(rate).value());
         QVERIFY(l.value(schema::keisan::UriageGokei).isEmpty());
         QCOMPARE(l.value(schema::audit::SakujoFlag), QStringLiteral("0"));
         QVERIFY(!l.value(schema::audit::KoshinNichiji).isEmpty());
@@ -528,6 +529,10 @@ void TestKrbtool::importRefusals_data()
     const QByteArray rate = "行番号,使用フラグ,消費税率,開始日,終了日\n";
     QTest::newRow("rate not a number")
         << zeiritsu << QByteArray(rate + "99,1,abc,2026/01/01,2026/12/31\n") << 2 << "消費税率";
+    QTest::newRow("rate the screen refuses: not whole")
+        << zeiritsu << QByteArray(rate + "99,1,8.125,2026/01/01,2026/12/31\n") << 2 << "消費税率";
+    QTest::newRow("rate the screen refuses: 100")
+        << zeiritsu << QByteArray(rate + "99,1,100,2026/01/01,2026/12/31\n") << 2 << "消費税率";
     QTest::newRow("end before start")
         << zeiritsu << QByteArray(rate + "99,1,8,2026/12/31,2026/01/01\n") << 2 << "終了日";
     QTest::newRow("unknown use flag")
@@ -667,6 +672,23 @@ void TestKrbtool::checkReportsRowsNoScreenWrites()
     QCOMPARE(rules.filter(QStringLiteral("'会員名略称'")).size(), 1);
     QCOMPARE(rules.filter(QStringLiteral("計算書データ.CDS: RULE")).filter("2026/02/30").size(), 1);
     QVERIFY(run.out.contains(QStringLiteral("採番データ.CDS: OK")));
+}
+
+void TestKrbtool::checkTakesTheNumberingRowOfAnEmptyTable()
+{
+    // Slip numbering on an empty numbering table adds a row with only its 番号 set.
+    QTemporaryDir dir;
+    DemoData::write(dir.path(), kDemoDay);
+    const QString numbering = dir.filePath(QStringLiteral("採番データ.CDS"));
+    ClientTable saiban;
+    TableCsv::loadTableFile(saiban, numbering);
+    saiban.EmptyDataSet();
+    QVERIFY(TableCsv::append(saiban, "区分,日付,番号\n,,000042\n").ok());
+    saiban.SaveToFile(numbering);
+
+    const ToolRun run = runTool({QStringLiteral("check"), dir.path()});
+    QVERIFY2(run.out.contains(QStringLiteral("採番データ.CDS: OK 1 行")), qPrintable(run.out));
+    QCOMPARE(run.code, 0);
 }
 
 void TestKrbtool::commandLineErrors_data()
