@@ -40,10 +40,10 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${KARUNEDA_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# The libraries (Qt 6, zlib) from what the programs link; the fonts the reports and the
-# screens need on top.
+# The libraries (Qt 6, zlib) from what the programs link; the fonts on top: Noto Sans CJK
+# for the screens, BIZ UD Gothic for the reports (platform/japanese_fonts.h).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk, fonts-morisawa-bizud-gothic")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${packaging}/conffiles)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

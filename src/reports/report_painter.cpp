@@ -1,6 +1,8 @@
 #include "reports/report_painter.h"
 
+#include "platform/japanese_fonts.h"
 #include "reports/report_page.h"
+#include "shell/installed_family.h"
 
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
@@ -15,8 +17,8 @@ class PagePainter
 {
 public:
     PagePainter(QPainter& painter, const QPaintDevice& device)
-        : m_painter(painter), m_dotsPerMmX(device.logicalDpiX() / 25.4),
-          m_dotsPerMmY(device.logicalDpiY() / 25.4)
+        : m_painter(painter), m_defaultFamily(ReportPainter::defaultFamily()),
+          m_dotsPerMmX(device.logicalDpiX() / 25.4), m_dotsPerMmY(device.logicalDpiY() / 25.4)
     {
     }
 
@@ -38,8 +40,7 @@ private:
     void text(const PrintedItem& item)
     {
         if (item.text.isEmpty()) return;
-        QFont font(item.font.family.isEmpty() ? ReportPainter::defaultFamily()
-                                              : item.font.family);
+        QFont font(item.font.family.isEmpty() ? m_defaultFamily : item.font.family);
         font.setPointSizeF(item.font.pointSize);
         font.setBold(item.font.bold);
         m_painter.setFont(font);
@@ -92,6 +93,7 @@ private:
     }
 
     QPainter& m_painter;
+    QString m_defaultFamily;
     double m_dotsPerMmX;
     double m_dotsPerMmY;
 };
@@ -100,7 +102,9 @@ private:
 
 QString ReportPainter::defaultFamily()
 {
-    return QStringLiteral("Noto Sans CJK JP");
+    const QStringList families = reportFontFamilies();
+    const QString installed = firstInstalledFamily(families);
+    return installed.isEmpty() ? families.constFirst() : installed;
 }
 
 bool ReportPainter::paint(const ReportDocument& document, QPagedPaintDevice& device)

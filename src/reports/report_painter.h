@@ -10,9 +10,10 @@ namespace krb {
 class ReportPainter
 {
 public:
-    // The face every text without its own family is set in: a CJK face, so Japanese
-    // prints with the shapes it is meant to have and is embedded in PDF files.
-    static QString defaultFamily();  // "Noto Sans CJK JP"
+    // The face every text without its own family is set in: the first installed of
+    // reportFontFamilies(), a Japanese face, so Japanese prints with the shapes it is meant
+    // to have, is embedded in PDF files and comes back from them as written.
+    static QString defaultFamily();
 
     // Sets the device's page to the document's paper without margins (the document's
     // positions already include them) and draws every page. False when the device

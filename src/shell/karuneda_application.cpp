@@ -3,9 +3,11 @@
 #include "data/table_error.h"
 #include <QWidget>  // before messages.h, whose QPointer<QWidget> needs it
 
+#include "platform/japanese_fonts.h"
+#include "shell/installed_family.h"
 #include "shell/messages.h"
 
-#include <QFontDatabase>
+#include <QFont>
 
 namespace krb {
 
@@ -25,17 +27,12 @@ bool KarunedaApplication::notify(QObject* receiver, QEvent* event)
 
 QString KarunedaApplication::useJapaneseFont()
 {
-    const QStringList families = QFontDatabase::families();
-    for (const QString& family :
-         {QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Sans JP"),
-          QStringLiteral("IPAGothic"), QStringLiteral("TakaoGothic")}) {
-        if (!families.contains(family)) continue;
-        QFont font(family);
-        font.setPointSize(QApplication::font().pointSize());
-        QApplication::setFont(font);
-        return family;
-    }
-    return {};
+    const QString family = firstInstalledFamily(screenFontFamilies());
+    if (family.isEmpty()) return {};
+    QFont font(family);
+    font.setPointSize(QApplication::font().pointSize());
+    QApplication::setFont(font);
+    return family;
 }
 
 }  // namespace krb

@@ -21,7 +21,8 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // Makes a CJK font the default when one is installed; gives its family or "".
+    // Makes the first installed of the screens' Japanese faces (screenFontFamilies) the
+    // default; gives its family or "" when none is installed.
     static QString useJapaneseFont();
 
 private:

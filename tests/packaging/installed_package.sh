@@ -24,7 +24,8 @@ deb=${debs[0]}
 
 # The control data: name, the libraries the programs link, the fonts, the configuration.
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 libqt6printsupport6 libqt6network6 zlib1g fonts-noto-cjk; do
+for needed in libqt6widgets6 libqt6printsupport6 libqt6network6 zlib1g fonts-noto-cjk \
+    fonts-morisawa-bizud-gothic; do
   grep -q "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = karuneda ] || fail "package name"

@@ -1,6 +1,7 @@
 #include "platform/pdf_printer_settings.h"
 #include "platform/printer_list.h"
 #include "platform/profile_file.h"
+#include "platform/sjis.h"
 #include "report_model/report_engine.h"
 #include "reports/report_output.h"
 #include "pdf_text.h"
@@ -19,6 +20,7 @@
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,6 +55,81 @@ ReportDocument sampleDocument(int lines)
     return ReportEngine::paginate(report.definition());
 }
 
+// Every character with a CP932 code, once, in code order; blanks and the user-defined
+// area (private use characters that no face draws) left out.
+QString codePageCharacters()
+{
+    QString all;
+    QSet<QChar> seen;
+    const auto add = [&](const QByteArray& code) {
+        const QString c = krb::fromSjis(code);
+        if (c.size() != 1 || c.at(0) < u'\x21' || c.at(0).isSpace()
+            || c.at(0) == QChar::ReplacementCharacter
+            || c.at(0).category() == QChar::Other_PrivateUse || seen.contains(c.at(0)))
+            return;
+        seen.insert(c.at(0));
+        all += c;
+    };
+    for (int b = 0x21; b < 0xE0; ++b)
+        if (b < 0x7F || b > 0xA0) add(QByteArray(1, char(b)));
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (lead >= 0xA0 && lead < 0xE0) continue;
+        for (int trail = 0x40; trail <= 0xFC; ++trail)
+            if (trail != 0x7F) {
+                const char code[] = {char(lead), char(trail)};
+                add(QByteArray(code, 2));
+            }
+    }
+    return all;
+}
+
+// A document of text, 40 characters a line and 40 lines a page.
+ReportDocument textDocument(const QString& text, bool bold)
+{
+    ReportDocument doc;
+    doc.title = QStringLiteral("文字");
+    constexpr int perLine = 40;
+    constexpr int perPage = 40;
+    for (qsizetype at = 0; at < text.size(); at += perLine) {
+        const int line = int(at / perLine) % perPage;
+        if (line == 0) {
+            krb::PrintedPage page;
+            page.number = doc.pageCount() + 1;
+            page.header = krb::PrintedBand{};
+            doc.pages << page;
+        }
+        krb::PrintedItem item;
+        item.rectMm = QRectF(15, 15 + line * 6.5, 180, 6);
+        item.font = krb::ReportFont(9, bold);
+        item.text = text.mid(at, perLine);
+        doc.pages.last().header->items << item;
+    }
+    return doc;
+}
+
+QString withoutBlanks(QString text)
+{
+    text.removeIf([](QChar c) { return c.isSpace(); });
+    return text;
+}
+
+// The first few characters where got differs from expected, as "expected→got".
+QString differences(const QString& expected, const QString& got)
+{
+    QStringList found;
+    for (qsizetype i = 0; i < qMin(expected.size(), got.size()) && found.size() < 20; ++i)
+        if (expected.at(i) != got.at(i))
+            found << QStringLiteral("%1→%2 (U+%3)")
+                         .arg(expected.at(i))
+                         .arg(got.at(i))
+                         .arg(got.at(i).unicode(), 4, 16, QLatin1Char('0'));
+    if (expected.size() != got.size())
+        found << QStringLiteral("%1 characters written, %2 read")
+                     .arg(expected.size())
+                     .arg(got.size());
+    return found.join(u' ');
+}
+
 }  // namespace
 
 class TestReportPdf : public QObject
@@ -70,6 +147,8 @@ private slots:
     void printerNotInstalledFails();
     void previewShowsThePages();
     void textWiderThanItsBoxStaysInside();
+    void everyCharacterOfTheCodePageComesBack_data();
+    void everyCharacterOfTheCodePageComesBack();
 
 private:
     void writeSettings(const QString& pdfFileName);
@@ -144,7 +223,8 @@ void TestReportPdf::pdfPrinterWritesConfiguredFile()
     QVERIFY(page2.contains(QStringLiteral("31,001")));
 
     const QString fonts = runTool(QStringLiteral("pdffonts"), {target});
-    const QStringList cjk = fonts.split(u'\n').filter(QStringLiteral("NotoSansCJK"));
+    // The report face, the one whose every CP932 character maps back to itself.
+    const QStringList cjk = fonts.split(u'\n').filter(QStringLiteral("BIZUDGothic"));
     QVERIFY2(!cjk.isEmpty(), qPrintable(fonts));
     for (const QString& line : cjk) {
         // name type encoding emb sub uni object ID: the emb column says yes.
@@ -288,6 +368,28 @@ void TestReportPdf::textWiderThanItsBoxStaysInside()
     };
     QVERIFY(inkBetween(box.left(), box.right()) > 0);
     QCOMPARE(inkBetween(box.right() + 0.5, box.right() + 60), 0);
+}
+
+void TestReportPdf::everyCharacterOfTheCodePageComesBack_data()
+{
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("regular") << false;
+    QTest::newRow("bold") << true;
+}
+
+void TestReportPdf::everyCharacterOfTheCodePageComesBack()
+{
+    QFETCH(bool, bold);
+    const QString characters = codePageCharacters();
+    // 94 ASCII, 63 half-width katakana, JIS X 0208 (symbols, kana, Greek, Cyrillic, the two
+    // levels of kanji) and the NEC and IBM extensions.
+    QCOMPARE(characters.size(), 7482);
+    const QString pdf = m_dir.filePath(QStringLiteral("文字.pdf"));
+    QVERIFY(ReportOutput::writePdf(textDocument(characters, bold), pdf).ok);
+
+    const QString got = withoutBlanks(pdfText(pdf));
+
+    QVERIFY2(got == characters, qPrintable(differences(characters, got)));
 }
 
 QTEST_MAIN(TestReportPdf)

@@ -1,5 +1,6 @@
 #include "data/schema.h"
 #include "data/table_layouts.h"
+#include "pdf_text.h"
 #include "platform/pdf_printer_settings.h"
 #include "reports/report_output.h"
 #include "reports/statement_report.h"
@@ -12,8 +13,6 @@
 #include <QLabel>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -103,6 +102,8 @@ private slots:
     void severalMembersEachFromNewPage();
     void variantWithoutLinesRaisesNoError();
     void pdfHoldsTitleAndTotals();
+    void pdfGivesNamesBackAsWritten_data();
+    void pdfGivesNamesBackAsWritten();
 
 private:
     void sale(const QString& seller, const QString& buyer, const QString& product,
@@ -113,6 +114,9 @@ private:
     int run(TfrmGTN1120PR1& report, const QString& member, const QString& start = kDay,
             const QString& end = kDay);
     void expectPreview(int* pages = nullptr);
+    // Writes the statement of member into a PDF file; the file's text, "" when the report
+    // failed or wrote another file.
+    QString statementPdfText(const QString& member);
 
     std::unique_ptr<krb::test::ScreenTestEnv> m_env;
     int m_lines = 0;
@@ -178,6 +182,26 @@ int TestStatementReport::run(TfrmGTN1120PR1& report, const QString& member,
     const bool ok = report.PrintExecute(condition);
     if (!ok) qWarning("PrintExecute failed");
     return ok ? pages : -1;
+}
+
+QString TestStatementReport::statementPdfText(const QString& member)
+{
+    QTemporaryDir dir;
+    TfrmGTN1120PR1 report(m_env->context());
+    const QString path = dir.filePath(QStringLiteral("計算書.pdf"));
+    report.setPdfFile(path);
+    ClientTable condition;
+    setCondition(condition, {schema::keisan::ShusaiNM, schema::queryConditions::Ryakusyo},
+                 {kOrg, member});
+    if (!report.PrintExecute(condition)) {
+        qWarning("PrintExecute failed");
+        return {};
+    }
+    if (report.writtenFile() != QFileInfo(path).absoluteFilePath()) {
+        qWarning("the report wrote %s", qPrintable(report.writtenFile()));
+        return {};
+    }
+    return krb::test::pdfText(path);
 }
 
 void TestStatementReport::pagination_data()
@@ -558,30 +582,13 @@ void TestStatementReport::variantWithoutLinesRaisesNoError()
 
 void TestStatementReport::pdfHoldsTitleAndTotals()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        QSKIP("poppler-utils are not installed");
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
+    if (!krb::test::havePdfToText()) QSKIP("poppler-utils are not installed");
     sale(kYamada, kSuzuki, QStringLiteral("山形の壺"), QStringLiteral("1234.5"));
     sales(kYamada, kSato, 30);
     sale(kSato, kYamada, QStringLiteral("髙島の茶碗"), QStringLiteral("98765"));
-    TfrmGTN1120PR1 report(m_env->context());
-    const QString path = dir.filePath(QStringLiteral("計算書.pdf"));
-    report.setPdfFile(path);
-    ClientTable condition;
-    setCondition(condition, {schema::keisan::ShusaiNM, schema::queryConditions::Ryakusyo},
-                 {kOrg, kYamada});
 
-    QVERIFY(report.PrintExecute(condition));
+    const QString text = statementPdfText(kYamada);
 
-    QCOMPARE(report.writtenFile(), QFileInfo(path).absoluteFilePath());
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path,
-                                                 QStringLiteral("-")});
-    QVERIFY(process.waitForFinished(60000));
-    // Some kanji come back as Kangxi radicals; normalisation folds them back.
-    const QString text = QString::fromUtf8(process.readAllStandardOutput())
-                             .normalized(QString::NormalizationForm_KC);
     QCOMPARE(text.count(u'\f'), 2);
     for (const QString& word :
          {QStringLiteral("交換会計算書"), kOrg, kYamada, QStringLiteral("山形の壺"),
@@ -589,6 +596,31 @@ void TestStatementReport::pdfHoldsTitleAndTotals()
           QStringLiteral("98,765"), QStringLiteral("-51,031")})
         QVERIFY2(text.contains(word), qPrintable(word));
     verifyMessages(m_env->messages);  // a PDF file opens no preview
+}
+
+void TestStatementReport::pdfGivesNamesBackAsWritten_data()
+{
+    QTest::addColumn<QString>("name");
+    // Kanji that share their glyph with a radical in some Japanese faces: radicals of the
+    // CJK Radicals Supplement (青 ⻘, 長 ⻑, 斉 ⻫, 西 ⻄, 黄 ⻩, 亀 ⻲, 竜 ⻯, 麦 ⻨), which
+    // normalisation does not fold back, and Kangxi radicals (山 ⼭, 日 ⽇, 高 ⾼, 大 ⼤,
+    // 金 ⾦, 木 ⽊, 門 ⾨, 谷 ⾕); 髙 (an extension of CP932) and 邊 are the rarer variants.
+    for (const char* name : {"青木", "長谷川", "斉藤", "髙橋", "渡邊", "大西", "黄田", "亀井",
+                             "竜崎", "麦倉", "山本", "日高", "金田", "門脇"})
+        QTest::newRow(name) << QString::fromUtf8(name);
+}
+
+void TestStatementReport::pdfGivesNamesBackAsWritten()
+{
+    QFETCH(QString, name);
+    if (!krb::test::havePdfToText()) QSKIP("poppler-utils are not installed");
+    sale(name, kSato, QStringLiteral("壺"), QStringLiteral("1000"));
+
+    const QString text = statementPdfText(name);
+
+    QVERIFY2(text.contains(name), qPrintable(text));
+    QVERIFY2(text.contains(kSato), qPrintable(text));
+    verifyMessages(m_env->messages);
 }
 
 QTEST_MAIN(TestStatementReport)

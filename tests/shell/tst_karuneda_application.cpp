@@ -2,6 +2,7 @@
 #include "scripted_messages.h"
 
 #include "data/table_error.h"
+#include "shell/installed_family.h"
 #include "shell/karuneda_application.h"
 
 #include <QLineEdit>
@@ -36,6 +37,9 @@ private slots:
     void tableErrorFromAHandlerIsShown();
     void otherExceptionsAreNotSwallowed();
     void withoutMessageLayerNothingIsShown();
+    void firstInstalledFamily_data();
+    void firstInstalledFamily();
+    void screensUseNotoSansCjk();
 };
 
 void TestKarunedaApplication::tableErrorFromAHandlerIsShown()
@@ -72,6 +76,32 @@ void TestKarunedaApplication::withoutMessageLayerNothingIsShown()
     Raising target;
     QEvent event(QEvent::User);
     QVERIFY(QCoreApplication::sendEvent(&target, &event));
+}
+
+void TestKarunedaApplication::firstInstalledFamily_data()
+{
+    QTest::addColumn<QStringList>("families");
+    QTest::addColumn<QString>("chosen");
+    // Both faces come with the packages the program depends on.
+    QTest::newRow("first installed")
+        << QStringList{"Noto Sans CJK JP", "BIZ UDGothic"} << QStringLiteral("Noto Sans CJK JP");
+    QTest::newRow("missing skipped")
+        << QStringList{"No Such Face", "BIZ UDGothic"} << QStringLiteral("BIZ UDGothic");
+    QTest::newRow("none installed") << QStringList{"No Such Face", "Nor This"} << QString();
+    QTest::newRow("empty list") << QStringList() << QString();
+}
+
+void TestKarunedaApplication::firstInstalledFamily()
+{
+    QFETCH(QStringList, families);
+    QFETCH(QString, chosen);
+    QCOMPARE(krb::firstInstalledFamily(families), chosen);
+}
+
+void TestKarunedaApplication::screensUseNotoSansCjk()
+{
+    QCOMPARE(krb::KarunedaApplication::useJapaneseFont(), QStringLiteral("Noto Sans CJK JP"));
+    QCOMPARE(QApplication::font().family(), QStringLiteral("Noto Sans CJK JP"));
 }
 
 int main(int argc, char* argv[])
