@@ -94,11 +94,11 @@ Page makePage(const QList<Line>& lines, int page = 1)
 
 // Stands in for the main window's rate lookup: 5 % on the slip date, an unreadable rate
 // text on kBadRateDate, none otherwise.
-Currency fivePercent(const QString& date)
+CommissionRate fivePercent(const QString& date)
 {
     if (date == kBadRateDate)
         throw TableError(TableError::Kind::Conversion, QStringLiteral("'5%' は数値ではありません"));
-    return date == kDate ? cur("5").dividedBy(100) : Currency();
+    return date == kDate ? CommissionRate::fromPercent(cur("5")) : CommissionRate();
 }
 
 struct WorkLine
