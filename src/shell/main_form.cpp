@@ -495,8 +495,7 @@ void TMainForm::showScreen(QWidget* screen)
     QMdiSubWindow* window = m_mdi->addSubWindow(screen);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
-    const int left = qMax(0, (m_mdi->viewport()->width() - window->width()) / 2);
-    window->move(left, m_state.ScreenTop);
+    mdi::placeNewWindow(*m_mdi, *window, m_state.ScreenTop);
     m_mdi->setActiveSubWindow(window);
 }
 
