@@ -3,6 +3,7 @@
 #include "shell/busy_cursor.h"
 #include "app_core/error_table.h"
 #include "shell/karuneda_application.h"
+#include "shell/layout_probe.h"
 #include "shell/main_form.h"
 #include "shell/messages.h"
 #include "shell/screen_registry.h"
@@ -17,6 +18,7 @@ int main(int argc, char* argv[])
     krb::KarunedaApplication::setApplicationName(QStringLiteral("カルネダ"));
     krb::KarunedaApplication::useJapaneseFont();
     krb::QtMessageLayer messages;
+    krb::LayoutProbe::startFromEnvironment();
 
     krb::SingleInstance instance;
     if (!instance.tryAcquire()) {

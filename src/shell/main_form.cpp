@@ -501,16 +501,12 @@ void TMainForm::showScreen(QWidget* screen)
 {
     QMdiSubWindow* window = m_mdi->addSubWindow(screen);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    const auto centre = [this, window] {
-        const int left = qMax(0, (m_mdi->viewport()->width() - window->width()) / 2);
-        window->move(left, m_state.ScreenTop);
-    };
-    // Placed before it is shown, so a message the screen shows as it opens finds it in
-    // place, and again once shown, in case showing changed its size.
+    // Centred before it is shown, so a message the screen shows as it opens finds it in
+    // place; once shown (its size final) it is placed and fitted for good.
     window->adjustSize();
-    centre();
+    window->move(qMax(0, (m_mdi->viewport()->width() - window->width()) / 2), m_state.ScreenTop);
     window->show();
-    centre();
+    mdi::placeNewWindow(*m_mdi, *window, m_state.ScreenTop);
     m_mdi->setActiveSubWindow(window);
 }
 

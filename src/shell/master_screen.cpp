@@ -171,6 +171,8 @@ void MasterScreen::buildLayout(const Definition& definition)
     sizeColumnsToFields(m_grid, definition.columns, definition.listFields, 260);
     syosai->addWidget(m_grid);
     root->addWidget(m_pnlSyosai, 1);
+    // On a small display the list shows fewer lines; the entry fields and keys stay.
+    setFlexiblePart(m_pnlSyosai);
 
     followCurrentRow(m_grid, m_model);
     connect(m_grid, &QTableView::doubleClicked, this, [this] { takeListRow(); });

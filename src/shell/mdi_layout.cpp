@@ -1,5 +1,7 @@
 #include "shell/mdi_layout.h"
 
+#include "shell/screen.h"
+
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -68,6 +70,23 @@ void arrangeIcons(QMdiArea& area)
         x += size.width();
         rowHeight = qMax(rowHeight, size.height());
     }
+}
+
+void placeNewWindow(QMdiArea& area, QMdiSubWindow& window, int top)
+{
+    const QRect r = area.viewport()->rect();
+    auto* screen = qobject_cast<Screen*>(window.widget());
+    if (screen) {
+        const QSize frame = window.size() - screen->size();
+        // A screen sized before its controls took their style can be a pixel short.
+        const int needed = screen->minimumSizeHint().height();
+        if (screen->height() < needed) window.resize(window.width(), needed + frame.height());
+        if (top + window.height() > r.height()) {
+            screen->fitHeight(r.height() - top - frame.height());
+            window.resize(screen->size() + frame);
+        }
+    }
+    window.move(qMax(0, (r.width() - window.width()) / 2), top);
 }
 
 }  // namespace krb::mdi

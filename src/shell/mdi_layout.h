@@ -1,6 +1,7 @@
 #pragma once
 
 class QMdiArea;
+class QMdiSubWindow;
 
 namespace krb::mdi {
 
@@ -14,5 +15,10 @@ void tileVertically(QMdiArea& area);
 void minimizeAll(QMdiArea& area);
 // Lines the minimized windows up along the bottom edge, left to right.
 void arrangeIcons(QMdiArea& area);
+
+// A window just shown: top pixels from the area's top, centred across. A screen gets at
+// least the height its controls need; one taller than the room below top is fitted into
+// it (Screen::fitHeight), so that on a small display its keys and totals stay in view.
+void placeNewWindow(QMdiArea& area, QMdiSubWindow& window, int top);
 
 }  // namespace krb::mdi

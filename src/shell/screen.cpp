@@ -8,15 +8,37 @@
 #include "shell/error_reporter.h"
 #include "app_core/error_table.h"
 #include "app_core/request_failure.h"
+#include "shell/focus_scroll_area.h"
 #include "shell/messages.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
 
 namespace krb {
+
+namespace {
+
+// The height of a list showing its heading and a few rows.
+int shortListHeight(const QAbstractItemView* list)
+{
+    constexpr int kRows = 4;
+    const int frame = 2 * list->frameWidth();
+    if (const auto* table = qobject_cast<const QTableView*>(list)) {
+        const int heading = table->horizontalHeader()->isHidden()
+                                ? 0
+                                : table->horizontalHeader()->sizeHint().height();
+        return heading + kRows * table->verticalHeader()->defaultSectionSize() + frame;
+    }
+    return kRows * list->fontMetrics().height() + frame;
+}
+
+}  // namespace
 
 Screen::Screen(const ScreenContext& context, const QString& programId, const QString& caption,
                QWidget* parent)
@@ -87,6 +109,56 @@ void Screen::sizeToPanels(const QSize& panels)
 {
     resize(panels.width() + m_context.app.WidthAllowance,
            panels.height() + m_context.app.HeightAllowance);
+}
+
+void Screen::setFlexiblePart(QWidget* part)
+{
+    Q_ASSERT(part && isAncestorOf(part));
+    m_flexiblePart = part;
+}
+
+void Screen::fitHeight(int height)
+{
+    const int excess = this->height() - height;
+    if (excess <= 0) return;
+    if (QWidget* part = m_flexiblePart) {
+        const int partHeight = part->height() - excess;
+        QList<QAbstractItemView*> lists = part->findChildren<QAbstractItemView*>();
+        if (auto* list = qobject_cast<QAbstractItemView*>(part)) lists << list;
+        for (QAbstractItemView* list : lists)
+            list->setMinimumHeight(qMin(list->minimumHeight(), shortListHeight(list)));
+        if (part->minimumSizeHint().height() <= partHeight) part->setFixedHeight(partHeight);
+        else scrollPart(part, partHeight);
+    } else {
+        scrollWholeScreen(height);
+    }
+    // The screen's least size follows from its layout as it is now.
+    layout()->activate();
+    resize(qMax(width(), minimumSizeHint().width()), height);
+}
+
+void Screen::scrollPart(QWidget* part, int height)
+{
+    QWidget* holder = part->parentWidget();
+    auto* area = new FocusScrollArea(holder);
+    QLayoutItem* place = holder->layout()->replaceWidget(part, area);
+    Q_ASSERT(place);  // a flexible part is laid out by its parent's layout
+    delete place;
+    area->hold(part, height);
+}
+
+void Screen::scrollWholeScreen(int height)
+{
+    auto* area = new FocusScrollArea(this);
+    auto* contents = new QWidget(area);
+    contents->setObjectName(QStringLiteral("pnlFit"));
+    contents->resize(size());
+    // Takes the screen's layout with every control in it.
+    contents->setLayout(layout());
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(area);
+    area->hold(contents, height);
 }
 
 bool Screen::confirmDiscardEdits()

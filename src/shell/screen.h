@@ -58,6 +58,17 @@ public:
     // Sizes the screen to its panels plus the configured allowances.
     void sizeToPanels(const QSize& panels);
 
+    // The part of the screen that gives up height when the main window has less room
+    // than the screen wants (a small display); see fitHeight. Without one the whole
+    // screen scrolls.
+    void setFlexiblePart(QWidget* part);
+    // Makes the screen at most height pixels high, keeping every control usable: the
+    // flexible part's lists show fewer rows, down to a few; when that is not enough the
+    // part (or the whole screen) scrolls, always showing the control that has the focus.
+    // What lies outside the part (the key row, totals) stays in place and in view. A
+    // screen that fits is left as it is.
+    void fitHeight(int height);
+
     // "編集を破棄します。よろしいですか？"; true for Yes.
     bool confirmDiscardEdits();
     // "強制終了します。よろしいですか？"; true for Yes.
@@ -104,9 +115,15 @@ private:
     bool ownsWidget(const QObject* object) const;
     void runBinding(const KeyBinding& binding);
 
+    // Puts part into a scroll area height pixels high, where part's place in its layout was.
+    void scrollPart(QWidget* part, int height);
+    // Moves the screen's layout into a scroll area height pixels high.
+    void scrollWholeScreen(int height);
+
     ScreenContext m_context;
     QString m_programId;
     QList<KeyBinding> m_bindings;
+    QPointer<QWidget> m_flexiblePart;
 };
 
 }  // namespace krb

@@ -131,6 +131,9 @@ void TfrmGTN1000::buildLayout()
     connect(m_lines, &SlipLineRows::productSearchWanted, m_actSyohinKensak, &QAction::trigger);
     connect(m_lines, &SlipLineRows::buyerLookupWanted, m_actKaiinKensak, &QAction::trigger);
     root->addWidget(m_lines, 0, Qt::AlignLeft);
+    // On a small display the rows scroll; the header, the captions, the totals and the
+    // keys stay.
+    setFlexiblePart(m_lines->rowsPanel());
     root->addWidget(buildPageLine());
     root->addStretch(1);
     root->addWidget(buildKeyLine());

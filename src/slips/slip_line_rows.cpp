@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QVBoxLayout>
 
 namespace krb {
 
@@ -56,40 +57,59 @@ SlipLineRows::SlipLineRows(MessageLayer& messages, SlipWorkTables& tables, QWidg
     : QWidget(parent), m_tables(tables), m_messages(messages)
 {
     setObjectName(QStringLiteral("pnlMEISAI"));
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(2, 2, 2, 2);
-    grid->setHorizontalSpacing(2);
-    grid->setVerticalSpacing(1);
+    auto* panel = new QVBoxLayout(this);
+    panel->setContentsMargins(2, 2, 2, 2);
+    panel->setSpacing(1);
+    // The captions stand apart from the rows, so that they stay when the rows scroll;
+    // each is as wide as its column's cells.
+    auto* captions = new QHBoxLayout;
+    captions->setSpacing(kSpacing);
     for (int c = 0; c < kColumns; ++c) {
         auto* caption = new QLabel(QString::fromUtf8(kCaptions[c]), this);
         caption->setAlignment(Qt::AlignCenter);
         caption->setFrameShape(QFrame::Panel);
         caption->setFrameShadow(QFrame::Raised);
-        if (c != C::Name) {
-            grid->addWidget(caption, 0, c);
-            continue;
+        QWidget* place = caption;
+        if (c == C::Name) {
+            m_nameCaption = new QWidget(this);
+            auto* box = new QHBoxLayout(m_nameCaption);
+            box->setContentsMargins(0, 0, 0, 0);
+            box->setSpacing(2);
+            box->addWidget(caption, 1);
+            place = m_nameCaption;
         }
-        m_nameCaption = new QWidget(this);
-        auto* box = new QHBoxLayout(m_nameCaption);
-        box->setContentsMargins(0, 0, 0, 0);
-        box->setSpacing(2);
-        box->addWidget(caption, 1);
-        grid->addWidget(m_nameCaption, 0, c);
+        place->setFixedWidth(cellWidth(c));
+        captions->addWidget(place);
     }
+    captions->addStretch(1);
+    panel->addLayout(captions);
+
+    m_rowsPanel = new QWidget(this);
+    m_rowsPanel->setObjectName(QStringLiteral("pnlRows"));
+    auto* grid = new QGridLayout(m_rowsPanel);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(kSpacing);
+    grid->setVerticalSpacing(1);
     for (int r = 1; r <= kRows; ++r) buildRow(r, grid);
+    grid->setColumnStretch(kColumns, 1);
+    panel->addWidget(m_rowsPanel);
     paintNormal();
+}
+
+int SlipLineRows::cellWidth(int column) const
+{
+    return fontMetrics().horizontalAdvance(QLatin1Char('0')) * kCells[column].widthChars + 10;
 }
 
 void SlipLineRows::buildRow(int r, QGridLayout* grid)
 {
     for (int c = 0; c < kColumns; ++c) {
         const CellSpec& spec = kCells[c];
-        auto* edit = new DbEdit(m_messages, this);
+        auto* edit = new DbEdit(m_messages, m_rowsPanel);
         edit->setObjectName(QString::fromLatin1(spec.prefix) + QString::number(r));
         edit->setDataField(&m_tables.row(r), spec.column);
-        const QFontMetrics fm(edit->font());
-        edit->setFixedWidth(fm.horizontalAdvance(QLatin1Char('0')) * spec.widthChars + 10);
-        edit->setFixedHeight(fm.height() + 4);
+        edit->setFixedWidth(cellWidth(c));
+        edit->setFixedHeight(edit->fontMetrics().height() + 4);
         edit->setTextMargins(1, 0, 1, 0);
         if (c == C::No || c == C::Code) {
             edit->setReadOnly(true);
@@ -103,7 +123,7 @@ void SlipLineRows::buildRow(int r, QGridLayout* grid)
         }
         edit->installEventFilter(this);
         m_cells[r - 1][c] = edit;
-        grid->addWidget(edit, r, c);
+        grid->addWidget(edit, r - 1, c);
     }
 }
 

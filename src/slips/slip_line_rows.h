@@ -40,6 +40,9 @@ public:
     };
     Position locate(const QObject* object) const;
 
+    // The 25 rows without the captions above them.
+    QWidget* rowsPanel() const { return m_rowsPanel; }
+
     // Puts the product search button into the product-name caption.
     void setSearchButton(QAbstractButton* button);
 
@@ -67,6 +70,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static constexpr int kSpacing = 2;  // between the columns
+
+    // The width of a column's cells and caption.
+    int cellWidth(int column) const;
     void buildRow(int r, QGridLayout* grid);
     void clearBuyerOnKey(int r, const QKeyEvent* event);
 
@@ -74,6 +81,7 @@ private:
     MessageLayer& m_messages;
     std::array<std::array<DbEdit*, kColumns>, kRows> m_cells{};
     QWidget* m_nameCaption = nullptr;
+    QWidget* m_rowsPanel = nullptr;
 };
 
 }  // namespace krb

@@ -159,6 +159,8 @@ void TfrmGTN1120::buildControls()
     root->setSpacing(0);
     root->addWidget(buildHeader());
     root->addWidget(buildDetail());
+    // On a small display the lists show fewer lines; the totals and the keys stay.
+    setFlexiblePart(m_pnlDetail);
     root->addWidget(buildButtons());
     root->addStretch(1);
 }

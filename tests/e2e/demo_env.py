@@ -4,6 +4,7 @@ KRB.INI in ENV/ beside it, the table files made by `krbtool demo`, PDF output in
 import csv
 import glob
 import io
+import json
 import os
 import shutil
 import subprocess
@@ -38,6 +39,9 @@ class DemoEnvironment:
         # The print server the program asks for the system's printers: by default a socket
         # nobody listens on, so the program sees none, whatever this machine has set up.
         self.print_server = os.path.join(root, "no-print-server.sock")
+        # Where the program writes the places of its controls (watch_layout).
+        self.layout_file = None
+        self._layout_widgets = []
 
     def create(self):
         if os.path.exists(self.root):
@@ -97,8 +101,30 @@ class DemoEnvironment:
     def program_env(self):
         """What the program needs besides the display: its own lock folder (so a run beside
         another one is no second start), its own PDF printer settings and print server."""
-        return {"XDG_RUNTIME_DIR": self.runtime, "KARUNEDA_SYSTEM_DIR": self.system,
-                "HOME": self.root, "LC_ALL": "C.UTF-8", "CUPS_SERVER": self.print_server}
+        env = {"XDG_RUNTIME_DIR": self.runtime, "KARUNEDA_SYSTEM_DIR": self.system,
+               "HOME": self.root, "LC_ALL": "C.UTF-8", "CUPS_SERVER": self.print_server}
+        if self.layout_file:
+            env["KARUNEDA_LAYOUT_PROBE"] = self.layout_file
+            env["KARUNEDA_LAYOUT_PROBE_WIDGETS"] = ",".join(self._layout_widgets)
+        return env
+
+    def watch_layout(self, widgets):
+        """Makes the program started next write, at each change of the focus, where the
+        focused control and the named controls of the screen in front stand (see
+        shell/layout_probe.h)."""
+        self.layout_file = os.path.join(self.root, "layout.jsonl")
+        self._layout_widgets = list(widgets)
+
+    def layout_at(self, focus, timeout=30):
+        """The last place report, once the focus is on the control named focus."""
+        def reported():
+            if not os.path.exists(self.layout_file):
+                return None
+            with open(self.layout_file, encoding="utf-8") as f:
+                lines = f.read().splitlines()
+            last = json.loads(lines[-1]) if lines else {}
+            return last if last.get("focus", {}).get("name") == focus else None
+        return poll(reported, timeout, f"the focus on {focus} (layout.jsonl)")
 
     def dump(self, table):
         """Rows of a table file as dictionaries, read through `krbtool dump`."""

@@ -2,8 +2,11 @@
 window manager, keys through xdotool (XTEST, so they go where a real keyboard's would)."""
 
 import os
+import re
 import subprocess
 import time
+
+WM_CONFIG = "/etc/xdg/openbox/rc.xml"
 
 
 class StepFailed(Exception):
@@ -29,8 +32,13 @@ def poll(predicate, timeout, what):
 class Desktop:
     WIDTH, HEIGHT = 1280, 1024
 
-    def __init__(self, workdir):
+    def __init__(self, workdir, size=None, taskbar=0):
+        """size=(width, height) of the screen; taskbar pixels along the bottom edge are
+        kept free of windows, as a desktop's taskbar keeps them (a maximised window ends
+        above it)."""
         self.workdir = workdir
+        self.width, self.height = size or (self.WIDTH, self.HEIGHT)
+        self.taskbar = taskbar
         self.display = None
         self._xvfb = None
         self._wm = None
@@ -44,7 +52,7 @@ class Desktop:
         log = open(os.path.join(self.workdir, "xvfb.log"), "wb")
         self._xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset",
-             "-screen", "0", f"{self.WIDTH}x{self.HEIGHT}x24"],
+             "-screen", "0", f"{self.width}x{self.height}x24"],
             pass_fds=(write_end,), stdout=log, stderr=log)
         os.close(write_end)
         number = b""
@@ -57,9 +65,23 @@ class Desktop:
         self.display = ":" + number.decode().strip()
         poll(self._server_answers, 20, "the X server")
         wm_log = open(os.path.join(self.workdir, "openbox.log"), "wb")
-        self._wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env(),
-                                    stdout=wm_log, stderr=wm_log)
+        self._wm = subprocess.Popen(["openbox", "--sm-disable", *self._wm_config()],
+                                    env=self.env(), stdout=wm_log, stderr=wm_log)
         poll(self._wm_running, 20, "the window manager")
+
+    def _wm_config(self):
+        """openbox's own settings, with the taskbar's room as a bottom margin of the
+        work area, when there is a taskbar."""
+        if not self.taskbar:
+            return []
+        with open(WM_CONFIG, encoding="utf-8") as f:
+            config = f.read()
+        margins = re.sub(r"<bottom>\d+</bottom>", f"<bottom>{self.taskbar}</bottom>",
+                         re.search(r"<margins>.*?</margins>", config, re.S).group(0))
+        path = os.path.join(self.workdir, "openbox-rc.xml")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(re.sub(r"<margins>.*?</margins>", margins, config, flags=re.S))
+        return ["--config-file", path]
 
     def _wm_running(self):
         if self._wm.poll() is not None:
@@ -198,7 +220,7 @@ class Desktop:
         time.sleep(1)
         raw = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"],
                              env=self.env(), capture_output=True, timeout=60, check=True).stdout
-        width, height = self.WIDTH, self.HEIGHT
+        width, height = self.width, self.height
         rows = [raw[y * width * 3:(y + 1) * width * 3] for y in range(height)]
         colour = rows[height // 2][-3:]
         empty = colour * width

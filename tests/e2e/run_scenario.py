@@ -48,6 +48,19 @@ class Run:
     def screenshots_wanted():
         return bool(os.environ.get("KARUNEDA_E2E_SCREENSHOTS"))
 
+    def keep_screenshot(self, name):
+        """The whole display as NAME.png in the case's folder, kept as evidence whether the
+        case passes or not; with KARUNEDA_E2E_SCREENSHOTS naming a folder, there too."""
+        path = os.path.join(self.out, self.case, f"{name}.png")
+        time.sleep(1)     # the last key's repaint reaches the screen
+        self.clerk.desk.screenshot(path)
+        self.log(f"kept {path}")
+        folder = os.environ.get("KARUNEDA_E2E_SCREENSHOTS")
+        if folder:
+            os.makedirs(folder, exist_ok=True)
+            shutil.copyfile(path, os.path.join(folder, f"{name}.png"))
+            self.log(f"screenshot {name}.png")
+
     def screenshot(self, name):
         """With KARUNEDA_E2E_SCREENSHOTS naming a folder, the window in front as NAME.png
         there: a scenario run refreshes the README's pictures (docs/screenshots)."""
@@ -88,7 +101,7 @@ def main():
     root = os.path.join(out, args.case)
     env = DemoEnvironment(os.path.abspath(args.build), root)
     env.create()
-    desktop = Desktop(root)
+    desktop = Desktop(root, **scenarios.DESKTOPS.get(args.case, {}))
     run = None
     clerk = None
     try:

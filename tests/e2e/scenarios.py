@@ -494,6 +494,78 @@ def server_mode(run):
           "the second PC wrote the slip into its own table folder")
 
 
+# ---- a small display ------------------------------------------------------------------
+
+SMALL_DISPLAY = {"size": (1366, 768), "taskbar": 68}   # 700 pixels left for the program
+SLIP_KEYS = ["btnEscape", "btnCancel", "btnKousin", "btnModoru"]
+SLIP_TOTALS = ["dedSouBukin", "dedSouGokei"]
+LIST_KEYS = ["btnEscape", "btnDempyo", "btnCancel", "btnModoru"]
+
+
+def check_in_view(place, names):
+    """The focused control and the controls named are wholly visible on the screen in
+    front, inside the display's work area (above the taskbar)."""
+    x, y, width, height = place["work_area"]
+    check(place["window"][1] + place["window"][3] <= y + height,
+          f"the main window {place['window']} reaches below the work area {place['work_area']}")
+    controls = [place["focus"]] + [place["widgets"].get(name, {"name": name}) for name in names]
+    for control in controls:
+        rect, visible = control.get("rect"), control.get("visible")
+        check(rect is not None, f"{control['name']} is not on the screen {place['screen']}")
+        check(visible == rect, f"{control['name']} at {rect} is cut to {visible}")
+        check(x <= rect[0] and rect[0] + rect[2] <= x + width and y <= rect[1]
+              and rect[1] + rect[3] <= y + height,
+              f"{control['name']} at {rect} lies outside the work area {place['work_area']}")
+
+
+def small_display(run):
+    """On a 1366 x 768 display whose taskbar leaves the program 700 pixels, the slip entry
+    keeps the cell keyed on the last row of the page, both slip totals and its key row in
+    view, and the statement list its key row; the keys work from there."""
+    c, env = run.clerk, run.env
+    env.watch_layout(SLIP_KEYS + SLIP_TOTALS + LIST_KEYS)
+    run.step("log in")
+    c.log_in()
+    open_new_slip(run)
+    run.step("line 1, then Up twice to the last row of the page and key a line there")
+    c.key_line(name="古道具", quantity="2", price="15000", buyer=KNOWN_BUYER)
+    c.desk.key("Up", "Up")
+    check_in_view(env.layout_at("dedSyohinName25"), SLIP_KEYS + SLIP_TOTALS)
+    c.desk.type("火鉢")
+    c.desk.key("Return")
+    c.desk.type("3")
+    c.desk.key("Return")
+    c.desk.type("8000")
+    c.desk.key("Return", "Return")
+    c.desk.type(KNOWN_BUYER)
+    place = env.layout_at("dedUriCode25")
+    check(place["work_area"] == [0, 0, 1366, 700], f"work area {place['work_area']}")
+    check_in_view(place, SLIP_KEYS + SLIP_TOTALS)
+    run.keep_screenshot("slip-entry-1366x768")
+    run.step("save the slip with F11 from the last row")
+    c.desk.key("Return")                  # the buyer is taken; back to the product name
+    c.save_slip()
+    c.desk.key("F12")
+
+    run.step("statement list: the seller's statement of today")
+    c.menu("alt+f")
+    c.desk.key("Return")
+    c.desk.type(SELLER)
+    c.desk.key("Return", "Return")        # the member, then F08 searches
+    check_in_view(env.layout_at("dgrDTL"), LIST_KEYS)
+    run.keep_screenshot("statement-list-1366x768")
+    c.desk.key("F12")
+    run.step("exit with Ctrl+Z")
+    c.exit()
+
+    run.step("check the slip")
+    lines = lines_of_slip(env, SELLER, today_slash())
+    check(sorted(lines) == ["101", "125"], f"slip lines {sorted(lines)}")
+    last = lines["125"]
+    check(last["商品名"] == "火鉢" and money(last["数量"]) == 3 and money(last["金額"]) == 24000
+          and last["売買先コード"] == KNOWN_BUYER_CODE, f"line 125: {last}")
+
+
 # ---- a printer of the print system -----------------------------------------------
 
 QUEUE = "Office-PDF"
@@ -584,6 +656,12 @@ CASES = {
     "killed_mid_day": killed_mid_day,
     "server_mode": server_mode,
     "system_printer": system_printer,
+    "small_display": small_display,
+}
+
+# The display of cases that do not run on the default one: case -> Desktop arguments.
+DESKTOPS = {
+    "small_display": SMALL_DISPLAY,
 }
 
 # Cases whose fix has not landed yet: case -> the missing fix.
