@@ -3,9 +3,9 @@
 #include "data/main_tables.h"
 #include "data/table_error.h"
 #include "data/table_layouts.h"
+#include "platform/durable_storage.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace krb {
 
@@ -48,7 +48,7 @@ QList<MainTableFiles::LoadFailure> MainTableFiles::loadAll(const QString& folder
             continue;
         } catch (const TableError&) {
             m_status[layout.fileName] =
-                QFileInfo::exists(path) ? Status::Unreadable : Status::Missing;
+                durableStorage().exists(path) ? Status::Unreadable : Status::Missing;
         }
         if (m_status[layout.fileName] == Status::Unreadable
             && closedWhenUnreadable(layout.fileName)) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/large_memory.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -7,16 +9,14 @@
 #include <utility>
 #include <vector>
 
-#include <sys/mman.h>
-
 namespace krb {
 
 // Memory for the value arrays of a column.
 //
-// Large arrays are mapped straight from the kernel, aligned to huge pages: their pages are
-// zero and cost nothing until written, and a column that is null in every row of a loaded
-// file never takes memory at all (see assignZeros). Small arrays come from calloc, zeroed
-// as well.
+// Large arrays come straight from the system (largememory: aligned to huge pages where
+// there are any): their pages are zero and cost nothing until written, and a column that
+// is null in every row of a loaded file never takes memory at all (see assignZeros). Small
+// arrays come from calloc, zeroed as well.
 //
 // New elements are left as the memory holds them unless a value is given: resize(n, 0)
 // writes zeros, resize(n) does not, so it is only for elements about to be written (or
@@ -42,19 +42,9 @@ public:
             if (!p) throw std::bad_alloc();
             return static_cast<T*>(p);
         }
-        // Map a huge page more than asked and give back the parts before the first aligned
-        // address and after the end, so exactly [p, p + length) stays mapped.
-        const size_t length = mappedLength(bytes);
-        void* raw = ::mmap(nullptr, length + kHuge, PROT_READ | PROT_WRITE,
-                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (raw == MAP_FAILED) throw std::bad_alloc();
-        const auto begin = reinterpret_cast<uintptr_t>(raw);
-        const uintptr_t aligned = (begin + kHuge - 1) & ~(kHuge - 1);
-        if (aligned > begin) ::munmap(raw, aligned - begin);
-        const uintptr_t tail = aligned + length;
-        const uintptr_t end = begin + length + kHuge;
-        if (end > tail) ::munmap(reinterpret_cast<void*>(tail), end - tail);
-        return reinterpret_cast<T*>(aligned);
+        void* p = largememory::allocate(bytes);
+        if (!p) throw std::bad_alloc();
+        return static_cast<T*>(p);
     }
 
     void deallocate(T* p, size_t n) noexcept
@@ -63,7 +53,7 @@ public:
         if (bytes < kMapped)
             std::free(p);
         else
-            ::munmap(p, mappedLength(bytes));
+            largememory::release(p, bytes);
     }
 
     // Default-initialised: a plain number is not written.
@@ -82,10 +72,6 @@ public:
 
 private:
     static constexpr size_t kMapped = size_t(1) << 20;
-    static constexpr uintptr_t kHuge = uintptr_t(2) << 20;
-    static constexpr size_t kPage = 4096;
-
-    static size_t mappedLength(size_t bytes) { return (bytes + kPage - 1) & ~(kPage - 1); }
 };
 
 template <typename T>

@@ -1,12 +1,11 @@
 #include "data/column_store.h"
 
+#include "platform/large_memory.h"
 #include "platform/sjis.h"
 
 #include <QTimeZone>
 
 #include <algorithm>
-
-#include <sys/mman.h>
 
 namespace krb {
 
@@ -80,25 +79,12 @@ void Column::resize(uint32_t rows)
 
 namespace {
 
-// Asks the kernel for huge pages behind a large array that is about to be filled: a
-// million-row column is touched in a few hundred faults instead of thousands. Only the
-// part aligned to huge pages can take them; elsewhere (or where the kernel declines)
-// nothing changes.
+// Asks for huge pages behind a large array that is about to be filled (see
+// largememory::expectFill).
 template <typename T>
 void adviseHugePages(const ColumnValues<T>& v, size_t filled)
 {
-#ifdef MADV_HUGEPAGE
-    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
-    const size_t bytes = std::min(filled, v.capacity()) * sizeof(T);
-    if (bytes < 2 * kHuge) return;
-    const auto begin = reinterpret_cast<uintptr_t>(v.data());
-    const uintptr_t from = (begin + kHuge - 1) & ~(kHuge - 1);
-    const uintptr_t to = (begin + bytes) & ~(kHuge - 1);
-    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-#else
-    (void)v;
-    (void)filled;
-#endif
+    largememory::expectFill(v.data(), std::min(filled, v.capacity()) * sizeof(T));
 }
 
 // Room for n values of which the first `filled` are about to be written; only those ask

@@ -1,19 +1,14 @@
 #include "data/journal_file.h"
 
 #include "data/table_error.h"
+#include "platform/durable_storage.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTimeZone>
 
 #include <zlib.h>
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace krb::journalfile {
 
@@ -27,11 +22,6 @@ constexpr qsizetype kFrameSize = 4 + 8 + 8 + 4;
 [[noreturn]] void fail(const QString& path, const QString& why)
 {
     throw TableError(TableError::Kind::File, QStringLiteral("%1: %2").arg(path, why));
-}
-
-QString systemError(int err)
-{
-    return QString::fromLocal8Bit(strerror(err));
 }
 
 template <typename T> void put(QByteArray& out, T v)
@@ -60,26 +50,8 @@ bool allZero(const char* p, size_t n)
 
 void syncFolderOf(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-bool writeAll(int fd, const char* p, size_t n, off_t at)
-{
-    while (n > 0) {
-        const ssize_t done = ::pwrite(fd, p, n, at);
-        if (done < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += done;
-        n -= size_t(done);
-        at += done;
-    }
-    return true;
+    // What a rename left unsynced is only lost again by a crash: the caller goes on.
+    (void)durableStorage().syncFolder(QFileInfo(path).absolutePath());
 }
 
 }  // namespace
@@ -117,16 +89,16 @@ QByteArray encodeRecord(uint64_t seq, const QDateTime& time, const QByteArray& p
 Scan scan(const QString& path)
 {
     Scan s;
-    QFile file(path);
-    if (!file.exists()) return s;
-    if (!file.open(QIODevice::ReadOnly)) {
+    const SystemResult<FileContents> read = durableStorage().readWhole(path);
+    if (read.error.cause() == SystemError::Cause::NotFound) return s;
+    if (!read.ok()) {
         s.status = Scan::Status::BadHeader;
         s.problem = QStringLiteral("ファイルを読めません。");
         return s;
     }
-    const QByteArray bytes = file.readAll();
-    const char* p = bytes.constData();
-    const qsizetype size = bytes.size();
+    const FileContents& bytes = read.value;
+    const char* p = bytes.data();
+    const qsizetype size = qsizetype(bytes.size());
     if (size < kHeaderSize || std::memcmp(p, kMagic, sizeof kMagic) != 0
         || get<uint32_t>(p + 8) != kVersion
         || get<uint32_t>(p + kHeaderSize - 4) != crcOf(p, size_t(kHeaderSize - 4))) {
@@ -189,20 +161,17 @@ void writeWhole(const QString& path, const Header& header, const std::vector<Rec
     QByteArray bytes = encodeHeader(header);
     for (const Record& r : records) bytes.append(encodeRecord(r.seq, r.time, r.payload));
     const QString tmp = path + QStringLiteral(".tmp");
-    const QByteArray tmpName = QFile::encodeName(tmp);
-    const int fd = ::open(tmpName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) fail(tmp, systemError(errno));
-    bool ok = writeAll(fd, bytes.constData(), size_t(bytes.size()), 0);
-    int err = errno;
-    if (ok && ::fsync(fd) != 0) { ok = false; err = errno; }
-    if (::close(fd) != 0 && ok) { ok = false; err = errno; }
-    if (ok && ::rename(tmpName.constData(), QFile::encodeName(path).constData()) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        ::unlink(tmpName.constData());
-        fail(path, QStringLiteral("ジャーナルを書けません: %1").arg(systemError(err)));
+    DurableStorage& storage = durableStorage();
+    SystemResult<std::unique_ptr<DurableFile>> opened = storage.createOrEmpty(tmp);
+    if (!opened.ok()) fail(tmp, opened.error.text());
+    DurableFile& file = *opened.value;
+    SystemError error = file.writeAt(0, bytes.constData(), size_t(bytes.size()));
+    if (error.ok()) error = file.syncAll();
+    if (const SystemError closed = file.close(); error.ok()) error = closed;
+    if (error.ok()) error = storage.replace(tmp, path);
+    if (error.failed()) {
+        (void)storage.remove(tmp);
+        fail(path, QStringLiteral("ジャーナルを書けません: %1").arg(error.text()));
     }
     syncFolderOf(path);
 }
@@ -211,10 +180,11 @@ QString setAside(const QString& path)
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString aside = QStringLiteral("%1.%2.bad").arg(path, stamp);
-    for (int n = 2; QFileInfo::exists(aside); ++n)
+    DurableStorage& storage = durableStorage();
+    for (int n = 2; storage.exists(aside); ++n)
         aside = QStringLiteral("%1.%2-%3.bad").arg(path, stamp).arg(n);
-    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0)
-        fail(path, QStringLiteral("ジャーナルを別名にできません: %1").arg(systemError(errno)));
+    if (const SystemError error = storage.replace(path, aside); error.failed())
+        fail(path, QStringLiteral("ジャーナルを別名にできません: %1").arg(error.text()));
     syncFolderOf(path);
     return aside;
 }
@@ -230,54 +200,56 @@ void Appender::open(const QString& path, qint64 end)
     m_path = path;
     m_broken = false;
     m_unsynced = false;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) fail(path, QStringLiteral("ジャーナルを開けません: %1").arg(systemError(errno)));
-    struct stat st{};
-    if (::fstat(fd, &st) != 0 || st.st_size < end) {
-        ::close(fd);
+    SystemResult<std::unique_ptr<DurableFile>> opened = durableStorage().openExisting(path);
+    if (!opened.ok())
+        fail(path, QStringLiteral("ジャーナルを開けません: %1").arg(opened.error.text()));
+    DurableFile& file = *opened.value;
+    const SystemResult<qint64> size = file.size();
+    if (!size.ok() || size.value < end)
         fail(path, QStringLiteral("ジャーナルが思ったより短くなっています。"));
-    }
     // A torn tail found when the journal was read is cut off before anything follows it.
-    if (st.st_size > end && (::ftruncate(fd, end) != 0 || ::fdatasync(fd) != 0)) {
-        const int err = errno;
-        ::close(fd);
-        fail(path, QStringLiteral("ジャーナルの途切れた末尾を切り詰められません: %1")
-                       .arg(systemError(err)));
+    if (size.value > end) {
+        SystemError error = file.truncate(end);
+        if (error.ok()) error = file.syncData();
+        if (error.failed())
+            fail(path, QStringLiteral("ジャーナルの途切れた末尾を切り詰められません: %1")
+                           .arg(error.text()));
     }
-    m_fd = fd;
+    m_file = std::move(opened.value);
     m_end = end;
 }
 
 void Appender::close()
 {
-    if (m_fd >= 0) ::close(m_fd);
-    m_fd = -1;
+    if (m_file) (void)m_file->close();
+    m_file.reset();
     m_unsynced = false;
 }
 
 void Appender::append(const QByteArray& bytes, Sync sync)
 {
-    if (m_fd < 0) fail(m_path, QStringLiteral("ジャーナルが開かれていません。"));
+    if (!m_file) fail(m_path, QStringLiteral("ジャーナルが開かれていません。"));
     if (m_broken)
         fail(m_path, QStringLiteral("前の書き込みの失敗で、ジャーナルに書き足せなくなっています。"));
-    if (writeAll(m_fd, bytes.constData(), size_t(bytes.size()), off_t(m_end))
-        && (sync == Sync::Later || ::fdatasync(m_fd) == 0)) {
+    SystemError error = m_file->writeAt(m_end, bytes.constData(), size_t(bytes.size()));
+    if (error.ok() && sync == Sync::Now) error = m_file->syncData();
+    if (error.ok()) {
         m_end += bytes.size();
         if (sync == Sync::Later) m_unsynced = true;
         return;
     }
-    const int err = errno;
-    if (::ftruncate(m_fd, off_t(m_end)) != 0 || ::fdatasync(m_fd) != 0) m_broken = true;
-    fail(m_path, QStringLiteral("ジャーナルに書き込めません: %1").arg(systemError(err)));
+    if (m_file->truncate(m_end).failed() || m_file->syncData().failed()) m_broken = true;
+    fail(m_path, QStringLiteral("ジャーナルに書き込めません: %1").arg(error.text()));
 }
 
 void Appender::sync()
 {
     if (!m_unsynced) return;
-    if (m_fd < 0 || ::fdatasync(m_fd) != 0) {
-        const int err = errno;
+    const SystemError error =
+        m_file ? m_file->syncData() : SystemError(std::errc::bad_file_descriptor);
+    if (error.failed()) {
         m_broken = true;
-        fail(m_path, QStringLiteral("ジャーナルを同期できません: %1").arg(systemError(err)));
+        fail(m_path, QStringLiteral("ジャーナルを同期できません: %1").arg(error.text()));
     }
     m_unsynced = false;
 }

@@ -7,9 +7,12 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace krb {
+
+class DurableFile;
 
 // The bytes of the journal file KRB.JNL: a header naming the folder's journal identity
 // and the sequence number the file starts after, then framed records. The layout is
@@ -47,6 +50,8 @@ QString fileName();  // "KRB.JNL"
 QByteArray encodeHeader(const Header& header);
 QByteArray encodeRecord(uint64_t seq, const QDateTime& time, const QByteArray& payload);
 
+// The journal is read and written through durableStorage().
+
 // Reads and checks a whole journal. A record cut off at the end of the file, or the last
 // record failing its checksum, is a torn tail (a crash while it was written: it was never
 // answered); a damaged record followed by more bytes, or a sequence number that does not
@@ -61,8 +66,8 @@ void writeWhole(const QString& path, const Header& header, const std::vector<Rec
 // new path. Raises TableError (Kind::File) when it cannot.
 QString setAside(const QString& path);
 
-// Opened for appending at a known end: each append is written and synced (fdatasync)
-// before it returns, or, with Sync::Later, written now and synced by the next sync(); a
+// Opened for appending at a known end: each append is written and its data synced before
+// it returns, or, with Sync::Later, written now and synced by the next sync(); a
 // failed append is cut off again so the file ends with whole records.
 class Appender
 {
@@ -75,7 +80,7 @@ public:
     // Raises TableError (Kind::File) when the file cannot be opened or is not `end` long.
     void open(const QString& path, qint64 end);
     void close();
-    bool isOpen() const { return m_fd >= 0; }
+    bool isOpen() const { return m_file != nullptr; }
     // Raises TableError (Kind::File) on failure. When even cutting off the failed bytes
     // fails, the appender refuses every later append (broken()).
     enum class Sync { Now, Later };
@@ -88,7 +93,7 @@ public:
     qint64 end() const { return m_end; }
 
 private:
-    int m_fd = -1;
+    std::unique_ptr<DurableFile> m_file;
     qint64 m_end = 0;
     bool m_broken = false;
     bool m_unsynced = false;

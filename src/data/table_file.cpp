@@ -2,10 +2,10 @@
 
 #include "data/byte_stream.h"
 #include "data/table_error.h"
+#include "platform/durable_storage.h"
+#include "platform/process.h"
 #include "platform/sjis.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
@@ -15,11 +15,8 @@
 #include <bit>
 #include <cstring>
 #include <exception>
-#include <fcntl.h>
 #include <limits>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 static_assert(std::endian::native == std::endian::little,
               "the table file codec copies little-endian integers directly");
@@ -368,31 +365,6 @@ bool rowsInOrder(const ColumnStore& store, const QStringList& fields)
     return firstHalf && secondHalf;
 }
 
-// Writes all of data, resuming after interrupted and partial writes; false (errno set)
-// on failure.
-bool writeAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
-bool syncFolder(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
 }  // namespace
 
 void encodeTableTo(const ColumnStore& store, const std::vector<uint32_t>& rows,
@@ -542,95 +514,68 @@ ColumnStore decodeTable(const char* data, size_t size, const QString& name)
 
 ColumnStore readTableFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.exists()) fail(path, QStringLiteral("ファイルがありません。"));
-    // Opening a pipe or a device would wait for a writer that may never come.
-    struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode))
-        fail(path, QStringLiteral("通常のファイルではありません。"));
-    if (!file.open(QIODevice::ReadOnly)) fail(path, QStringLiteral("ファイルを読めません。"));
-    const qint64 size = file.size();
-    // Mapped rather than copied: the page cache is read in place.
-    if (size > 0) {
-        if (uchar* mapped = file.map(0, size)) {
-            struct Unmap {
-                QFile& f;
-                uchar* p;
-                ~Unmap() { f.unmap(p); }
-            } unmap{file, mapped};
-            return decodeTable(reinterpret_cast<const char*>(mapped), size_t(size), path);
-        }
+    const SystemResult<FileContents> read = durableStorage().readWhole(path);
+    switch (read.error.cause()) {
+    case SystemError::Cause::None: break;
+    case SystemError::Cause::NotFound: fail(path, QStringLiteral("ファイルがありません。"));
+    case SystemError::Cause::NotAFile: fail(path, QStringLiteral("通常のファイルではありません。"));
+    default: fail(path, QStringLiteral("ファイルを読めません。"));
     }
-    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-    qint64 done = 0;
-    while (done < size) {
-        const qint64 got = file.read(bytes.data() + done, size - done);
-        if (got <= 0) fail(path, QStringLiteral("ファイルを読めません。"));
-        done += got;
-    }
-    return decodeTable(bytes, path);
+    return decodeTable(read.value.data(), read.value.size(), path);
 }
 
 void writeTableFile(const QString& path, const ColumnStore& store,
                     const std::vector<uint32_t>& rows, const QString& indexNames)
 {
+    DurableStorage& storage = durableStorage();
     const QString bak = path + QStringLiteral(".bak");
-    const QByteArray pathName = QFile::encodeName(path);
-    const QByteArray bakName = QFile::encodeName(bak);
 
     // A temporary name of this writer's own, created exclusively: two writers never
     // write into one another's temporary file.
-    QByteArray tmpName;
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        tmpName = QFile::encodeName(QStringLiteral("%1.%2-%3.tmp")
-                                        .arg(path)
-                                        .arg(::getpid())
-                                        .arg(QRandomGenerator::global()->generate(), 8, 16,
-                                             QLatin1Char('0')));
-        fd = ::open(tmpName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0 && errno != EEXIST) break;
+    QString tmp;
+    SystemResult<std::unique_ptr<DurableFile>> opened;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tmp = QStringLiteral("%1.%2-%3.tmp")
+                  .arg(path)
+                  .arg(currentProcessId())
+                  .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        opened = storage.createNew(tmp);
+        if (opened.error.cause() != SystemError::Cause::Exists) break;
     }
-    if (fd < 0)
-        fail(path, QStringLiteral("一時ファイルを作れません: %1")
-                       .arg(QString::fromLocal8Bit(strerror(errno))));
-    bool ok = true;
-    int err = 0;
+    if (!opened.ok())
+        fail(path, QStringLiteral("一時ファイルを作れません: %1").arg(opened.error.text()));
+    DurableFile& file = *opened.value;
+    SystemError error;
+    qint64 written = 0;
     try {
         encodeTableTo(store, rows, indexNames, [&](const char* data, size_t size) {
-            if (ok && !writeAll(fd, data, size)) {
-                ok = false;
-                err = errno;
-            }
+            if (error.ok()) error = file.writeAt(written, data, size);
+            written += qint64(size);
         });
     } catch (...) {
-        ::close(fd);
-        ::unlink(tmpName.constData());
+        (void)file.close();
+        (void)storage.remove(tmp);
         throw;
     }
-    if (ok && ::fsync(fd) != 0) {
-        ok = false;
-        err = errno;
+    if (error.ok()) error = file.syncAll();
+    if (const SystemError closed = file.close(); error.ok()) error = closed;
+    if (error.failed()) {
+        (void)storage.remove(tmp);
+        fail(path, QStringLiteral("書き込みに失敗しました: %1").arg(error.text()));
     }
-    if (::close(fd) != 0) ok = false;
-    if (!ok) {
-        ::unlink(tmpName.constData());
-        fail(path, QStringLiteral("書き込みに失敗しました: %1").arg(QString::fromLocal8Bit(strerror(err))));
-    }
-    // Keep the previous generation as .bak: a hard link where possible, else a copy.
-    if (QFileInfo::exists(path)) {
-        ::unlink(bakName.constData());
-        if (::link(pathName.constData(), bakName.constData()) != 0 && !QFile::copy(path, bak)) {
-            ::unlink(tmpName.constData());
+    // Keep the previous generation as .bak: a second name of the file, or a copy.
+    if (storage.exists(path)) {
+        (void)storage.remove(bak);
+        if (storage.linkOrCopy(path, bak).failed()) {
+            (void)storage.remove(tmp);
             fail(path, QStringLiteral("前の世代を残せません。"));
         }
     }
-    if (::rename(tmpName.constData(), pathName.constData()) != 0) {
-        const int e = errno;
-        ::unlink(tmpName.constData());
-        fail(path, QStringLiteral("置き換えに失敗しました: %1").arg(QString::fromLocal8Bit(strerror(e))));
+    if (const SystemError replaced = storage.replace(tmp, path); replaced.failed()) {
+        (void)storage.remove(tmp);
+        fail(path, QStringLiteral("置き換えに失敗しました: %1").arg(replaced.text()));
     }
-    syncFolder(QFileInfo(path).absolutePath());
+    (void)storage.syncFolder(QFileInfo(path).absolutePath());
 }
 
 }  // namespace krb

@@ -4,9 +4,9 @@
 #include "data/main_tables.h"
 #include "data/table_error.h"
 #include "data/table_layouts.h"
+#include "platform/durable_storage.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace krb {
 
@@ -18,7 +18,7 @@ bool LoadTableFolder(MainTables& tables, const QString& folder, QStringList* mis
     const QList<ClientTable*> fileTables = tables.fileTables();
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QString path = QDir(folder).filePath(files[i].fileName);
-        if (!QFileInfo::exists(path)) {
+        if (!durableStorage().exists(path)) {
             if (missing) *missing << files[i].fileName;
             continue;
         }

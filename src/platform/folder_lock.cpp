@@ -1,42 +1,13 @@
 #include "platform/folder_lock.h"
 
 #include "platform/computer_name.h"
+#include "platform/lock_file.h"
+#include "platform/process.h"
 
 #include <QDir>
-#include <QFile>
 #include <QStringList>
 
-#include <cerrno>
-#include <csignal>
-#include <cstring>
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 namespace krb {
-
-namespace {
-
-QString loginName()
-{
-    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name)
-        return QString::fromLocal8Bit(pw->pw_name);
-    return qEnvironmentVariable("USER");
-}
-
-bool processAlive(qint64 pid)
-{
-    if (pid <= 0) return false;
-    return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
-}
-
-QString errnoText(int e)
-{
-    return QString::fromLocal8Bit(std::strerror(e));
-}
-
-}  // namespace
 
 FolderLock::FolderLock(const QString& folder, const QString& role)
     : m_folder(folder), m_path(QDir(folder).filePath(fileName())), m_role(role)
@@ -55,30 +26,23 @@ FolderLock::Result FolderLock::acquire(Mode mode)
     m_message.clear();
     m_holder.reset();
 
-    const QByteArray name = QFile::encodeName(m_path);
-    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     // A reader may lock a file it cannot write (a folder it only reads).
-    if (fd < 0 && mode == Mode::Shared) fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    SystemResult<std::unique_ptr<LockFile>> opened = LockFile::open(m_path, mode == Mode::Shared);
+    if (!opened.ok()) {
         m_message = QStringLiteral("表フォルダ %1 のロックファイルを開けません: %2")
-                        .arg(QDir::toNativeSeparators(m_folder), errnoText(errno));
+                        .arg(QDir::toNativeSeparators(m_folder), opened.error.text());
         return Result::Failed;
     }
-    const int how = (mode == Mode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
-    int rc;
-    do {
-        rc = ::flock(fd, how);
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
-        const int e = errno;
-        if (e != EWOULDBLOCK) {
-            ::close(fd);
-            m_message = QStringLiteral("表フォルダ %1 をロックできません: %2")
-                            .arg(QDir::toNativeSeparators(m_folder), errnoText(e));
-            return Result::Failed;
-        }
-        m_holder = readHolder(fd);
-        ::close(fd);
+    SystemError why;
+    switch (opened.value->lock(
+        mode == Mode::Exclusive ? LockFile::Mode::Exclusive : LockFile::Mode::Shared, &why)) {
+    case LockFile::Lock::Taken: break;
+    case LockFile::Lock::Failed:
+        m_message = QStringLiteral("表フォルダ %1 をロックできません: %2")
+                        .arg(QDir::toNativeSeparators(m_folder), why.text());
+        return Result::Failed;
+    case LockFile::Lock::Busy: {
+        m_holder = readHolder(*opened.value);
         const QString folder = QDir::toNativeSeparators(m_folder);
         if (m_holder) {
             m_message = QStringLiteral("表フォルダ %1 は使用中です。\n使用中: %2（コンピュータ %3、"
@@ -92,7 +56,8 @@ FolderLock::Result FolderLock::acquire(Mode mode)
         }
         return Result::Busy;
     }
-    m_fd = fd;
+    }
+    m_file = std::move(opened.value);
     m_mode = mode;
     if (mode == Mode::Exclusive) writeHolder();
     return Result::Acquired;
@@ -100,14 +65,12 @@ FolderLock::Result FolderLock::acquire(Mode mode)
 
 void FolderLock::release()
 {
-    if (m_fd < 0) return;
+    if (!m_file) return;
     // Emptied before unlocking: a reader that finds the file empty knows no writer is in.
-    if (m_mode == Mode::Exclusive && ::ftruncate(m_fd, 0) != 0) {
-        // The next exclusive holder rewrites it; a stale record only colours a message.
-    }
-    ::flock(m_fd, LOCK_UN);
-    ::close(m_fd);
-    m_fd = -1;
+    // Should that fail, the next exclusive holder rewrites it; a stale record only colours
+    // a message.
+    if (m_mode == Mode::Exclusive) (void)m_file->rewrite({});
+    m_file.reset();
 }
 
 void FolderLock::writeHolder()
@@ -117,27 +80,16 @@ void FolderLock::writeHolder()
         QStringLiteral("pc=") + computerName(),
         QStringLiteral("user=") + loginName(),
         QStringLiteral("since=") + QDateTime::currentDateTime().toString(Qt::ISODate),
-        QStringLiteral("pid=") + QString::number(::getpid()),
+        QStringLiteral("pid=") + QString::number(currentProcessId()),
     };
-    const QByteArray bytes = (lines.join(u'\n') + u'\n').toUtf8();
-    if (::ftruncate(m_fd, 0) != 0) return;
-    ssize_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(m_fd, bytes.constData() + done, size_t(bytes.size() - done),
-                                   off_t(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        done += n;
-    }
+    (void)m_file->rewrite((lines.join(u'\n') + u'\n').toUtf8());
 }
 
-std::optional<FolderLock::Holder> FolderLock::readHolder(int fd) const
+std::optional<FolderLock::Holder> FolderLock::readHolder(LockFile& file) const
 {
-    char buffer[1024];
-    const ssize_t n = ::pread(fd, buffer, sizeof buffer, 0);
-    if (n <= 0) return std::nullopt;
+    const QString text = QString::fromUtf8(file.readStart(1024));
+    if (text.isEmpty()) return std::nullopt;
     Holder h;
-    const QString text = QString::fromUtf8(buffer, qsizetype(n));
     for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts)) {
         const qsizetype eq = line.indexOf(u'=');
         if (eq < 0) continue;

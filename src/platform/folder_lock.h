@@ -3,15 +3,18 @@
 #include <QDateTime>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace krb {
 
+class LockFile;
+
 // One lock per table folder, so that only one writer works on the table files at a time
 // and readers never see a file being replaced. Writers (the program from loading to the end
 // of its exit save, krbtool commands that change files) take it exclusive; commands that
-// only read take it shared. The lock is an flock() on the file KRB.LOCK in the folder: the
-// system drops it when the holder's process ends, so a crashed holder never blocks anyone.
+// only read take it shared. The lock is a LockFile, KRB.LOCK in the folder: the system
+// drops it when the holder's process ends, so a crashed holder never blocks anyone.
 // The exclusive holder writes who it is into that file, for the message a refused writer
 // shows; the file is emptied on release and never deleted (deleting it would let two
 // processes lock two different files of the same name).
@@ -42,7 +45,7 @@ public:
     // Never waits: another holder in a conflicting mode is Busy at once.
     Result acquire(Mode mode);
     void release();
-    bool held() const { return m_fd >= 0; }
+    bool held() const { return m_file != nullptr; }
 
     // After Busy or Failed: the text to show the user.
     QString message() const { return m_message; }
@@ -56,13 +59,13 @@ private:
     QString m_folder;
     QString m_path;
     QString m_role;
-    int m_fd = -1;
+    std::unique_ptr<LockFile> m_file;
     Mode m_mode = Mode::Shared;
     QString m_message;
     std::optional<Holder> m_holder;
 
     void writeHolder();
-    std::optional<Holder> readHolder(int fd) const;
+    std::optional<Holder> readHolder(LockFile& file) const;
 };
 
 }  // namespace krb

@@ -1,24 +1,13 @@
 #include "platform/single_instance.h"
 
+#include "platform/process.h"
+
 #include <QDir>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QSysInfo>
 
-#include <cerrno>
-#include <csignal>
-
 namespace krb {
-
-namespace {
-
-bool processAlive(qint64 pid)
-{
-    if (pid <= 0) return false;
-    return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
-}
-
-}  // namespace
 
 SingleInstance::SingleInstance(const QString& name, const QString& folder)
     : m_path(QDir(folder.isEmpty() ? defaultFolder() : folder).filePath(name + ".lock")),

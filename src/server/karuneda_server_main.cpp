@@ -1,8 +1,8 @@
 // karuneda-server: serves one table folder or PostgreSQL database to the program's server
 // mode.
 #include "app_core/startup_config.h"
+#include "platform/stop_signals.h"
 #include "server/server_config.h"
-#include "server/stop_signals.h"
 #include "server/store_choice.h"
 #include "service/app_server.h"
 #include "service/request_log.h"

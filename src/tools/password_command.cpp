@@ -5,53 +5,30 @@
 #include "pgstore/pg_settings.h"
 #include "platform/password_hash.h"
 #include "platform/profile_file.h"
+#include "platform/terminal.h"
 #include "service/client_settings.h"
 #include "tools/tool_commands.h"
 #include "tools/tool_output.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <functional>
-#include <optional>
-
-#include <termios.h>
-#include <unistd.h>
 
 namespace krb {
 
 namespace {
 
-// The terminal behind in, when in is one.
-std::optional<int> terminalOf(QIODevice& in)
+QString withoutLineEnd(QByteArray line)
 {
-    auto* file = qobject_cast<QFile*>(&in);
-    if (!file || file->handle() < 0 || !::isatty(file->handle())) return std::nullopt;
-    return file->handle();
-}
-
-QString readLine(QIODevice& in)
-{
-    QByteArray line = in.readLine();
     while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
     return QString::fromUtf8(line);
 }
 
-// Asks on the terminal with echo off, restoring the terminal's settings afterwards.
-QString askWithoutEcho(int fd, QIODevice& in, QIODevice& prompt, const QString& question)
+// Asks on the terminal with echo off.
+QString askWithoutEcho(QIODevice& in, QIODevice& prompt, const QString& question)
 {
     prompt.write(question.toUtf8());
-    termios saved{};
-    const bool haveSettings = ::tcgetattr(fd, &saved) == 0;
-    if (haveSettings) {
-        termios quiet = saved;
-        quiet.c_lflag &= ~tcflag_t(ECHO);
-        quiet.c_lflag |= ECHONL;
-        ::tcsetattr(fd, TCSAFLUSH, &quiet);
-    }
-    const QString answer = readLine(in);
-    if (haveSettings) ::tcsetattr(fd, TCSAFLUSH, &saved);
-    return answer;
+    return withoutLineEnd(readLineHidden(in));
 }
 
 // A setting kept only as a salted hash: what the command asks and where it writes.
@@ -74,13 +51,13 @@ int storeHashed(const HashedSetting& setting, const QString& path, QIODevice& in
         return fail(err, setting.command, QStringLiteral("%1 を読めません").arg(path));
 
     QString value;
-    if (const std::optional<int> fd = terminalOf(in)) {
-        value = askWithoutEcho(*fd, in, err, setting.what + QStringLiteral(": "));
-        const QString again = askWithoutEcho(*fd, in, err, QStringLiteral("もう一度: "));
+    if (isTerminal(in)) {
+        value = askWithoutEcho(in, err, setting.what + QStringLiteral(": "));
+        const QString again = askWithoutEcho(in, err, QStringLiteral("もう一度: "));
         if (again != value)
             return fail(err, setting.command, QStringLiteral("二つの入力が一致しません"));
     } else {
-        value = readLine(in);
+        value = withoutLineEnd(in.readLine());
     }
     if (value.isEmpty())
         return fail(err, setting.command, setting.what + QStringLiteral("が空です"));

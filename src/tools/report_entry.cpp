@@ -1,14 +1,11 @@
 #include "tools/report_entry.h"
 
+#include "platform/process.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QIODevice>
-
-#include <cerrno>
-#include <cstring>
-#include <unistd.h>
-#include <vector>
 
 namespace krb {
 
@@ -27,20 +24,10 @@ int forwardToReportProgram(const QStringList& args, QIODevice& /*in*/, QIODevice
 {
     const QString program =
         QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kReportProgram));
-    std::vector<QByteArray> storage;
-    storage.push_back(QFile::encodeName(program));
-    storage.push_back(QByteArrayLiteral("report"));
-    for (const QString& arg : args) storage.push_back(arg.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& a : storage) argv.push_back(a.data());
-    argv.push_back(nullptr);
     out.waitForBytesWritten(-1);
     if (auto* file = qobject_cast<QFile*>(&out)) file->flush();
-    ::execv(argv[0], argv.data());
-    const int why = errno;
-    err.write(QStringLiteral("%1 を起動できません: %2\n")
-                  .arg(program, QString::fromLocal8Bit(std::strerror(why)))
-                  .toUtf8());
+    const SystemError why = runInstead(program, QStringList{QStringLiteral("report")} + args);
+    err.write(QStringLiteral("%1 を起動できません: %2\n").arg(program, why.text()).toUtf8());
     return ToolCommands::Failure;
 }
 

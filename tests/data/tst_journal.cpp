@@ -1,10 +1,12 @@
-#include "test_support.h"
 #include "journal_session.h"
+#include "recording_storage.h"
 #include "table_requests.h"
+#include "test_support.h"
 
 #include "data/client_table.h"
 #include "data/journal_file.h"
 #include "data/schema.h"
+#include "data/table_layouts.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -19,6 +21,7 @@
 
 using namespace krb;
 using test::JournalSession;
+using test::RecordingStorage;
 
 using krb::test::readFile;
 using krb::test::writeFile;
@@ -64,6 +67,10 @@ private slots:
     void journalOfAnotherGenerationIsSetAside();
     void numberingContinuesAfterReplay();
     void failedJournalWriteRefusesRequest();
+    void failedJournalCallRefusesRequestNamingItsCause_data();
+    void failedJournalCallRefusesRequestNamingItsCause();
+    void recordIsDurableBeforeTheAnswer();
+    void tablesAreDurableBeforeTheJournalIsEmptied();
 };
 
 void TstJournal::answeredRequestsSurviveWithoutSave_data()
@@ -341,6 +348,120 @@ void TstJournal::failedJournalWriteRefusesRequest()
     JournalSession s(dir.path());
     QCOMPARE(s.report.restored, 2);
     QCOMPARE(test::allRows(s.tables), rows);
+}
+
+void TstJournal::failedJournalCallRefusesRequestNamingItsCause_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<int>("error");  // a std::errc
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("disk full while writing")
+        << QStringLiteral("write") << int(std::errc::no_space_on_device)
+        << QStringLiteral("ディスクの空きがありません")
+        << QStringList{QStringLiteral("write KRB.JNL"), QStringLiteral("truncate KRB.JNL"),
+                       QStringLiteral("syncData KRB.JNL")};
+    QTest::newRow("device fails at the sync")
+        << QStringLiteral("syncData") << int(std::errc::io_error)
+        << QStringLiteral("ディスクの読み書きに失敗しました（入出力エラー）")
+        << QStringList{QStringLiteral("write KRB.JNL"), QStringLiteral("syncData KRB.JNL"),
+                       QStringLiteral("truncate KRB.JNL"), QStringLiteral("syncData KRB.JNL")};
+}
+
+void TstJournal::failedJournalCallRefusesRequestNamingItsCause()
+{
+    QFETCH(QString, call);
+    QFETCH(int, error);
+    QFETCH(QString, cause);
+    QFETCH(QStringList, calls);
+    QTemporaryDir dir;
+    RecordingStorage storage;
+    StorageOverride use(storage);
+    QStringList rows;
+    {
+        JournalSession s(dir.path());
+        QCOMPARE(s.call(requests::UpdateDempyo, slip(QStringLiteral("山田"))), 0);
+        const QStringList before = test::allRows(s.tables);
+        const QByteArray journal = readFile(journalPath(dir.path()));
+        storage.take();
+
+        storage.failAt(call, QStringLiteral("KRB.JNL"), 1, std::errc(error));
+        QCOMPARE(s.call(requests::UpdateDempyo, slip(QStringLiteral("田中"))),
+                 int(service::kErrors));
+        ClientTable errors;
+        errors.SetData(s.errors);
+        const QString message = errors.FieldByName(schema::errors::ErrorMsg).AsString();
+        QVERIFY2(message.contains(QStringLiteral("ジャーナル")), qPrintable(message));
+        QVERIFY2(message.contains(cause), qPrintable(message));
+        QCOMPARE(test::allRows(s.tables), before);
+        // The record is cut off again, and that made durable.
+        QCOMPARE(storage.take(), calls);
+        QCOMPARE(readFile(journalPath(dir.path())), journal);
+
+        QCOMPARE(s.call(requests::UpdateDempyo, slip(QStringLiteral("鈴木"))), 0);
+        rows = test::allRows(s.tables);
+    }
+    JournalSession s(dir.path());
+    QCOMPARE(s.report.restored, 2);
+    QCOMPARE(test::allRows(s.tables), rows);
+}
+
+void TstJournal::recordIsDurableBeforeTheAnswer()
+{
+    QTemporaryDir dir;
+    RecordingStorage storage;
+    StorageOverride use(storage);
+    JournalSession s(dir.path());
+    QCOMPARE(storage.take(), QStringList());  // a folder nobody changed is left as it was
+    QCOMPARE(s.call(requests::UpdateDempyo, slip(QStringLiteral("山田"))), 0);
+    // The first record brings the journal: written whole beside it, synced, renamed into
+    // place, the folder synced; then the record is appended and synced.
+    QCOMPARE(storage.take(),
+             (QStringList{
+                 QStringLiteral("createOrEmpty KRB.JNL.tmp"), QStringLiteral("write KRB.JNL.tmp"),
+                 QStringLiteral("syncAll KRB.JNL.tmp"), QStringLiteral("close KRB.JNL.tmp"),
+                 QStringLiteral("replace KRB.JNL.tmp KRB.JNL"),
+                 QStringLiteral("syncFolder ") + QFileInfo(dir.path()).fileName(),
+                 QStringLiteral("openExisting KRB.JNL"), QStringLiteral("write KRB.JNL"),
+                 QStringLiteral("syncData KRB.JNL")}));
+    QCOMPARE(s.call(requests::UpdateDempyo, slip(QStringLiteral("田中"))), 0);
+    QCOMPARE(storage.take(),
+             (QStringList{QStringLiteral("write KRB.JNL"), QStringLiteral("syncData KRB.JNL")}));
+    // Deferred: written now, synced by the sync that comes before the answers.
+    s.journal.setDeferredSync(true);
+    QCOMPARE(s.call(requests::UpdateDempyo, slip(QStringLiteral("鈴木"))), 0);
+    QCOMPARE(storage.take(), QStringList{QStringLiteral("write KRB.JNL")});
+    QVERIFY(s.journal.needsSync());
+    s.journal.sync();
+    QCOMPARE(storage.take(), QStringList{QStringLiteral("syncData KRB.JNL")});
+    QVERIFY(!s.journal.needsSync());
+}
+
+void TstJournal::tablesAreDurableBeforeTheJournalIsEmptied()
+{
+    QTemporaryDir dir;
+    RecordingStorage storage;
+    StorageOverride use(storage);
+    JournalSession s(dir.path());
+    QCOMPARE(s.call(requests::UpdateDempyo, slip(QStringLiteral("山田"))), 0);
+    storage.take();
+    s.saveAndCheckpoint();
+    // Of every file written: its sync, its rename into place, the folder's sync.
+    QStringList steps;
+    for (const QString& call : test::withPlainTemporaryNames(storage.take())) {
+        const QString what = call.section(u' ', 0, 0);
+        if (what == QLatin1String("syncAll") || what == QLatin1String("syncFolder")) steps << what;
+        if (what == QLatin1String("replace")) steps << call;
+    }
+    QStringList expected;
+    for (const TableLayout& layout : layouts::tableFiles()) {
+        expected << QStringLiteral("syncAll")
+                 << QStringLiteral("replace %1.tmp %1").arg(layout.fileName)
+                 << QStringLiteral("syncFolder");
+    }
+    expected << QStringLiteral("syncAll") << QStringLiteral("replace KRB.JNL.tmp KRB.JNL")
+             << QStringLiteral("syncFolder");
+    QCOMPARE(steps, expected);
 }
 
 QTEST_GUILESS_MAIN(TstJournal)

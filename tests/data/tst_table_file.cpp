@@ -3,6 +3,7 @@
 #include "data/table_file.h"
 #include "data/table_layouts.h"
 #include "platform/sjis.h"
+#include "recording_storage.h"
 #include "test_support.h"
 
 #include <QByteArray>
@@ -19,9 +20,10 @@
 
 #include <csignal>
 #include <numeric>
-#include <zlib.h>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
 using namespace krb;
 
@@ -166,6 +168,7 @@ private slots:
     void damagedFilesAreRefusedAndLeftAlone();
     void saveKeepsThePreviousGenerationAsBak();
     void saveLeavesAnotherWritersTemporaryAlone();
+    void saveMakesTheNewFileDurableBeforeItReplacesTheOld();
     void craftedFilesAreRefused_data();
     void craftedFilesAreRefused();
     void largestValuesRoundTrip();
@@ -572,6 +575,7 @@ void TstTableFile::failingSaveLeavesTheOldFileIntact_data()
     QTest::newRow("temporary file cannot be created") << "tmp-too-long";
     QTest::newRow("disk full while writing") << "disk-full";
     QTest::newRow("folder missing") << "no-folder";
+    QTest::newRow("device fails at the sync") << "sync-eio";
 }
 
 void TstTableFile::failingSaveLeavesTheOldFileIntact()
@@ -604,14 +608,25 @@ void TstTableFile::failingSaveLeavesTheOldFileIntact()
         small.rlim_cur = 200;
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
     }
+    test::RecordingStorage storage;
+    std::optional<StorageOverride> injected;
+    if (failure == QStringLiteral("sync-eio")) {
+        injected.emplace(storage);
+        storage.failAt(QStringLiteral("syncAll"), QStringLiteral(".tmp"), 1, std::errc::io_error);
+    }
     bool failed = false;
+    QString message;
     try {
         t.SaveToFile(path);
     } catch (const TableError& e) {
         failed = e.kind() == TableError::Kind::File;
+        message = e.message();
     }
     if (failure == QStringLiteral("disk-full")) setrlimit(RLIMIT_FSIZE, &saved);
+    injected.reset();
     QVERIFY(failed);
+    if (failure == QStringLiteral("sync-eio"))
+        QVERIFY2(message.contains(QStringLiteral("入出力エラー")), qPrintable(message));
     QCOMPARE(readFile(path), before);
     QVERIFY(temporaries(m_dir.path()).isEmpty());
     if (!before.isEmpty()) {
@@ -619,6 +634,39 @@ void TstTableFile::failingSaveLeavesTheOldFileIntact()
         back.LoadFromFile(path);
         QCOMPARE(back.RecordCount(), 3);
     }
+}
+
+void TstTableFile::saveMakesTheNewFileDurableBeforeItReplacesTheOld()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("計算書データ.CDS"));
+    ClientTable t;
+    fillStatements(t);
+    t.SaveToFile(path);
+    test::fillTable(t, {{}});
+    test::RecordingStorage storage;
+    {
+        StorageOverride use(storage);
+        t.SaveToFile(path);
+    }
+    // The file is written in one or more pieces.
+    QStringList calls;
+    for (const QString& call : test::withPlainTemporaryNames(storage.take()))
+        if (calls.isEmpty() || call != calls.last()) calls << call;
+    const QString folder = QFileInfo(dir.path()).fileName();
+    QCOMPARE(calls, (QStringList{
+                        QStringLiteral("createNew 計算書データ.CDS.tmp"),
+                        QStringLiteral("write 計算書データ.CDS.tmp"),
+                        QStringLiteral("syncAll 計算書データ.CDS.tmp"),
+                        QStringLiteral("close 計算書データ.CDS.tmp"),
+                        QStringLiteral("remove 計算書データ.CDS.bak"),
+                        QStringLiteral("linkOrCopy 計算書データ.CDS 計算書データ.CDS.bak"),
+                        QStringLiteral("replace 計算書データ.CDS.tmp 計算書データ.CDS"),
+                        QStringLiteral("syncFolder ") + folder,
+                    }));
+    ClientTable back(QStringLiteral("b"), layouts::keisan().fields);
+    back.LoadFromFile(path);
+    QCOMPARE(back.RecordCount(), 4);
 }
 
 void TstTableFile::statementIndexOrdersBySixFields()

@@ -2,12 +2,11 @@
 
 #include <QObject>
 
-class QSocketNotifier;
-
 namespace krb {
 
-// Turns SIGTERM and SIGINT into a signal of the event loop, so the server stops between
-// two requests rather than in the middle of one.
+// Turns the system's requests to stop the process (SIGTERM and SIGINT here) into a signal
+// of the event loop, so the server stops between two requests rather than in the middle
+// of one. One object at a time.
 class StopSignals : public QObject
 {
     Q_OBJECT
@@ -16,11 +15,11 @@ public:
     ~StopSignals() override;
 
 signals:
+    // signalName: what the system called the request ("SIGTERM").
     void stopRequested(const QString& signalName);
 
 private:
     void readSignal();
-    QSocketNotifier* m_notifier = nullptr;
 };
 
 }  // namespace krb
