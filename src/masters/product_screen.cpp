@@ -231,21 +231,11 @@ bool ProductScreen::previewKey(QWidget* receiver, QKeyEvent* event)
     return MasterScreen::previewKey(receiver, event);
 }
 
-// A key that edits the seller's abbreviation drops the chosen seller before it acts. Tab
-// and the modifier keys alone only move on or prepare another key.
+// A key that edits the seller's abbreviation (or moves in it) drops the chosen seller
+// before it acts.
 void ProductScreen::clearSellerOnKey(const QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Meta:
-        return;
-    default: break;
-    }
+    if (leavesTextAlone(event)) return;
     if (m_seller->isReadOnly() || editText(kMemberCode).isEmpty()) return;
     for (const QString& field : {kMemberCode, kMemberName, kMemberAbbr})
         setEditText(field, {});

@@ -44,25 +44,6 @@ namespace keisan = schema::keisan;
 
 namespace {
 
-// Keys that leave a found member alone: those that move the focus, modifiers held on their
-// own and the function keys (the screen's). Every other key changes or moves in the text.
-bool keepsFoundMember(const QKeyEvent& event)
-{
-    switch (event.key()) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Meta:
-    case Qt::Key_CapsLock:
-    case Qt::Key_NumLock:
-    case Qt::Key_ScrollLock: return true;
-    default: return event.key() >= Qt::Key_F1 && event.key() <= Qt::Key_F35;
-    }
-}
-
 const QString kMemberCode = schema::keisan::KaiinCD;
 const QString kMemberName = schema::keisan::KaiinNM;
 const QString kMemberAbbr = schema::keisan::KaiinRyakusyo;
@@ -658,7 +639,7 @@ bool TfrmGTN1120::previewKey(QWidget* receiver, QKeyEvent* event)
         m_btnKensaku->setFocus(Qt::TabFocusReason);
         return true;
     }
-    if (!keepsFoundMember(*event)) memberKeyPressed();
+    if (!leavesTextAlone(event)) memberKeyPressed();
     return false;
 }
 
