@@ -1,55 +1,35 @@
 #include "data/data_service.h"
 #include "data/schema.h"
+#include "master_screen_driver.h"
 #include "masters/master_screens_registration.h"
 #include "masters/member_master_screen.h"
-#include "screen_test_env.h"
 #include "shell/db_edit.h"
-#include "shell/field_colour.h"
 #include "shell/screen_registry.h"
-#include "test_support.h"
 
-#include <QHeaderView>
-#include <QLabel>
-#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
 #include <memory>
 
 namespace schema = krb::schema;
-using krb::DbEdit;
 using krb::FieldColour;
 using krb::MasterScreen;
 using krb::TfrmGTN1100;
 using krb::test::focused;
-using krb::test::openScreen;
 using krb::test::press;
-using krb::test::pressButton;
-using krb::test::retype;
-using krb::test::ScriptedMessages;
-using krb::test::verifyMessages;
-using Kind = ScriptedMessages::Kind;
-using Answer = krb::MessageLayer::Answer;
+using Driver = krb::test::MasterScreenDriver;
+using CommitEnd = Driver::CommitEnd;
+using Kind = Driver::Kind;
+using Answer = Driver::Answer;
 
 namespace {
 
 const QString kCode = schema::kaiin::KaiinCD;
 const QString kName = schema::kaiin::KaiinNM;
 const QString kAbbr = schema::kaiin::KaiinRyakusyo;
-const QString kDiscard = QStringLiteral("編集を破棄します。よろしいですか？");
-const QString kCommitQuestion = QStringLiteral("変更します。よろしいですか？");
-const QString kUpdated = QStringLiteral("正常に更新されました。");
-const QString kNoChanges = QStringLiteral("データに変更がありません。");
-
-// Replaces the member table's rows: one per code, named 会員<code> / 略<n>.
-void setMemberCodes(krb::ClientTable& members, const QStringList& codes)
-{
-    members.EmptyDataSet();
-    QList<krb::test::Member> list;
-    for (qsizetype i = 0; i < codes.size(); ++i)
-        list.append({codes[i], QStringLiteral("会員") + codes[i], QStringLiteral("略%1").arg(i + 1)});
-    krb::test::fillMembers(members, list);
-}
+const QString kCodeEdit = QStringLiteral("dedSyubetsuCD");
+const QString kNameEdit = QStringLiteral("dedSyubetsuNM");
+const QString kAbbrEdit = QStringLiteral("dedKaiinRyakusyo");
 
 }  // namespace
 
@@ -82,82 +62,44 @@ private slots:
     void registeredWithTheMainWindow();
 
 private:
-    void open();
-    void addRow(const QString& name, const QString& abbr);
-    // Takes list row (from 1) into the edit area, answering the discard question Yes.
-    void takeRow(int row);
-    QString listValue(int row, const QString& field);
-    QPushButton* button(const char* name) const
+    void open() { m_screen = m_master->open<TfrmGTN1100>(); }
+    void addRow(const QString& name, const QString& abbr)
     {
-        return krb::test::button(m_screen.get(), name);
+        m_master->keyRow({{kNameEdit, name}, {kAbbrEdit, abbr}});
     }
+    krb::test::ScreenTestEnv& env() { return m_master->env; }
 
-    std::unique_ptr<krb::test::ScreenTestEnv> m_env;
-    std::unique_ptr<TfrmGTN1100> m_screen;
+    std::unique_ptr<Driver> m_master;
+    TfrmGTN1100* m_screen = nullptr;
 };
 
 void TestMemberMasterScreen::init()
 {
-    m_env = std::make_unique<krb::test::ScreenTestEnv>();
-    krb::test::fillMembers(m_env->tables.cdsMainKaiin);
+    m_master = std::make_unique<Driver>(&krb::MainTables::cdsMainKaiin,
+                                        QStringLiteral("変更します。よろしいですか？"));
+    krb::test::fillMembers(m_master->stored());
 }
 
 void TestMemberMasterScreen::cleanup()
 {
-    m_screen.reset();
-    m_env.reset();
-}
-
-void TestMemberMasterScreen::open()
-{
-    m_screen = std::make_unique<TfrmGTN1100>(m_env->context());
-    QVERIFY(openScreen(m_screen.get()));
-}
-
-void TestMemberMasterScreen::addRow(const QString& name, const QString& abbr)
-{
-    retype(m_screen->dedSyubetsuNM(), name);
-    press(Qt::Key_Return);
-    retype(m_screen->dedKaiinRyakusyo(), abbr);
-    press(Qt::Key_Return);
-    QCOMPARE(focused()->objectName(), QStringLiteral("btnMesaiSet"));
-    press(Qt::Key_Return);
-}
-
-void TestMemberMasterScreen::takeRow(int row)
-{
-    krb::test::moveToRow(m_screen->grid(), row);
-    QCOMPARE(m_screen->cdsDTL.RecNo(), row);
-    m_env->messages.expect(Kind::YesNo, kDiscard, Answer::Yes);
-    QTest::keyClick(m_screen->grid(), Qt::Key_Return);
-}
-
-QString TestMemberMasterScreen::listValue(int row, const QString& field)
-{
-    return krb::test::columnValues(m_screen->cdsDTL, field).value(row - 1);
+    m_master.reset();
+    m_screen = nullptr;
 }
 
 void TestMemberMasterScreen::opensWithListAndNumberedCode()
 {
     open();
     QCOMPARE(m_screen->windowTitle(), QStringLiteral("会員名マスタメンテナンス"));
-    QCOMPARE(m_screen->findChild<QLabel*>(QStringLiteral("lblPID"))->text(),
-             QStringLiteral("PID：GTN1100会員名マスタメンテナンス"));
+    QCOMPARE(m_master->identification(), QStringLiteral("PID：GTN1100会員名マスタメンテナンス"));
     QCOMPARE(m_screen->state(), MasterScreen::State::Editing);
-    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, kCode),
-             (QStringList{"00000001", "00000002", "00000003"}));
-    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, schema::work::GyoNo),
-             (QStringList{"1", "2", "3"}));
-    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL_ORG, kAbbr),
-             (QStringList{"山田", "鈴木", "佐藤"}));
-    QCOMPARE(m_env->service.programIds(), QStringList{"GTN1100"});
+    QCOMPARE(m_master->listValues(kCode), (QStringList{"00000001", "00000002", "00000003"}));
+    QCOMPARE(m_master->listValues(schema::work::GyoNo), (QStringList{"1", "2", "3"}));
+    QCOMPARE(m_master->loadedValues(kAbbr), (QStringList{"山田", "鈴木", "佐藤"}));
+    QCOMPARE(env().service.programIds(), QStringList{"GTN1100"});
 
+    QCOMPARE(m_master->columnTitles(),
+             (QStringList{kCode, QStringLiteral("会          員          名"), kAbbr}));
     QAbstractItemModel* model = m_screen->grid()->model();
-    QCOMPARE(model->columnCount(), 3);
-    QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), kCode);
-    QCOMPARE(model->headerData(1, Qt::Horizontal).toString(),
-             QStringLiteral("会          員          名"));
-    QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), kAbbr);
     QCOMPARE(model->index(1, 1).data().toString(), QStringLiteral("鈴木花子"));
     QVERIFY(Qt::Alignment(model->index(0, 0).data(Qt::TextAlignmentRole).toInt())
             & Qt::AlignHCenter);
@@ -165,15 +107,15 @@ void TestMemberMasterScreen::opensWithListAndNumberedCode()
     // The code was numbered on entering its field, and the focus passed to the name.
     QCOMPARE(m_screen->dedSyubetsuCD()->text(), QStringLiteral("00000004"));
     QCOMPARE(focused(), m_screen->dedSyubetsuNM());
-    QCOMPARE(krb::fieldColour(m_screen->dedSyubetsuCD()), FieldColour::Key);
-    QCOMPARE(krb::fieldColour(m_screen->dedSyubetsuNM()), FieldColour::Input);
-    QCOMPARE(krb::fieldColour(m_screen->dedKaiinRyakusyo()), FieldColour::Input);
+    QCOMPARE(m_master->colour(kCodeEdit), FieldColour::Key);
+    QCOMPARE(m_master->colour(kNameEdit), FieldColour::Input);
+    QCOMPARE(m_master->colour(kAbbrEdit), FieldColour::Input);
     QVERIFY(!m_screen->dedSyubetsuCD()->testAttribute(Qt::WA_InputMethodEnabled));
     QVERIFY(m_screen->dedSyubetsuNM()->testAttribute(Qt::WA_InputMethodEnabled));
     QVERIFY(m_screen->dedKaiinRyakusyo()->testAttribute(Qt::WA_InputMethodEnabled));
     QCOMPARE(m_screen->dedSyubetsuNM()->maxBytes(), 30);
     QCOMPARE(m_screen->dedKaiinRyakusyo()->maxBytes(), 10);
-    verifyMessages(m_env->messages);
+    m_master->verifyMessages();
 }
 
 void TestMemberMasterScreen::numbering_data()
@@ -182,13 +124,18 @@ void TestMemberMasterScreen::numbering_data()
     QTest::addColumn<QString>("next");
     QTest::addColumn<QString>("then");  // numbered after next went into the list
 
-    QTest::newRow("empty table") << QStringList{} << "00000001" << "00000002";
-    QTest::newRow("carry") << QStringList{"00000041", "00000099"} << "00000100" << "00000101";
+    QTest::newRow("empty table") << QStringList{} << "00000001"
+                                 << "00000002";
+    QTest::newRow("carry") << QStringList{"00000041", "00000099"} << "00000100"
+                           << "00000101";
     QTest::newRow("codes with gaps") << QStringList{"00000007", "00000012"} << "00000013"
                                      << "00000014";
-    QTest::newRow("prefix kept") << QStringList{"K0000009"} << "K0000010" << "K0000011";
-    QTest::newRow("prefix without digits") << QStringList{"ABC"} << "ABC00001" << "ABC00002";
-    QTest::newRow("last code") << QStringList{"99999999"} << "100000000" << "";
+    QTest::newRow("prefix kept") << QStringList{"K0000009"} << "K0000010"
+                                 << "K0000011";
+    QTest::newRow("prefix without digits") << QStringList{"ABC"} << "ABC00001"
+                                           << "ABC00002";
+    QTest::newRow("last code") << QStringList{"99999999"} << "100000000"
+                               << "";
 }
 
 void TestMemberMasterScreen::numbering()
@@ -197,26 +144,31 @@ void TestMemberMasterScreen::numbering()
     QFETCH(QString, next);
     QFETCH(QString, then);
 
-    setMemberCodes(m_env->tables.cdsMainKaiin, codes);
+    // One member per code, named 会員<code> / 略<n>.
+    QList<krb::test::Member> members;
+    for (qsizetype i = 0; i < codes.size(); ++i)
+        members.append(
+            {codes[i], QStringLiteral("会員") + codes[i], QStringLiteral("略%1").arg(i + 1)});
+    m_master->stored().EmptyDataSet();
+    krb::test::fillMembers(m_master->stored(), members);
     open();
     QCOMPARE(m_screen->dedSyubetsuCD()->text(), next);
-    retype(m_screen->dedSyubetsuNM(), QStringLiteral("新規会員"));
-    press(Qt::Key_Return);
+    m_master->enter(kNameEdit, QStringLiteral("新規会員"));
     press(Qt::Key_Return);
     QStringList shown;
-    if (next.size() != 8) m_env->expectErrorDialog(&shown);
+    if (next.size() != 8) env().expectErrorDialog(&shown);
     press(Qt::Key_Return);
-    verifyMessages(m_env->messages);
+    m_master->verifyMessages();
 
     if (next.size() != 8) {
         // Nine digits do not make a member code: refused, nothing added.
         QCOMPARE(shown, QStringList{"E00001|会員コードを８文字で入力してください。"});
-        QCOMPARE(krb::fieldColour(m_screen->dedSyubetsuCD()), FieldColour::Error);
-        QCOMPARE(m_screen->cdsDTL.RecordCount(), int(codes.size()));
+        QCOMPARE(m_master->colour(kCodeEdit), FieldColour::Error);
+        QCOMPARE(m_master->listCount(), int(codes.size()));
         return;
     }
-    QCOMPARE(m_screen->cdsDTL.RecordCount(), int(codes.size()) + 1);
-    QVERIFY(krb::test::columnValues(m_screen->cdsDTL, kCode).contains(next));
+    QCOMPARE(m_master->listCount(), int(codes.size()) + 1);
+    QVERIFY(m_master->listValues(kCode).contains(next));
     // The edit area is numbered again from the code just added.
     QCOMPARE(m_screen->dedSyubetsuCD()->text(), then);
 }
@@ -229,15 +181,20 @@ void TestMemberMasterScreen::normalisation_data()
     QTest::addColumn<QString>("storedAbbr");
 
     QTest::newRow("full-width spaces removed")
-        << QStringLiteral("　高橋　次郎　") << QStringLiteral("高橋　") << "高橋次郎" << "高橋";
+        << QStringLiteral("　高橋　次郎　") << QStringLiteral("高橋　") << "高橋次郎"
+        << "高橋";
     QTest::newRow("blanks trimmed, inner half-width space kept")
-        << QStringLiteral("  高橋 次郎 ") << QStringLiteral(" 高橋") << "高橋 次郎" << "高橋";
-    QTest::newRow("empty abbreviation takes the name")
-        << QStringLiteral("高橋　次郎") << "-" << "高橋次郎" << "高橋次郎";
-    QTest::newRow("taken name cut to 10 bytes")
-        << QStringLiteral("たかはしじろうさん") << "-" << "たかはしじろうさん" << "たかはしじ";
+        << QStringLiteral("  高橋 次郎 ") << QStringLiteral(" 高橋") << "高橋 次郎"
+        << "高橋";
+    QTest::newRow("empty abbreviation takes the name") << QStringLiteral("高橋　次郎") << "-"
+                                                       << "高橋次郎"
+                                                       << "高橋次郎";
+    QTest::newRow("taken name cut to 10 bytes") << QStringLiteral("たかはしじろうさん") << "-"
+                                                << "たかはしじろうさん"
+                                                << "たかはしじ";
     QTest::newRow("typed abbreviation wins")
-        << QStringLiteral("高橋次郎") << QStringLiteral("タカハシ") << "高橋次郎" << "タカハシ";
+        << QStringLiteral("高橋次郎") << QStringLiteral("タカハシ") << "高橋次郎"
+        << "タカハシ";
 }
 
 void TestMemberMasterScreen::normalisation()
@@ -248,17 +205,15 @@ void TestMemberMasterScreen::normalisation()
     QFETCH(QString, storedAbbr);
 
     open();
-    retype(m_screen->dedSyubetsuNM(), name);
-    press(Qt::Key_Return);
+    m_master->enter(kNameEdit, name);
     QCOMPARE(focused(), m_screen->dedKaiinRyakusyo());
     QCOMPARE(m_screen->dedSyubetsuNM()->text(), storedName);
-    if (abbr != QLatin1String("-")) retype(m_screen->dedKaiinRyakusyo(), abbr);
+    if (abbr != QLatin1String("-")) m_master->retype(kAbbrEdit, abbr);
     press(Qt::Key_Return);
-    QCOMPARE(focused()->objectName(), QStringLiteral("btnMesaiSet"));
-    press(Qt::Key_Return);
-    verifyMessages(m_env->messages);
-    QCOMPARE(listValue(4, kName), storedName);
-    QCOMPARE(listValue(4, kAbbr), storedAbbr);
+    m_master->enterAtSetButton();
+    m_master->verifyMessages();
+    QCOMPARE(m_master->listValue(4, kName), storedName);
+    QCOMPARE(m_master->listValue(4, kAbbr), storedAbbr);
 }
 
 void TestMemberMasterScreen::pendingEditTests_data()
@@ -279,9 +234,9 @@ void TestMemberMasterScreen::pendingEditTests()
     QFETCH(bool, asks);
 
     open();
-    if (asks) m_env->messages.expect(Kind::YesNo, kDiscard, Answer::No);
+    if (asks) env().messages.expect(Kind::YesNo, Driver::kDiscardQuestion, Answer::No);
     switch (step) {
-    case 0: pressButton(m_screen.get(), "btnMesaiClear"); break;
+    case 0: m_master->clearEditRow(); break;
     case 1:
         m_screen->grid()->setFocus();
         press(Qt::Key_Return);
@@ -289,7 +244,7 @@ void TestMemberMasterScreen::pendingEditTests()
     case 2: press(Qt::Key_F10); break;
     case 3: press(Qt::Key_F12); break;
     }
-    verifyMessages(m_env->messages);
+    m_master->verifyMessages();
     QCOMPARE(m_screen->isVisible(), step != 3);
     if (asks) QCOMPARE(m_screen->dedSyubetsuCD()->text(), QStringLiteral("00000004"));
 }
@@ -297,68 +252,57 @@ void TestMemberMasterScreen::pendingEditTests()
 void TestMemberMasterScreen::changeAndChangeBack()
 {
     open();
-    takeRow(2);
+    m_master->takeRow(2);
     QCOMPARE(m_screen->dedSyubetsuCD()->text(), QStringLiteral("00000002"));
     QVERIFY(m_screen->dedSyubetsuCD()->isReadOnly());
-    QCOMPARE(krb::fieldColour(m_screen->dedSyubetsuCD()), FieldColour::Fixed);
+    QCOMPARE(m_master->colour(kCodeEdit), FieldColour::Fixed);
     QCOMPARE(focused(), m_screen->dedSyubetsuNM());
 
-    retype(m_screen->dedSyubetsuNM(), QStringLiteral("鈴木花代"));
-    press(Qt::Key_Return);
-    press(Qt::Key_Return);
-    press(Qt::Key_Return);
-    QCOMPARE(listValue(2, kName), QStringLiteral("鈴木花代"));
-    QCOMPARE(listValue(2, schema::work::UpdateKB), QStringLiteral("1"));
-    QCOMPARE(listValue(2, schema::audit::KoshinTantoCD), QStringLiteral("USER01"));
+    m_master->enter(kNameEdit, QStringLiteral("鈴木花代"));
+    Driver::pressEnter(2);
+    QCOMPARE(m_master->listValue(2, kName), QStringLiteral("鈴木花代"));
+    QCOMPARE(m_master->listValue(2, schema::work::UpdateKB), QStringLiteral("1"));
+    QCOMPARE(m_master->listValue(2, schema::audit::KoshinTantoCD), QStringLiteral("USER01"));
     QVERIFY(m_screen->gridModel()->workRowStyle(1).bold);
 
     // Put back exactly as loaded, audit columns included: no change any more.
-    takeRow(2);
-    retype(m_screen->dedSyubetsuNM(), QStringLiteral("鈴木花子"));
-    pressButton(m_screen.get(), "btnMesaiSet");
-    verifyMessages(m_env->messages);
-    QCOMPARE(listValue(2, kName), QStringLiteral("鈴木花子"));
-    QCOMPARE(listValue(2, schema::work::UpdateKB), QString());
+    m_master->takeRow(2);
+    m_master->retype(kNameEdit, QStringLiteral("鈴木花子"));
+    m_master->setEditRow();
+    m_master->verifyMessages();
+    QCOMPARE(m_master->listValue(2, kName), QStringLiteral("鈴木花子"));
+    QCOMPARE(m_master->listValue(2, schema::work::UpdateKB), QString());
     QVERIFY(!m_screen->gridModel()->workRowStyle(1).bold);
     QVERIFY(!m_screen->dedSyubetsuCD()->isReadOnly());
-    QCOMPARE(krb::fieldColour(m_screen->dedSyubetsuCD()), FieldColour::Key);
+    QCOMPARE(m_master->colour(kCodeEdit), FieldColour::Key);
 
-    m_env->messages.expect(Kind::Notice, kNoChanges);
-    press(Qt::Key_F11);
-    verifyMessages(m_env->messages);
-    QCOMPARE(m_env->service.calls(krb::requests::UpdateKaiin), 0);
+    m_master->commit(CommitEnd::NoChanges);
+    QCOMPARE(env().service.calls(krb::requests::UpdateKaiin), 0);
 }
 
 void TestMemberMasterScreen::deleteLoadedAndAddedRows()
 {
     open();
-    takeRow(3);
-    pressButton(m_screen.get(), "btnMesaiSakujyo");
-    QCOMPARE(listValue(3, schema::work::DeleteKB), QStringLiteral("1"));
+    m_master->takeRow(3);
+    m_master->deleteRow();
+    QCOMPARE(m_master->listValue(3, schema::work::DeleteKB), QStringLiteral("1"));
     QVERIFY(m_screen->gridModel()->workRowStyle(2).deleted);
     QCOMPARE(focused(), m_screen->dedSyubetsuNM());
-    pressButton(m_screen.get(), "btnMesaiSakujyo");
-    QCOMPARE(listValue(3, schema::work::DeleteKB), QString());
+    m_master->deleteRow();
+    QCOMPARE(m_master->listValue(3, schema::work::DeleteKB), QString());
 
     addRow(QStringLiteral("高橋次郎"), QStringLiteral("高橋"));
     addRow(QStringLiteral("田中三郎"), QStringLiteral("田中"));
-    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, schema::work::GyoNo),
-             (QStringList{"1", "2", "3", "4", "5"}));
-    m_screen->grid()->setFocus();
-    QTest::keyClick(m_screen->grid(), Qt::Key_Home, Qt::ControlModifier);
-    for (int i = 0; i < 3; ++i) QTest::keyClick(m_screen->grid(), Qt::Key_Down);
+    QCOMPARE(m_master->listValues(schema::work::GyoNo), (QStringList{"1", "2", "3", "4", "5"}));
+    krb::test::moveToRow(m_screen->grid(), 4);
     QCOMPARE(m_screen->cdsDTL.FieldByName(kCode).AsString(), QStringLiteral("00000004"));
-    pressButton(m_screen.get(), "btnMesaiSakujyo");
-    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, kCode),
+    m_master->deleteRow();
+    QCOMPARE(m_master->listValues(kCode),
              (QStringList{"00000001", "00000002", "00000003", "00000005"}));
-    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, schema::work::GyoNo),
-             (QStringList{"1", "2", "3", "4"}));
+    QCOMPARE(m_master->listValues(schema::work::GyoNo), (QStringList{"1", "2", "3", "4"}));
 
-    m_env->messages.expect(Kind::YesNo, kCommitQuestion, Answer::Yes);
-    m_env->messages.expect(Kind::Notice, kUpdated);
-    press(Qt::Key_F11);
-    verifyMessages(m_env->messages);
-    QCOMPARE(krb::test::columnValues(m_env->tables.cdsMainKaiin, kName),
+    m_master->commit(CommitEnd::Updated);
+    QCOMPARE(m_master->storedValues(kName),
              (QStringList{"山田太郎", "鈴木花子", "佐藤一郎", "田中三郎"}));
 }
 
@@ -368,7 +312,7 @@ void TestMemberMasterScreen::inputAndDuplicateChecks_data()
     QTest::addColumn<QString>("abbr");
     QTest::addColumn<bool>("markOtherDeleted");
     QTest::addColumn<QStringList>("errors");
-    QTest::addColumn<QStringList>("redFields");
+    QTest::addColumn<QStringList>("redFields");  // sorted
     QTest::addColumn<QString>("focusAfter");
 
     const QString nameMissing =
@@ -377,24 +321,28 @@ void TestMemberMasterScreen::inputAndDuplicateChecks_data()
         QStringLiteral("E00002|会員名略称が不正です、会員名略称は必ず入力してください。");
     const QString nameTaken = QStringLiteral("E00001|会員名が重複しています。");
     const QString abbrTaken = QStringLiteral("E00002|会員名略称が重複しています。");
-    QTest::newRow("name missing")
-        << "" << "高橋" << false << QStringList{nameMissing} << QStringList{"dedSyubetsuNM"}
-        << "dedSyubetsuNM";
-    QTest::newRow("abbreviation blank")
-        << "高橋次郎" << "  " << false << QStringList{abbrMissing}
-        << QStringList{"dedKaiinRyakusyo"} << "dedKaiinRyakusyo";
-    QTest::newRow("both missing")
-        << " " << "" << false << QStringList{nameMissing, abbrMissing}
-        << QStringList{"dedSyubetsuNM", "dedKaiinRyakusyo"} << "dedSyubetsuNM";
+    QTest::newRow("name missing") << ""
+                                  << "高橋" << false << QStringList{nameMissing}
+                                  << QStringList{"dedSyubetsuNM"} << "dedSyubetsuNM";
+    QTest::newRow("abbreviation blank") << "高橋次郎"
+                                        << "  " << false << QStringList{abbrMissing}
+                                        << QStringList{"dedKaiinRyakusyo"} << "dedKaiinRyakusyo";
+    QTest::newRow("both missing") << " "
+                                  << "" << false << QStringList{nameMissing, abbrMissing}
+                                  << QStringList{"dedKaiinRyakusyo", "dedSyubetsuNM"}
+                                  << "dedSyubetsuNM";
     QTest::newRow("name and abbreviation of one member")
-        << "鈴木花子" << "鈴木" << false << QStringList{nameTaken, abbrTaken}
-        << QStringList{"dedSyubetsuNM", "dedKaiinRyakusyo"} << "dedSyubetsuNM";
+        << "鈴木花子"
+        << "鈴木" << false << QStringList{nameTaken, abbrTaken}
+        << QStringList{"dedKaiinRyakusyo", "dedSyubetsuNM"} << "dedSyubetsuNM";
     QTest::newRow("only the first conflicting member")
-        << "鈴木花子" << "佐藤" << false << QStringList{nameTaken}
-        << QStringList{"dedSyubetsuNM"} << "dedSyubetsuNM";
+        << "鈴木花子"
+        << "佐藤" << false << QStringList{nameTaken} << QStringList{"dedSyubetsuNM"}
+        << "dedSyubetsuNM";
     QTest::newRow("member marked for deletion still counts")
-        << "佐藤一郎" << "佐藤二" << true << QStringList{nameTaken}
-        << QStringList{"dedSyubetsuNM"} << "dedSyubetsuNM";
+        << "佐藤一郎"
+        << "佐藤二" << true << QStringList{nameTaken} << QStringList{"dedSyubetsuNM"}
+        << "dedSyubetsuNM";
 }
 
 void TestMemberMasterScreen::inputAndDuplicateChecks()
@@ -408,25 +356,22 @@ void TestMemberMasterScreen::inputAndDuplicateChecks()
 
     open();
     if (markOtherDeleted) {
-        takeRow(3);
-        pressButton(m_screen.get(), "btnMesaiSakujyo");
-        QCOMPARE(listValue(3, schema::work::DeleteKB), QStringLiteral("1"));
+        m_master->takeRow(3);
+        m_master->deleteRow();
+        QCOMPARE(m_master->listValue(3, schema::work::DeleteKB), QStringLiteral("1"));
     }
-    retype(m_screen->dedSyubetsuNM(), name);
+    m_master->retype(kNameEdit, name);
     // Typed straight into the abbreviation, so the name is not copied into it.
-    m_screen->dedKaiinRyakusyo()->setFocus();
-    retype(m_screen->dedKaiinRyakusyo(), abbr);
+    m_master->focus(kAbbrEdit);
+    m_master->retype(kAbbrEdit, abbr);
     QStringList shown;
-    m_env->expectErrorDialog(&shown);
-    pressButton(m_screen.get(), "btnMesaiSet");
-    verifyMessages(m_env->messages);
+    env().expectErrorDialog(&shown);
+    m_master->setEditRow();
+    m_master->verifyMessages();
     QCOMPARE(shown, errors);
-    for (DbEdit* edit : {m_screen->dedSyubetsuCD(), m_screen->dedSyubetsuNM(),
-                         m_screen->dedKaiinRyakusyo()})
-        QCOMPARE(krb::fieldColour(edit) == FieldColour::Error,
-                 redFields.contains(edit->objectName()));
-    QCOMPARE(focused()->objectName(), focusAfter);
-    QCOMPARE(m_screen->cdsDTL.RecordCount(), 3);
+    QCOMPARE(m_master->redFields(), redFields);
+    QCOMPARE(Driver::focusedName(), focusAfter);
+    QCOMPARE(m_master->listCount(), 3);
 }
 
 void TestMemberMasterScreen::commit_data()
@@ -441,44 +386,29 @@ void TestMemberMasterScreen::commit()
     QFETCH(bool, yes);
 
     open();
-    takeRow(1);
-    retype(m_screen->dedSyubetsuNM(), QStringLiteral("山田太一"));
-    press(Qt::Key_Return);
-    press(Qt::Key_Return);
-    press(Qt::Key_Return);
-    takeRow(3);
-    pressButton(m_screen.get(), "btnMesaiSakujyo");
+    m_master->takeRow(1);
+    m_master->enter(kNameEdit, QStringLiteral("山田太一"));
+    Driver::pressEnter(2);
+    m_master->takeRow(3);
+    m_master->deleteRow();
     // The last member is still being typed when F11 comes: it is set into the list first.
-    retype(m_screen->dedSyubetsuNM(), QStringLiteral("高橋次郎"));
-    press(Qt::Key_Return);
+    m_master->enter(kNameEdit, QStringLiteral("高橋次郎"));
 
-    m_env->messages.expect(Kind::YesNo, kCommitQuestion, yes ? Answer::Yes : Answer::No);
-    if (yes) m_env->messages.expect(Kind::Notice, kUpdated);
-    press(Qt::Key_F11);
-    verifyMessages(m_env->messages);
+    m_master->commit(yes ? CommitEnd::Updated : CommitEnd::Kept);
     QVERIFY(m_screen->isEnabled());
 
     if (!yes) {
-        QCOMPARE(m_env->tables.cdsMainKaiin.RecordCount(), 3);
-        QCOMPARE(listValue(1, schema::work::UpdateKB), QStringLiteral("1"));
-        QCOMPARE(listValue(3, schema::work::DeleteKB), QStringLiteral("1"));
-        QCOMPARE(listValue(4, schema::work::InsertKB), QStringLiteral("1"));
-        QCOMPARE(listValue(4, kAbbr), QStringLiteral("高橋次郎"));
+        QCOMPARE(m_master->stored().RecordCount(), 3);
+        QCOMPARE(m_master->rowMarks(), (QStringList{"U", "", "D", "I"}));
+        QCOMPARE(m_master->listValue(4, kAbbr), QStringLiteral("高橋次郎"));
         return;
     }
-    krb::ClientTable& members = m_env->tables.cdsMainKaiin;
-    QCOMPARE(krb::test::columnValues(members, kCode),
-             (QStringList{"00000001", "00000002", "00000004"}));
-    QCOMPARE(krb::test::columnValues(members, kName),
-             (QStringList{"山田太一", "鈴木花子", "高橋次郎"}));
-    QCOMPARE(krb::test::columnValues(members, schema::audit::TorokuTantoCD).last(),
-             QStringLiteral("USER01"));
+    QCOMPARE(m_master->storedValues(kCode), (QStringList{"00000001", "00000002", "00000004"}));
+    QCOMPARE(m_master->storedValues(kName), (QStringList{"山田太一", "鈴木花子", "高橋次郎"}));
+    QCOMPARE(m_master->storedValues(schema::audit::TorokuTantoCD).last(), QStringLiteral("USER01"));
     // Reloaded: the list is the table as applied, without marks, and a new code waits.
-    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, kName),
-             krb::test::columnValues(members, kName));
-    for (const krb::FieldName flag :
-         {schema::work::InsertKB, schema::work::UpdateKB, schema::work::DeleteKB})
-        QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, flag), QStringList(3, QString()));
+    QCOMPARE(m_master->listValues(kName), m_master->storedValues(kName));
+    QCOMPARE(m_master->rowMarks(), QStringList(3, QString()));
     QCOMPARE(m_screen->dedSyubetsuCD()->text(), QStringLiteral("00000005"));
     QCOMPARE(focused(), m_screen->dedSyubetsuNM());
 }
@@ -488,63 +418,55 @@ void TestMemberMasterScreen::commitWithFailingEditRowSendsNothing()
     open();
     addRow(QStringLiteral("高橋次郎"), QStringLiteral("高橋"));
     // Typed but never entered, so the abbreviation stays empty.
-    retype(m_screen->dedSyubetsuNM(), QStringLiteral("田中三郎"));
-    QStringList shown;
-    m_env->expectErrorDialog(&shown);
-    press(Qt::Key_F11);
-    verifyMessages(m_env->messages);
-    QCOMPARE(shown, QStringList{"E00002|会員名略称が不正です、会員名略称は必ず入力してください。"});
-    QCOMPARE(m_env->service.calls(krb::requests::UpdateKaiin), 0);
+    m_master->retype(kNameEdit, QStringLiteral("田中三郎"));
+    QCOMPARE(m_master->commit(CommitEnd::RowRefused),
+             QStringList{"E00002|会員名略称が不正です、会員名略称は必ず入力してください。"});
+    QCOMPARE(env().service.calls(krb::requests::UpdateKaiin), 0);
     QCOMPARE(focused(), m_screen->dedKaiinRyakusyo());
-    QCOMPARE(m_screen->cdsDTLE.FieldByName(kName).AsString(), QStringLiteral("田中三郎"));
-    QCOMPARE(m_screen->cdsDTL.RecordCount(), 4);
+    QCOMPARE(m_master->editValue(kName), QStringLiteral("田中三郎"));
+    QCOMPARE(m_master->listCount(), 4);
 }
 
 void TestMemberMasterScreen::commitRefused_data()
 {
     QTest::addColumn<int>("forced");  // 0: the real service refuses
     QTest::addColumn<QStringList>("errorRows");
-    QTest::addColumn<QString>("shown");  // error dialog rows, or the message box text
+    QTest::addColumn<QStringList>("shown");  // rows of the error dialog
 
     QTest::newRow("abbreviation taken in the table")
-        << 0 << QStringList{} << "E00003|更新処理に失敗しました。";
+        << 0 << QStringList{} << QStringList{"E00003|更新処理に失敗しました。"};
     QTest::newRow("service's own errors")
         << int(krb::service::kErrors) << QStringList{"E90001", "排他エラーです。"}
-        << "E90001|排他エラーです。";
+        << QStringList{"E90001|排他エラーです。"};
+    // The box of the lost session instead of the error dialog.
     QTest::newRow("connection lost")
-        << int(krb::service::kConnectionLost) << QStringList{}
-        << "サーバーとのセッションが切断されました。再実行して下さい。";
+        << int(krb::service::kConnectionLost) << QStringList{} << QStringList{};
 }
 
 void TestMemberMasterScreen::commitRefused()
 {
     QFETCH(int, forced);
     QFETCH(QStringList, errorRows);
-    QFETCH(QString, shown);
+    QFETCH(QStringList, shown);
 
-    if (forced != 0) m_env->service.force(krb::requests::UpdateKaiin, forced);
-    if (!errorRows.isEmpty()) m_env->service.setErrors({errorRows});
+    if (forced != 0) env().service.force(krb::requests::UpdateKaiin, forced);
+    if (!errorRows.isEmpty()) env().service.setErrors({errorRows});
     open();
-    takeRow(1);
-    retype(m_screen->dedSyubetsuNM(), QStringLiteral("山田太一"));
-    pressButton(m_screen.get(), "btnMesaiSet");
+    m_master->takeRow(1);
+    m_master->retype(kNameEdit, QStringLiteral("山田太一"));
+    m_master->setEditRow();
     addRow(QStringLiteral("高橋次郎"), QStringLiteral("高橋"));
     // Another screen registered 高橋 meanwhile; the list does not know it.
-    krb::test::fillTable(m_env->tables.cdsMainKaiin,
-                         {krb::test::memberRow(QStringLiteral("00000009"),
-                                               QStringLiteral("高橋"), QStringLiteral("高橋"))});
+    m_master->store({krb::test::memberRow(QStringLiteral("00000009"), QStringLiteral("高橋"),
+                                          QStringLiteral("高橋"))});
 
-    m_env->messages.expect(Kind::YesNo, kCommitQuestion, Answer::Yes);
-    QStringList rows;
-    if (forced == krb::service::kConnectionLost) m_env->messages.expect(Kind::Error, shown);
-    else m_env->expectErrorDialog(&rows);
-    press(Qt::Key_F11);
-    verifyMessages(m_env->messages);
-    if (forced != krb::service::kConnectionLost) QCOMPARE(rows, QStringList{shown});
+    QCOMPARE(m_master->commit(forced == krb::service::kConnectionLost ? CommitEnd::ConnectionLost
+                                                                      : CommitEnd::Refused),
+             shown);
 
     // Reloaded from the table as the service left it; the unsaved rows are gone.
-    const QStringList names = krb::test::columnValues(m_env->tables.cdsMainKaiin, kName);
-    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, kName), names);
+    const QStringList names = m_master->storedValues(kName);
+    QCOMPARE(m_master->listValues(kName), names);
     QVERIFY(!names.contains(QStringLiteral("高橋次郎")));
     QCOMPARE(m_screen->state(), MasterScreen::State::Editing);
     QVERIFY(m_screen->isEnabled());
@@ -556,14 +478,14 @@ void TestMemberMasterScreen::cancelAndLeave_data()
     QTest::addColumn<QString>("question");
     QTest::addColumn<bool>("yes");
 
-    QTest::newRow("F10 yes") << int(Qt::Key_F10) << kDiscard << true;
-    QTest::newRow("F10 no") << int(Qt::Key_F10) << kDiscard << false;
-    QTest::newRow("F12 yes") << int(Qt::Key_F12) << kDiscard << true;
-    QTest::newRow("F12 no") << int(Qt::Key_F12) << kDiscard << false;
-    QTest::newRow("Esc yes") << int(Qt::Key_Escape)
-                             << QStringLiteral("強制終了します。よろしいですか？") << true;
-    QTest::newRow("Esc no") << int(Qt::Key_Escape)
-                            << QStringLiteral("強制終了します。よろしいですか？") << false;
+    const QString discard = Driver::kDiscardQuestion;
+    const QString exit = Driver::kExitQuestion;
+    QTest::newRow("F10 yes") << int(Qt::Key_F10) << discard << true;
+    QTest::newRow("F10 no") << int(Qt::Key_F10) << discard << false;
+    QTest::newRow("F12 yes") << int(Qt::Key_F12) << discard << true;
+    QTest::newRow("F12 no") << int(Qt::Key_F12) << discard << false;
+    QTest::newRow("Esc yes") << int(Qt::Key_Escape) << exit << true;
+    QTest::newRow("Esc no") << int(Qt::Key_Escape) << exit << false;
 }
 
 void TestMemberMasterScreen::cancelAndLeave()
@@ -574,16 +496,14 @@ void TestMemberMasterScreen::cancelAndLeave()
 
     open();
     addRow(QStringLiteral("高橋次郎"), QStringLiteral("高橋"));
-    m_env->messages.expect(Kind::YesNo, question, yes ? Answer::Yes : Answer::No);
-    press(Qt::Key(key));
-    verifyMessages(m_env->messages);
+    m_master->pressAnswering(Qt::Key(key), question, yes ? Answer::Yes : Answer::No);
     const bool closes = yes && key != Qt::Key_F10;
     QCOMPARE(m_screen->isVisible(), !closes);
     if (closes) return;
     // F10 answered Yes reloads without the added row; No keeps everything.
-    QCOMPARE(m_screen->cdsDTL.RecordCount(), yes ? 3 : 4);
-    QCOMPARE(m_env->service.calls(krb::requests::GetKaiinMaster), yes ? 2 : 1);
-    QCOMPARE(m_env->tables.cdsMainKaiin.RecordCount(), 3);
+    QCOMPARE(m_master->listCount(), yes ? 3 : 4);
+    QCOMPARE(env().service.calls(krb::requests::GetKaiinMaster), yes ? 2 : 1);
+    QCOMPARE(m_master->stored().RecordCount(), 3);
 }
 
 void TestMemberMasterScreen::registeredWithTheMainWindow()

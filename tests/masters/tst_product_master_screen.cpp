@@ -1,15 +1,10 @@
 #include "app_core/param_file.h"
 #include "data/schema.h"
-#include "data/table_layouts.h"
+#include "master_screen_driver.h"
 #include "masters/product_master_screen.h"
 #include "product_rows.h"
-#include "screen_test_env.h"
 #include "shell/db_edit.h"
-#include "shell/field_colour.h"
-#include "test_support.h"
 
-#include <QAction>
-#include <QFrame>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -21,34 +16,31 @@
 
 namespace schema = krb::schema;
 using Service = krb::test::FakeDataService;
-using krb::DbEdit;
 using krb::FieldColour;
 using krb::MasterScreen;
 using krb::TfrmGTN1300;
 using krb::test::focused;
-using krb::test::openScreen;
 using krb::test::press;
-using krb::test::pressButton;
-using krb::test::retype;
 using krb::test::typeText;
-using krb::test::verifyMessages;
-using Kind = krb::test::ScriptedMessages::Kind;
-using Answer = krb::MessageLayer::Answer;
+using Driver = krb::test::MasterScreenDriver;
+using CommitEnd = Driver::CommitEnd;
+using Kind = Driver::Kind;
+using Answer = Driver::Answer;
 
 namespace {
 
 const QString kCode = schema::syohin::SyohinCD;
-const QString kName = schema::syohin::SyohinNM;
-const QString kDiscard = QStringLiteral("編集を破棄します。よろしいですか？");
-const QString kCommitQuestion = QStringLiteral("更新します、宜しいですか？");
+const QString kCodeEdit = QStringLiteral("dedSyohinCD");
+const QString kNameEdit = QStringLiteral("dedSyohinmei");
+const QString kPriceEdit = QStringLiteral("dedTanka");
 
 // The product master with its states open to the test, which enters them as loading and
 // committing do.
 class ProductMaster : public TfrmGTN1300
 {
 public:
-    using TfrmGTN1300::TfrmGTN1300;
     using MasterScreen::setState;
+    using TfrmGTN1300::TfrmGTN1300;
 };
 
 }  // namespace
@@ -85,83 +77,60 @@ private slots:
     void states();
 
 private:
-    void open();
+    void open()
+    {
+        m_screen = m_master->open<ProductMaster>([this] { return m_master->env.memberLookup(); });
+    }
+    // From the name: keys name, reading and price, passes the stock fields by Enter and
+    // presses "明細ｾｯﾄ" by Enter.
     void addProduct(const QString& name, const QString& reading, const QString& price);
-    void takeRow(int row);
-    QString listValue(int row, const QString& field);
+    krb::test::ScreenTestEnv& env() { return m_master->env; }
     QPushButton* button(const char* name) const
     {
-        return krb::test::button(m_screen.get(), name);
+        return m_master->button(QString::fromLatin1(name));
     }
 
-    std::unique_ptr<krb::test::ScreenTestEnv> m_env;
-    std::unique_ptr<ProductMaster> m_screen;
+    std::unique_ptr<Driver> m_master;
+    ProductMaster* m_screen = nullptr;
 };
 
 void TestProductMasterScreen::init()
 {
-    m_env = std::make_unique<krb::test::ScreenTestEnv>();
-    krb::test::fillTable(m_env->tables.cdsMainSyohn, krb::test::sampleProducts());
+    m_master = std::make_unique<Driver>(&krb::MainTables::cdsMainSyohn,
+                                        QStringLiteral("更新します、宜しいですか？"));
+    m_master->store(krb::test::sampleProducts());
 }
 
 void TestProductMasterScreen::cleanup()
 {
-    m_screen.reset();
-    m_env.reset();
-}
-
-void TestProductMasterScreen::open()
-{
-    m_screen = std::make_unique<ProductMaster>(m_env->context(),
-                                               [this] { return m_env->memberLookup(); });
-    QVERIFY(openScreen(m_screen.get()));
+    m_master.reset();
+    m_screen = nullptr;
 }
 
 void TestProductMasterScreen::addProduct(const QString& name, const QString& reading,
                                          const QString& price)
 {
     QCOMPARE(focused(), m_screen->nameEdit());
-    retype(m_screen->nameEdit(), name);
-    press(Qt::Key_Return);
-    retype(m_screen->readingEdit(), reading);
-    press(Qt::Key_Return);
-    retype(m_screen->priceEdit(), price);
-    press(Qt::Key_Return);
-    press(Qt::Key_Return);
-    press(Qt::Key_Return);
-    QCOMPARE(focused()->objectName(), QStringLiteral("btnMesaiSet"));
-    press(Qt::Key_Return);
-}
-
-void TestProductMasterScreen::takeRow(int row)
-{
-    krb::test::moveToRow(m_screen->grid(), row);
-    QCOMPARE(m_screen->cdsDTL.RecNo(), row);
-    m_env->messages.expect(Kind::YesNo, kDiscard, Answer::Yes);
-    QTest::keyClick(m_screen->grid(), Qt::Key_Return);
-}
-
-QString TestProductMasterScreen::listValue(int row, const QString& field)
-{
-    return krb::test::columnValues(m_screen->cdsDTL, field).value(row - 1);
+    m_master->enter(kNameEdit, name);
+    m_master->enter(QStringLiteral("dedSyohinYomi"), reading);
+    m_master->enter(kPriceEdit, price);
+    Driver::pressEnter(2);
+    Driver::enterAtSetButton();
 }
 
 void TestProductMasterScreen::loadShowsEveryProduct()
 {
     open();
     QCOMPARE(m_screen->windowTitle(), QStringLiteral("商品マスタメンテナンス"));
-    QCOMPARE(m_env->service.requests.value(0), Service::name(krb::requests::FindSyohin));
+    QCOMPARE(env().service.requests.value(0), Service::name(krb::requests::FindSyohin));
     QCOMPARE(m_screen->state(), MasterScreen::State::Editing);
     // Name order by default: ぶどう, みかん, りんご, バナナ.
-    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, kCode),
-             (QStringList{"000004", "000002", "000001", "000003"}));
-    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL_ORG, kCode),
-             krb::test::columnValues(m_screen->cdsDTL, kCode));
+    QCOMPARE(m_master->listValues(kCode), (QStringList{"000004", "000002", "000001", "000003"}));
+    QCOMPARE(m_master->loadedValues(kCode), m_master->listValues(kCode));
     QCOMPARE(m_screen->gridModel()->index(0, 4).data().toString(), QStringLiteral("300"));
-    QCOMPARE(m_screen->gridModel()->headerData(2, Qt::Horizontal).toString(),
-             QStringLiteral("読　　み　　方"));
-    QCOMPARE(listValue(2, schema::syohin::KaiinRyakusyo), QStringLiteral("山田"));
-    QCOMPARE(krb::fieldColour(m_screen->codeEdit()), FieldColour::Key);
+    QCOMPARE(m_master->columnTitles().value(2), QStringLiteral("読　　み　　方"));
+    QCOMPARE(m_master->listValue(2, schema::syohin::KaiinRyakusyo), QStringLiteral("山田"));
+    QCOMPARE(m_master->colour(kCodeEdit), FieldColour::Key);
     QCOMPARE(krb::fieldColour(m_screen->sellerEdit()), FieldColour::Fixed);
     QCOMPARE(krb::fieldColour(m_screen->sellerCodeEdit()), FieldColour::Key);
     QVERIFY(m_screen->sellerCodeEdit()->isReadOnly());
@@ -169,7 +138,7 @@ void TestProductMasterScreen::loadShowsEveryProduct()
     QVERIFY(m_screen->sellerEdit()->testAttribute(Qt::WA_InputMethodEnabled));
     QCOMPARE(m_screen->stockInEdit()->maxLength(), 8);
     QCOMPARE(focused(), m_screen->nameEdit());
-    verifyMessages(m_env->messages);
+    m_master->verifyMessages();
 }
 
 void TestProductMasterScreen::numbering_data()
@@ -178,8 +147,8 @@ void TestProductMasterScreen::numbering_data()
     QTest::addColumn<QString>("next");
 
     QTest::newRow("empty table starts past 000001") << QStringList{} << "000002";
-    QTest::newRow("highest of the whole list") << QStringList{"000007", "000120", "000009"}
-                                               << "000121";
+    QTest::newRow("highest of the whole list")
+        << QStringList{"000007", "000120", "000009"} << "000121";
     QTest::newRow("prefix kept") << QStringList{"A00012", "000003"} << "A00013";
     QTest::newRow("past six digits") << QStringList{"999999"} << "1000000";
 }
@@ -189,22 +158,21 @@ void TestProductMasterScreen::numbering()
     QFETCH(QStringList, codes);
     QFETCH(QString, next);
 
-    m_env->tables.cdsMainSyohn.EmptyDataSet();
     QList<QStringList> rows;
     for (const QString& code : codes)
         rows << krb::test::productRow(code, QStringLiteral("品") + code, {}, {});
-    krb::test::fillTable(m_env->tables.cdsMainSyohn, rows);
+    m_master->replaceStored(rows);
     open();
     QCOMPARE(m_screen->codeEdit()->text(), next);
     QCOMPARE(focused(), m_screen->nameEdit());
-    verifyMessages(m_env->messages);
+    m_master->verifyMessages();
 }
 
 void TestProductMasterScreen::enterOrder()
 {
     open();
-    const QList<QWidget*> path{m_screen->nameEdit(),    m_screen->readingEdit(),
-                               m_screen->priceEdit(),   m_screen->stockInEdit(),
+    const QList<QWidget*> path{m_screen->nameEdit(),     m_screen->readingEdit(),
+                               m_screen->priceEdit(),    m_screen->stockInEdit(),
                                m_screen->stockOutEdit(), button("btnMesaiSet")};
     for (qsizetype i = 0; i + 1 < path.size(); ++i) {
         QCOMPARE(focused(), path[i]);
@@ -217,62 +185,48 @@ void TestProductMasterScreen::enterOrder()
     typeText(m_screen->sellerEdit(), QStringLiteral("山田"));
     press(Qt::Key_Return);
     QCOMPARE(focused(), button("btnMesaiSet"));
-    QCOMPARE(m_screen->cdsDTLE.FieldByName(schema::syohin::KaiinRyakusyo).AsString(),
-             QStringLiteral("山田"));
-    verifyMessages(m_env->messages);
+    QCOMPARE(m_master->editValue(schema::syohin::KaiinRyakusyo), QStringLiteral("山田"));
+    m_master->verifyMessages();
 }
 
 void TestProductMasterScreen::addChangeDeleteCommit()
 {
     open();
     addProduct(QStringLiteral("メロン"), QStringLiteral("ﾒﾛﾝ"), QStringLiteral("1500"));
-    QCOMPARE(m_screen->cdsDTL.RecordCount(), 5);
+    QCOMPARE(m_master->listCount(), 5);
     // Name order puts メロン after バナナ.
-    QCOMPARE(listValue(5, kCode), QStringLiteral("000005"));
-    QCOMPARE(listValue(5, schema::work::InsertKB), QStringLiteral("1"));
-    QCOMPARE(listValue(5, schema::work::GyoNo), QStringLiteral("5"));
-    QCOMPARE(listValue(5, schema::audit::TorokuTantoCD), QStringLiteral("USER01"));
+    QCOMPARE(m_master->listValue(5, kCode), QStringLiteral("000005"));
+    QCOMPARE(m_master->listValue(5, schema::work::InsertKB), QStringLiteral("1"));
+    QCOMPARE(m_master->listValue(5, schema::work::GyoNo), QStringLiteral("5"));
+    QCOMPARE(m_master->listValue(5, schema::audit::TorokuTantoCD), QStringLiteral("USER01"));
     QCOMPARE(m_screen->codeEdit()->text(), QStringLiteral("000006"));
 
-    takeRow(1);  // ぶどう
+    m_master->takeRow(1);  // ぶどう
     QCOMPARE(m_screen->codeEdit()->text(), QStringLiteral("000004"));
     QVERIFY(m_screen->codeEdit()->isReadOnly());
-    QCOMPARE(krb::fieldColour(m_screen->codeEdit()), FieldColour::Fixed);
+    QCOMPARE(m_master->colour(kCodeEdit), FieldColour::Fixed);
     QCOMPARE(focused(), m_screen->nameEdit());
-    press(Qt::Key_Return);
-    press(Qt::Key_Return);
+    Driver::pressEnter(2);
     QCOMPARE(focused(), m_screen->priceEdit());
     QCOMPARE(m_screen->priceEdit()->text(), QStringLiteral("300"));
-    retype(m_screen->priceEdit(), QStringLiteral("350"));
-    press(Qt::Key_Return);
-    press(Qt::Key_Return);
-    press(Qt::Key_Return);
-    press(Qt::Key_Return);
-    QCOMPARE(listValue(1, schema::syohin::Tanka), QStringLiteral("350"));
-    QCOMPARE(listValue(1, schema::work::UpdateKB), QStringLiteral("1"));
+    m_master->enter(kPriceEdit, QStringLiteral("350"));
+    Driver::pressEnter(3);
+    QCOMPARE(m_master->listValue(1, schema::syohin::Tanka), QStringLiteral("350"));
+    QCOMPARE(m_master->listValue(1, schema::work::UpdateKB), QStringLiteral("1"));
 
-    takeRow(3);  // りんご
-    pressButton(m_screen.get(), "btnMesaiSakujyo");
-    QCOMPARE(listValue(3, schema::work::DeleteKB), QStringLiteral("1"));
+    m_master->takeRow(3);  // りんご
+    m_master->deleteRow();
+    QCOMPARE(m_master->listValue(3, schema::work::DeleteKB), QStringLiteral("1"));
 
-    m_env->messages.expect(Kind::YesNo, kCommitQuestion, Answer::Yes);
-    m_env->messages.expect(Kind::Notice, QStringLiteral("正常に更新されました。"));
-    press(Qt::Key_F11);
-    verifyMessages(m_env->messages);
+    m_master->commit(CommitEnd::Updated);
 
-    krb::ClientTable& stored = m_env->tables.cdsMainSyohn;
-    QCOMPARE(krb::test::columnValues(stored, kCode),
-             (QStringList{"000002", "000003", "000004", "000005"}));
-    QCOMPARE(krb::test::columnValues(stored, schema::syohin::Tanka),
+    QCOMPARE(m_master->storedValues(kCode), (QStringList{"000002", "000003", "000004", "000005"}));
+    QCOMPARE(m_master->storedValues(schema::syohin::Tanka),
              (QStringList{"80", "120", "350", "1500"}));
-    QCOMPARE(krb::test::columnValues(stored, schema::syohin::SyohinKana).last(),
-             QStringLiteral("ﾒﾛﾝ"));
+    QCOMPARE(m_master->storedValues(schema::syohin::SyohinKana).last(), QStringLiteral("ﾒﾛﾝ"));
     // Reloaded without marks, in the chosen order.
-    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, kCode),
-             (QStringList{"000004", "000002", "000003", "000005"}));
-    for (const krb::FieldName flag :
-         {schema::work::InsertKB, schema::work::UpdateKB, schema::work::DeleteKB})
-        QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, flag), QStringList(4, QString()));
+    QCOMPARE(m_master->listValues(kCode), (QStringList{"000004", "000002", "000003", "000005"}));
+    QCOMPARE(m_master->rowMarks(), QStringList(4, QString()));
     QCOMPARE(m_screen->codeEdit()->text(), QStringLiteral("000006"));
 }
 
@@ -283,28 +237,39 @@ void TestProductMasterScreen::inputAndDuplicateChecks_data()
     QTest::addColumn<QString>("reading");
     QTest::addColumn<bool>("deleteOther");
     QTest::addColumn<QStringList>("errors");
-    QTest::addColumn<QString>("red");
+    QTest::addColumn<QStringList>("red");  // sorted
 
-    QTest::newRow("name missing")
-        << "" << " " << "ﾒﾛﾝ" << false
-        << QStringList{QStringLiteral("E00002|商品名をいれて下さい。")} << "dedSyohinmei";
+    QTest::newRow("name missing") << ""
+                                  << " "
+                                  << "ﾒﾛﾝ" << false
+                                  << QStringList{QStringLiteral("E00002|商品名をいれて下さい。")}
+                                  << QStringList{"dedSyohinmei"};
     QTest::newRow("code past six digits")
-        << "999999" << "メロン" << "" << false
+        << "999999"
+        << "メロン"
+        << "" << false
         << QStringList{QStringLiteral("E00001|商品コードを６文字で入力してください。")}
-        << "dedSyohinCD";
-    QTest::newRow("both")
-        << "999999" << "" << "" << false
-        << QStringList{QStringLiteral("E00001|商品コードを６文字で入力してください。"),
-                       QStringLiteral("E00002|商品名をいれて下さい。")}
-        << "dedSyohinCD,dedSyohinmei";
-    QTest::newRow("name taken")
-        << "" << "みかん " << "ﾒﾛﾝ" << false
-        << QStringList{QStringLiteral("E00001|商品名が重複しています。")} << "dedSyohinmei";
+        << QStringList{"dedSyohinCD"};
+    QTest::newRow("both") << "999999"
+                          << ""
+                          << "" << false
+                          << QStringList{QStringLiteral(
+                                             "E00001|商品コードを６文字で入力してください。"),
+                                         QStringLiteral("E00002|商品名をいれて下さい。")}
+                          << QStringList{"dedSyohinCD", "dedSyohinmei"};
+    QTest::newRow("name taken") << ""
+                                << "みかん "
+                                << "ﾒﾛﾝ" << false
+                                << QStringList{QStringLiteral("E00001|商品名が重複しています。")}
+                                << QStringList{"dedSyohinmei"};
     QTest::newRow("name taken by a row marked for deletion")
-        << "" << "りんご" << "" << true
-        << QStringList{QStringLiteral("E00001|商品名が重複しています。")} << "dedSyohinmei";
-    QTest::newRow("same reading is allowed") << "" << "林檎" << "ﾘﾝｺﾞ" << false << QStringList{}
-                                              << "";
+        << ""
+        << "りんご"
+        << "" << true << QStringList{QStringLiteral("E00001|商品名が重複しています。")}
+        << QStringList{"dedSyohinmei"};
+    QTest::newRow("same reading is allowed") << ""
+                                             << "林檎"
+                                             << "ﾘﾝｺﾞ" << false << QStringList{} << QStringList{};
 }
 
 void TestProductMasterScreen::inputAndDuplicateChecks()
@@ -314,34 +279,29 @@ void TestProductMasterScreen::inputAndDuplicateChecks()
     QFETCH(QString, reading);
     QFETCH(bool, deleteOther);
     QFETCH(QStringList, errors);
-    QFETCH(QString, red);
+    QFETCH(QStringList, red);
 
     if (!highestCode.isEmpty())
-        krb::test::fillTable(m_env->tables.cdsMainSyohn,
-                             {krb::test::productRow(highestCode, QStringLiteral("最後"), {}, {})});
+        m_master->store({krb::test::productRow(highestCode, QStringLiteral("最後"), {}, {})});
     open();
-    const int before = m_screen->cdsDTL.RecordCount();
+    const int before = m_master->listCount();
     if (deleteOther) {
-        takeRow(3);  // りんご
-        pressButton(m_screen.get(), "btnMesaiSakujyo");
+        m_master->takeRow(3);  // りんご
+        m_master->deleteRow();
     }
     QCOMPARE(focused(), m_screen->nameEdit());
-    retype(m_screen->nameEdit(), name);
-    press(Qt::Key_Return);
-    retype(m_screen->readingEdit(), reading);
+    m_master->enter(kNameEdit, name);
+    m_master->retype(QStringLiteral("dedSyohinYomi"), reading);
     button("btnMesaiSet")->setFocus();
     QStringList shown;
-    if (!errors.isEmpty()) m_env->expectErrorDialog(&shown);
+    if (!errors.isEmpty()) env().expectErrorDialog(&shown);
     press(Qt::Key_Return);
-    verifyMessages(m_env->messages);
+    m_master->verifyMessages();
     QCOMPARE(shown, errors);
-    const QStringList redFields = red.split(u',', Qt::SkipEmptyParts);
-    for (DbEdit* edit : {m_screen->codeEdit(), m_screen->nameEdit(), m_screen->readingEdit()})
-        QCOMPARE(krb::fieldColour(edit) == FieldColour::Error,
-                 redFields.contains(edit->objectName()));
-    QCOMPARE(m_screen->cdsDTL.RecordCount(), errors.isEmpty() ? before + 1 : before);
+    QCOMPARE(m_master->redFields(), red);
+    QCOMPARE(m_master->listCount(), errors.isEmpty() ? before + 1 : before);
     // A failing code field is focused, and its entry rule passes the focus to the name.
-    if (!redFields.isEmpty()) QCOMPARE(focused(), m_screen->nameEdit());
+    if (!red.isEmpty()) QCOMPARE(focused(), m_screen->nameEdit());
 }
 
 void TestProductMasterScreen::fieldRanges_data()
@@ -350,12 +310,18 @@ void TestProductMasterScreen::fieldRanges_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("refused");
 
-    QTest::newRow("price above") << "dedTanka" << "10000001" << true;
-    QTest::newRow("price top") << "dedTanka" << "10000000" << false;
-    QTest::newRow("price below") << "dedTanka" << "-1" << true;
-    QTest::newRow("stock in above") << "dedNyukosu" << "10000" << true;
-    QTest::newRow("stock in bottom") << "dedNyukosu" << "-9999" << false;
-    QTest::newRow("stock out below") << "dedSyukosu" << "-10000" << true;
+    QTest::newRow("price above") << "dedTanka"
+                                 << "10000001" << true;
+    QTest::newRow("price top") << "dedTanka"
+                               << "10000000" << false;
+    QTest::newRow("price below") << "dedTanka"
+                                 << "-1" << true;
+    QTest::newRow("stock in above") << "dedNyukosu"
+                                    << "10000" << true;
+    QTest::newRow("stock in bottom") << "dedNyukosu"
+                                     << "-9999" << false;
+    QTest::newRow("stock out below") << "dedSyukosu"
+                                     << "-10000" << true;
 }
 
 void TestProductMasterScreen::fieldRanges()
@@ -365,15 +331,13 @@ void TestProductMasterScreen::fieldRanges()
     QFETCH(bool, refused);
 
     open();
-    auto* edit = m_screen->findChild<DbEdit*>(field);
-    edit->setFocus();
-    retype(edit, typed);
-    if (refused) m_env->messages.expect(Kind::Error, QStringLiteral("範囲"));
+    m_master->focus(field);
+    m_master->retype(field, typed);
+    if (refused) env().messages.expect(Kind::Error, QStringLiteral("範囲"));
     press(Qt::Key_Return);
-    verifyMessages(m_env->messages);
-    QCOMPARE(focused() == edit, refused);
-    const QString stored = m_screen->cdsDTLE.FieldByName(edit->fieldName()).AsString();
-    QCOMPARE(stored, refused ? QString() : typed);
+    m_master->verifyMessages();
+    QCOMPARE(Driver::focusedName() == field, refused);
+    QCOMPARE(m_master->editValue(m_master->edit(field)->fieldName()), refused ? QString() : typed);
 }
 
 void TestProductMasterScreen::pendingEditTests_data()
@@ -385,7 +349,7 @@ void TestProductMasterScreen::pendingEditTests_data()
     // Numbering alone filled the code: only "明細ｾｯﾄ" and taking a row look at it.
     QTest::newRow("明細ｾｯﾄ checks the numbered row") << 0 << "" << true;
     QTest::newRow("明細ｸﾘｱ") << 1 << "" << false;
-    QTest::newRow("taking a row") << 2 << kDiscard << false;
+    QTest::newRow("taking a row") << 2 << Driver::kDiscardQuestion << false;
     QTest::newRow("F10") << 3 << "" << false;
     QTest::newRow("F12") << 4 << "" << false;
 }
@@ -397,12 +361,12 @@ void TestProductMasterScreen::pendingEditTests()
     QFETCH(bool, errorDialog);
 
     open();
-    if (!question.isEmpty()) m_env->messages.expect(Kind::YesNo, question, Answer::No);
+    if (!question.isEmpty()) env().messages.expect(Kind::YesNo, question, Answer::No);
     QStringList shown;
-    if (errorDialog) m_env->expectErrorDialog(&shown);
+    if (errorDialog) env().expectErrorDialog(&shown);
     switch (step) {
-    case 0: button("btnMesaiSet")->setFocus(); press(Qt::Key_Return); break;
-    case 1: button("btnMesaiClear")->setFocus(); press(Qt::Key_Return); break;
+    case 0: m_master->setEditRow(); break;
+    case 1: m_master->clearEditRow(); break;
     case 2:
         m_screen->grid()->setFocus();
         QTest::keyClick(m_screen->grid(), Qt::Key_Down);
@@ -411,24 +375,39 @@ void TestProductMasterScreen::pendingEditTests()
     case 3: press(Qt::Key_F10); break;
     case 4: press(Qt::Key_F12); break;
     }
-    verifyMessages(m_env->messages);
+    m_master->verifyMessages();
     if (errorDialog) QCOMPARE(shown, QStringList{QStringLiteral("E00002|商品名をいれて下さい。")});
     QCOMPARE(m_screen->isVisible(), step != 4);
 }
 
 void TestProductMasterScreen::sellerFromMemberLookup_data()
 {
-    QTest::addColumn<QString>("how");  // enter, click, or keys (Tab to the button, space)
+    QTest::addColumn<QString>("how");     // enter, click, or keys (Tab to the button, space)
     QTest::addColumn<QString>("chosen");  // empty: nothing chosen
     QTest::addColumn<QString>("staleSlot");
     QTest::addColumn<QString>("sellerCode");
 
-    QTest::newRow("Enter on an empty seller") << "enter" << "00000007" << "" << "00000007";
-    QTest::newRow("button") << "click" << "00000008" << "" << "00000008";
-    QTest::newRow("button reached by Tab") << "keys" << "00000008" << "" << "00000008";
-    QTest::newRow("nothing chosen") << "click" << "" << "" << "";
+    QTest::newRow("Enter on an empty seller") << "enter"
+                                              << "00000007"
+                                              << ""
+                                              << "00000007";
+    QTest::newRow("button") << "click"
+                            << "00000008"
+                            << ""
+                            << "00000008";
+    QTest::newRow("button reached by Tab") << "keys"
+                                           << "00000008"
+                                           << ""
+                                           << "00000008";
+    QTest::newRow("nothing chosen") << "click"
+                                    << ""
+                                    << ""
+                                    << "";
     // The product master leaves the slots as they are before the lookup.
-    QTest::newRow("slots not emptied first") << "click" << "" << "00000009" << "00000009";
+    QTest::newRow("slots not emptied first") << "click"
+                                             << ""
+                                             << "00000009"
+                                             << "00000009";
 }
 
 void TestProductMasterScreen::sellerFromMemberLookup()
@@ -439,10 +418,10 @@ void TestProductMasterScreen::sellerFromMemberLookup()
     QFETCH(QString, sellerCode);
 
     open();
-    m_env->app.SelKaiinCD = staleSlot;
-    m_env->app.SelKaiinNM = staleSlot.isEmpty() ? QString() : QStringLiteral("前の会員");
-    m_env->app.SelKaiinRyakusyo = staleSlot.isEmpty() ? QString() : QStringLiteral("前");
-    m_env->expectMemberLookup({chosen, QStringLiteral("高橋物産株式会社"), QStringLiteral("高橋")});
+    env().app.SelKaiinCD = staleSlot;
+    env().app.SelKaiinNM = staleSlot.isEmpty() ? QString() : QStringLiteral("前の会員");
+    env().app.SelKaiinRyakusyo = staleSlot.isEmpty() ? QString() : QStringLiteral("前");
+    env().expectMemberLookup({chosen, QStringLiteral("高橋物産株式会社"), QStringLiteral("高橋")});
     if (how == "click") {
         QTest::mouseClick(m_screen->sellerLookupButton(), Qt::LeftButton);
     } else if (how == "keys") {
@@ -455,9 +434,9 @@ void TestProductMasterScreen::sellerFromMemberLookup()
         press(Qt::Key_Return);
         QCOMPARE(focused(), button("btnMesaiSet"));
     }
-    verifyMessages(m_env->messages);
+    m_master->verifyMessages();
     QCOMPARE(m_screen->sellerCodeEdit()->text(), sellerCode);
-    const QString abbr = m_screen->cdsDTLE.FieldByName(schema::syohin::KaiinRyakusyo).AsString();
+    const QString abbr = m_master->editValue(schema::syohin::KaiinRyakusyo);
     QCOMPARE(abbr, chosen.isEmpty() ? (staleSlot.isEmpty() ? QString() : QStringLiteral("前"))
                                     : QStringLiteral("高橋"));
     QCOMPARE(m_screen->sellerEdit()->text(), abbr);
@@ -466,23 +445,22 @@ void TestProductMasterScreen::sellerFromMemberLookup()
 void TestProductMasterScreen::typingIntoSellerDropsIt()
 {
     open();
-    m_env->expectMemberLookup({QStringLiteral("00000007"), QStringLiteral("高橋物産"),
-                             QStringLiteral("高橋")});
+    env().expectMemberLookup(
+        {QStringLiteral("00000007"), QStringLiteral("高橋物産"), QStringLiteral("高橋")});
     m_screen->sellerLookupButton()->click();
     QCOMPARE(m_screen->sellerEdit()->text(), QStringLiteral("高橋"));
     m_screen->sellerEdit()->setFocus();
     QTest::keyClick(m_screen->sellerEdit(), Qt::Key_End);
     typeText(m_screen->sellerEdit(), QStringLiteral("田"));
-    verifyMessages(m_env->messages);
-    krb::ClientTable& row = m_screen->cdsDTLE;
-    QCOMPARE(row.FieldByName(schema::syohin::KaiinCD).AsString(), QString());
-    QCOMPARE(row.FieldByName(schema::syohin::KaiinNM).AsString(), QString());
+    m_master->verifyMessages();
+    QCOMPARE(m_master->editValue(schema::syohin::KaiinCD), QString());
+    QCOMPARE(m_master->editValue(schema::syohin::KaiinNM), QString());
     QCOMPARE(m_screen->sellerCodeEdit()->text(), QString());
     QCOMPARE(m_screen->sellerEdit()->text(), QStringLiteral("田"));
     typeText(m_screen->sellerEdit(), QStringLiteral("中"));
     press(Qt::Key_Return);
-    QCOMPARE(row.FieldByName(schema::syohin::KaiinRyakusyo).AsString(), QStringLiteral("田中"));
-    QCOMPARE(row.FieldByName(schema::syohin::KaiinCD).AsString(), QString());
+    QCOMPARE(m_master->editValue(schema::syohin::KaiinRyakusyo), QStringLiteral("田中"));
+    QCOMPARE(m_master->editValue(schema::syohin::KaiinCD), QString());
 }
 
 void TestProductMasterScreen::sortButtons_data()
@@ -492,14 +470,18 @@ void TestProductMasterScreen::sortButtons_data()
     QTest::addColumn<QStringList>("order");
     QTest::addColumn<QString>("storedAfter");
 
-    QTest::newRow("reading") << "00" << "rbnKana"
-                             << QStringList{"000003", "000004", "000002", "000001"} << "00";
-    QTest::newRow("code") << "01" << "rbnCode"
-                          << QStringList{"000001", "000002", "000003", "000004"} << "01";
-    QTest::newRow("name") << "02" << "rbnName"
-                          << QStringList{"000004", "000002", "000001", "000003"} << "02";
+    QTest::newRow("reading") << "00"
+                             << "rbnKana" << QStringList{"000003", "000004", "000002", "000001"}
+                             << "00";
+    QTest::newRow("code") << "01"
+                          << "rbnCode" << QStringList{"000001", "000002", "000003", "000004"}
+                          << "01";
+    QTest::newRow("name") << "02"
+                          << "rbnName" << QStringList{"000004", "000002", "000001", "000003"}
+                          << "02";
     QTest::newRow("unknown keeps name order and the setting")
-        << "07" << "rbnName" << QStringList{"000004", "000002", "000001", "000003"} << "07";
+        << "07"
+        << "rbnName" << QStringList{"000004", "000002", "000001", "000003"} << "07";
 }
 
 void TestProductMasterScreen::sortButtons()
@@ -509,21 +491,20 @@ void TestProductMasterScreen::sortButtons()
     QFETCH(QStringList, order);
     QFETCH(QString, storedAfter);
 
-    m_env->app.HyojiSettei[TfrmGTN1300::kSortSetting] = setting;
+    env().app.HyojiSettei[TfrmGTN1300::kSortSetting] = setting;
     open();
     QVERIFY(m_screen->findChild<QRadioButton*>(checked)->isChecked());
-    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, kCode), order);
-    QCOMPARE(m_env->app.HyojiSettei[TfrmGTN1300::kSortSetting], storedAfter);
+    QCOMPARE(m_master->listValues(kCode), order);
+    QCOMPARE(env().app.HyojiSettei[TfrmGTN1300::kSortSetting], storedAfter);
     // An unchanged list in any order is no edit.
     press(Qt::Key_F10);
-    verifyMessages(m_env->messages);
+    m_master->verifyMessages();
 
     QTest::mouseClick(m_screen->codeButton(), Qt::LeftButton);
-    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, kCode),
-             (QStringList{"000001", "000002", "000003", "000004"}));
-    QCOMPARE(m_env->app.HyojiSettei[TfrmGTN1300::kSortSetting], QStringLiteral("01"));
+    QCOMPARE(m_master->listValues(kCode), (QStringList{"000001", "000002", "000003", "000004"}));
+    QCOMPARE(env().app.HyojiSettei[TfrmGTN1300::kSortSetting], QStringLiteral("01"));
     QCOMPARE(focused(), m_screen->grid());
-    QCOMPARE(m_env->app.HyojiSettei[1], QStringLiteral("01"));  // the lookup's own setting
+    QCOMPARE(env().app.HyojiSettei[1], QStringLiteral("01"));  // the lookup's own setting
 }
 
 void TestProductMasterScreen::sortOrderSurvivesRestart()
@@ -534,62 +515,58 @@ void TestProductMasterScreen::sortOrderSurvivesRestart()
     QTest::mouseClick(m_screen->kanaButton(), Qt::LeftButton);
     press(Qt::Key_F12);
     QVERIFY(!m_screen->isVisible());
-    QVERIFY(krb::paramfile::write(m_env->app, path));
+    QVERIFY(krb::paramfile::write(env().app, path));
 
-    m_screen.reset();
-    m_env->app = krb::AppState();
-    QCOMPARE(m_env->app.HyojiSettei[TfrmGTN1300::kSortSetting], QStringLiteral("02"));
-    QVERIFY(krb::paramfile::read(path, m_env->app));
+    m_master->close();
+    env().app = krb::AppState();
+    QCOMPARE(env().app.HyojiSettei[TfrmGTN1300::kSortSetting], QStringLiteral("02"));
+    QVERIFY(krb::paramfile::read(path, env().app));
     open();
     QVERIFY(m_screen->kanaButton()->isChecked());
-    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, kCode),
-             (QStringList{"000003", "000004", "000002", "000001"}));
-    verifyMessages(m_env->messages);
+    QCOMPARE(m_master->listValues(kCode), (QStringList{"000003", "000004", "000002", "000001"}));
+    m_master->verifyMessages();
 }
 
 void TestProductMasterScreen::commitFailures_data()
 {
     QTest::addColumn<int>("result");
     QTest::addColumn<bool>("reloaded");
-    QTest::addColumn<bool>("errorDialog");
+    QTest::addColumn<QStringList>("errors");  // rows of the error dialog
 
-    QTest::newRow("refused") << int(krb::service::kErrors) << true << true;
-    QTest::newRow("connection lost") << int(krb::service::kConnectionLost) << true << false;
-    QTest::newRow("other failure keeps the edits") << -5 << false << true;
+    const QStringList failed{QStringLiteral("E00003|更新処理に失敗しました。")};
+    QTest::newRow("refused") << int(krb::service::kErrors) << true << failed;
+    // The box of the lost session instead of the error dialog.
+    QTest::newRow("connection lost") << int(krb::service::kConnectionLost) << true << QStringList{};
+    QTest::newRow("other failure keeps the edits") << -5 << false << failed;
 }
 
 void TestProductMasterScreen::commitFailures()
 {
     QFETCH(int, result);
     QFETCH(bool, reloaded);
-    QFETCH(bool, errorDialog);
+    QFETCH(QStringList, errors);
 
-    m_env->service.force(krb::requests::UpdateSyohin, result);
+    env().service.force(krb::requests::UpdateSyohin, result);
     open();
     addProduct(QStringLiteral("メロン"), QStringLiteral("ﾒﾛﾝ"), QStringLiteral("1500"));
-    m_env->messages.expect(Kind::YesNo, kCommitQuestion, Answer::Yes);
-    QStringList shown;
-    if (errorDialog) m_env->expectErrorDialog(&shown);
-    else m_env->messages.expect(Kind::Error, QStringLiteral("サーバーとのセッションが切断されました。"));
-    press(Qt::Key_F11);
-    verifyMessages(m_env->messages);
-    if (errorDialog) QCOMPARE(shown, QStringList{QStringLiteral("E00003|更新処理に失敗しました。")});
-    QCOMPARE(m_env->service.calls(krb::requests::UpdateSyohin), 1);
-    QCOMPARE(m_env->tables.cdsMainSyohn.RecordCount(), 4);
-    QCOMPARE(m_screen->cdsDTL.RecordCount(), reloaded ? 4 : 5);
+    QCOMPARE(m_master->commit(errors.isEmpty() ? CommitEnd::ConnectionLost : CommitEnd::Refused),
+             errors);
+    QCOMPARE(env().service.calls(krb::requests::UpdateSyohin), 1);
+    QCOMPARE(m_master->stored().RecordCount(), 4);
+    QCOMPARE(m_master->listCount(), reloaded ? 4 : 5);
     QVERIFY(m_screen->isEnabled());
 }
 
 void TestProductMasterScreen::fetchFailure()
 {
-    m_env->service.forceAll(krb::service::kErrors);
+    env().service.forceAll(krb::service::kErrors);
     QStringList shown;
-    m_env->expectErrorDialog(&shown);
+    env().expectErrorDialog(&shown);
     open();
-    verifyMessages(m_env->messages);
+    m_master->verifyMessages();
     QCOMPARE(shown, QStringList{QStringLiteral("E00003|抽出処理に失敗しました。")});
     QCOMPARE(m_screen->state(), MasterScreen::State::Editing);
-    QCOMPARE(m_screen->cdsDTL.RecordCount(), 0);
+    QCOMPARE(m_master->listCount(), 0);
 }
 
 void TestProductMasterScreen::states_data()

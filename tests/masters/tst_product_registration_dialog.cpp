@@ -1,10 +1,9 @@
 #include "data/schema.h"
+#include "master_screen_driver.h"
 #include "masters/product_registration_dialog.h"
 #include "masters/product_registration_screen.h"
 #include "product_rows.h"
-#include "screen_test_env.h"
 #include "shell/db_edit.h"
-#include "test_support.h"
 
 #include <QPushButton>
 #include <QTableView>
@@ -16,13 +15,11 @@ namespace schema = krb::schema;
 using krb::MasterScreen;
 using krb::TfrmGTN1320;
 using krb::test::focused;
-using krb::test::openScreen;
 using krb::test::press;
-using krb::test::retype;
 using krb::test::typeText;
-using krb::test::verifyMessages;
-using Kind = krb::test::ScriptedMessages::Kind;
-using Answer = krb::MessageLayer::Answer;
+using Driver = krb::test::MasterScreenDriver;
+using Kind = Driver::Kind;
+using Answer = Driver::Answer;
 
 namespace {
 
@@ -49,33 +46,29 @@ private slots:
     void leavingHidesAndShowingReloads();
 
 private:
-    void open();
+    void open() { m_master->show(); }
+    krb::test::ScreenTestEnv& env() { return m_master->env; }
     QPushButton* button(const char* name) const
     {
-        return krb::test::button(m_dialog.get(), name);
+        return m_master->button(QString::fromLatin1(name));
     }
     krb::ProductRegistrationScreen* screen() const { return m_dialog->screen(); }
 
-    std::unique_ptr<krb::test::ScreenTestEnv> m_env;
-    std::unique_ptr<TfrmGTN1320> m_dialog;
+    std::unique_ptr<Driver> m_master;
+    TfrmGTN1320* m_dialog = nullptr;
 };
 
 void TestProductRegistrationDialog::init()
 {
-    m_env = std::make_unique<krb::test::ScreenTestEnv>();
-    m_dialog = std::make_unique<TfrmGTN1320>(m_env->context(),
-                                             [this] { return m_env->memberLookup(); });
+    m_master = std::make_unique<Driver>(&krb::MainTables::cdsMainSyohn,
+                                        QStringLiteral("更新します、宜しいですか？"));
+    m_dialog = m_master->make<TfrmGTN1320>([this] { return m_master->env.memberLookup(); });
 }
 
 void TestProductRegistrationDialog::cleanup()
 {
-    m_dialog.reset();
-    m_env.reset();
-}
-
-void TestProductRegistrationDialog::open()
-{
-    QVERIFY(openScreen(m_dialog.get()));
+    m_master.reset();
+    m_dialog = nullptr;
 }
 
 void TestProductRegistrationDialog::opensLockedWithoutProducts()
@@ -91,14 +84,13 @@ void TestProductRegistrationDialog::opensLockedWithoutProducts()
     QVERIFY(button("btnModoru")->isEnabled());
     button("btnModoru")->setFocus();
     press(Qt::Key_F11);
-    verifyMessages(m_env->messages);
+    m_master->verifyMessages();
 
     // F10 loads again: with a product there, the screen opens for editing.
-    krb::test::fillTable(m_env->tables.cdsMainSyohn,
-                         {krb::test::productRow(QStringLiteral("000001"), QStringLiteral("りんご"),
-                                                {}, QStringLiteral("100"))});
+    m_master->store({krb::test::productRow(QStringLiteral("000001"), QStringLiteral("りんご"), {},
+                                           QStringLiteral("100"))});
     press(Qt::Key_F10);
-    verifyMessages(m_env->messages);
+    m_master->verifyMessages();
     QCOMPARE(screen()->state(), MasterScreen::State::Editing);
     QCOMPARE(screen()->codeEdit()->text(), QStringLiteral("000002"));
     QCOMPARE(focused(), screen()->nameEdit());
@@ -121,13 +113,13 @@ void TestProductRegistrationDialog::numberingFromTheLastRow()
     QList<QStringList> rows;
     for (const QString& code : codes)
         rows << krb::test::productRow(code, QStringLiteral("品") + code, {}, {});
-    krb::test::fillTable(m_env->tables.cdsMainSyohn, rows);
+    m_master->store(rows);
     open();
     QCOMPARE(screen()->state(), MasterScreen::State::Editing);
     QCOMPARE(screen()->codeEdit()->text(), next);
     QCOMPARE(screen()->gridModel()->headerData(2, Qt::Horizontal).toString(),
              QStringLiteral("商品名カタカナ"));
-    verifyMessages(m_env->messages);
+    m_master->verifyMessages();
 }
 
 void TestProductRegistrationDialog::pendingEditTests_data()
@@ -150,32 +142,31 @@ void TestProductRegistrationDialog::pendingEditTests()
     QFETCH(int, kind);
     QFETCH(QString, message);
 
-    krb::test::fillTable(m_env->tables.cdsMainSyohn, krb::test::sampleProducts());
+    m_master->store(krb::test::sampleProducts());
     open();
     if (kind >= 0)
-        m_env->messages.expect(Kind(kind), message,
+        env().messages.expect(Kind(kind), message,
                               Kind(kind) == Kind::YesNo ? Answer::No : Answer::Ok);
     switch (step) {
-    case 0: button("btnMesaiSet")->setFocus(); press(Qt::Key_Return); break;
-    case 1: button("btnMesaiClear")->setFocus(); press(Qt::Key_Return); break;
+    case 0: m_master->setEditRow(); break;
+    case 1: m_master->clearEditRow(); break;
     case 2: press(Qt::Key_F12); break;
     }
-    verifyMessages(m_env->messages);
+    m_master->verifyMessages();
     QCOMPARE(m_dialog->isVisible(), step != 2);
 }
 
 void TestProductRegistrationDialog::nameCheckCode()
 {
-    krb::test::fillTable(m_env->tables.cdsMainSyohn, krb::test::sampleProducts());
+    m_master->store(krb::test::sampleProducts());
     open();
     press(Qt::Key_Return);
     QCOMPARE(focused(), screen()->readingEdit());
     typeText(screen()->readingEdit(), QStringLiteral("ﾒﾛﾝ"));
-    button("btnMesaiSet")->setFocus();
     QStringList shown;
-    m_env->expectErrorDialog(&shown);
-    press(Qt::Key_Return);
-    verifyMessages(m_env->messages);
+    env().expectErrorDialog(&shown);
+    m_master->setEditRow();
+    m_master->verifyMessages();
     QCOMPARE(shown, QStringList{QStringLiteral("E00003|商品名をいれて下さい。")});
 }
 
@@ -187,7 +178,8 @@ void TestProductRegistrationDialog::sellerLookup_data()
     const QString longName = QStringLiteral("高橋物産株式会社東京第二営業所");  // 30 chars
     QTest::newRow("name cut to 30 bytes") << longName << longName.left(15);
     // The slots are emptied before the lookup, so stale values are not taken.
-    QTest::newRow("nothing chosen") << "" << "";
+    QTest::newRow("nothing chosen") << ""
+                                    << "";
 }
 
 void TestProductRegistrationDialog::sellerLookup()
@@ -195,46 +187,42 @@ void TestProductRegistrationDialog::sellerLookup()
     QFETCH(QString, chosenName);
     QFETCH(QString, storedName);
 
-    krb::test::fillTable(m_env->tables.cdsMainSyohn, krb::test::sampleProducts());
+    m_master->store(krb::test::sampleProducts());
     open();
     QVERIFY(!screen()->sellerEdit()->testAttribute(Qt::WA_InputMethodEnabled));
-    m_env->app.SelKaiinCD = QStringLiteral("00000099");
-    m_env->app.SelKaiinNM = QStringLiteral("前の会員");
-    m_env->app.SelKaiinRyakusyo = QStringLiteral("前");
+    env().app.SelKaiinCD = QStringLiteral("00000099");
+    env().app.SelKaiinNM = QStringLiteral("前の会員");
+    env().app.SelKaiinRyakusyo = QStringLiteral("前");
     if (chosenName.isEmpty())
-        m_env->expectMemberLookup({});
+        env().expectMemberLookup({});
     else
-        m_env->expectMemberLookup({QStringLiteral("00000007"), chosenName, QStringLiteral("高橋")});
+        env().expectMemberLookup({QStringLiteral("00000007"), chosenName, QStringLiteral("高橋")});
     screen()->sellerEdit()->setFocus();
     press(Qt::Key_Return);
-    verifyMessages(m_env->messages);
+    m_master->verifyMessages();
     QCOMPARE(focused(), button("btnMesaiSet"));
-    QCOMPARE(screen()->cdsDTLE.FieldByName(schema::syohin::KaiinNM).AsString(), storedName);
+    QCOMPARE(m_master->editValue(schema::syohin::KaiinNM), storedName);
     QCOMPARE(screen()->sellerCodeEdit()->text(),
              chosenName.isEmpty() ? QString() : QStringLiteral("00000007"));
 }
 
 void TestProductRegistrationDialog::leavingHidesAndShowingReloads()
 {
-    krb::test::fillTable(m_env->tables.cdsMainSyohn, krb::test::sampleProducts());
+    m_master->store(krb::test::sampleProducts());
     open();
-    QCOMPARE(screen()->cdsDTL.RecordCount(), 4);
-    m_env->messages.expect(Kind::YesNo, QStringLiteral("強制終了します。よろしいですか？"),
-                          Answer::Yes);
-    press(Qt::Key_Escape);
-    verifyMessages(m_env->messages);
+    QCOMPARE(m_master->listCount(), 4);
+    m_master->pressAnswering(Qt::Key_Escape, Driver::kExitQuestion, Answer::Yes);
     QVERIFY(!m_dialog->isVisible());
     QCOMPARE(m_dialog->result(), int(QDialog::Rejected));
 
-    krb::test::fillTable(m_env->tables.cdsMainSyohn,
-                         {krb::test::productRow(QStringLiteral("000009"), QStringLiteral("桃"),
-                                                {}, {})});
+    m_master->store(
+        {krb::test::productRow(QStringLiteral("000009"), QStringLiteral("桃"), {}, {})});
     open();
-    QCOMPARE(krb::test::columnValues(screen()->cdsDTL, kCode),
+    QCOMPARE(m_master->listValues(kCode),
              (QStringList{"000001", "000002", "000003", "000004", "000009"}));
     QCOMPARE(screen()->codeEdit()->text(), QStringLiteral("000010"));
     QCOMPARE(focused(), screen()->nameEdit());
-    verifyMessages(m_env->messages);
+    m_master->verifyMessages();
 }
 
 QTEST_MAIN(TestProductRegistrationDialog)

@@ -1,14 +1,12 @@
 #include "data/schema.h"
+#include "master_screen_driver.h"
 #include "masters/master_screens_registration.h"
 #include "masters/tax_rate_master_screen.h"
-#include "screen_test_env.h"
 #include "shell/db_edit.h"
-#include "shell/field_colour.h"
 #include "shell/main_form.h"
 #include "test_support.h"
 
 #include <QCheckBox>
-#include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
@@ -17,29 +15,26 @@
 #include <memory>
 
 namespace schema = krb::schema;
-using krb::DbEdit;
 using krb::FieldColour;
 using krb::MasterScreen;
 using krb::TfrmGTN1400;
 using krb::test::focused;
-using krb::test::openScreen;
 using krb::test::press;
-using krb::test::pressButton;
-using krb::test::retype;
-using krb::test::ScriptedMessages;
 using krb::test::typeText;
-using krb::test::verifyMessages;
-using Kind = ScriptedMessages::Kind;
-using Answer = krb::MessageLayer::Answer;
+using Driver = krb::test::MasterScreenDriver;
+using CommitEnd = Driver::CommitEnd;
+using Kind = Driver::Kind;
+using Answer = Driver::Answer;
 
 namespace {
 
 const QString kGyoNo = schema::zeiritsu::GyoBango;
 const QString kStart = schema::zeiritsu::KaishiBi;
 const QString kEnd = schema::zeiritsu::SyuryoBi;
-const QString kCommitQuestion = QStringLiteral("更新します、宜しいですか？");
-const QString kUpdated = QStringLiteral("正常に更新されました。");
-const QString kDiscard = QStringLiteral("編集を破棄します。よろしいですか？");
+const QString kNoEdit = QStringLiteral("dedGyoNo");
+const QString kStartEdit = QStringLiteral("dedSTdate");
+const QString kEndEdit = QStringLiteral("dedEDdate");
+const QString kRateEdit = QStringLiteral("dedZeiRitsu");
 
 QStringList rate(const QString& no, const QString& inUse, const QString& percent,
                  const QString& start, const QString& end)
@@ -91,37 +86,34 @@ private:
     // From the check box: ticks it when inUse, keys the period and the rate, leaves the
     // focus on "明細ｾｯﾄ".
     void keyRow(bool inUse, const QString& start, const QString& end, const QString& percent);
-    // Moves the list to row (from 1) and takes it into the edit area. A numbered edit
-    // area counts as an edit, so the question whether to discard it comes first and is
-    // answered Yes; an emptied one asks nothing.
-    void takeRow(int row, bool asks = true);
+    krb::test::ScreenTestEnv& env() { return m_master->env; }
     QPushButton* button(const char* name) const
     {
-        return krb::test::button(m_screen.get(), name);
+        return m_master->button(QString::fromLatin1(name));
     }
 
-    std::unique_ptr<krb::test::ScreenTestEnv> m_env;
-    std::unique_ptr<TfrmGTN1400> m_screen;
+    std::unique_ptr<Driver> m_master;
+    TfrmGTN1400* m_screen = nullptr;
     int m_refills = 0;
 };
 
 void TestTaxRateMasterScreen::init()
 {
-    m_env = std::make_unique<krb::test::ScreenTestEnv>();
+    m_master = std::make_unique<Driver>(&krb::MainTables::cdsMainZeikn,
+                                        QStringLiteral("更新します、宜しいですか？"));
     m_refills = 0;
 }
 
 void TestTaxRateMasterScreen::cleanup()
 {
-    m_screen.reset();
-    m_env.reset();
+    m_master.reset();
+    m_screen = nullptr;
 }
 
 void TestTaxRateMasterScreen::open(const QList<QStringList>& rows)
 {
-    krb::test::fillTable(m_env->tables.cdsMainZeikn, rows);
-    m_screen = std::make_unique<TfrmGTN1400>(m_env->context(), [this] { ++m_refills; });
-    QVERIFY(openScreen(m_screen.get()));
+    m_master->store(rows);
+    m_screen = m_master->open<TfrmGTN1400>([this] { ++m_refills; });
 }
 
 void TestTaxRateMasterScreen::keyRow(bool inUse, const QString& start, const QString& end,
@@ -131,44 +123,32 @@ void TestTaxRateMasterScreen::keyRow(bool inUse, const QString& start, const QSt
     if (inUse != m_screen->ckbUseFlg()->isChecked())
         QTest::keyClick(m_screen->ckbUseFlg(), Qt::Key_Space);
     press(Qt::Key_Return);
-    retype(m_screen->dedSTdate(), start);
-    press(Qt::Key_Return);
-    retype(m_screen->dedEDdate(), end);
-    press(Qt::Key_Return);
-    retype(m_screen->dedZeiRitsu(), percent);
-    press(Qt::Key_Return);
+    m_master->enter(kStartEdit, start);
+    m_master->enter(kEndEdit, end);
+    m_master->enter(kRateEdit, percent);
     QCOMPARE(focused(), button("btnMesaiSet"));
-}
-
-void TestTaxRateMasterScreen::takeRow(int row, bool asks)
-{
-    if (asks) m_env->messages.expect(Kind::YesNo, kDiscard, Answer::Yes);
-    krb::test::takeRow(m_screen->grid(), row);
 }
 
 void TestTaxRateMasterScreen::opensWithList()
 {
     open();
     QCOMPARE(m_screen->windowTitle(), QStringLiteral("消費税率マスタメンテナンス"));
-    QCOMPARE(m_screen->findChild<QLabel*>(QStringLiteral("lblPID"))->text(),
-             QStringLiteral("PID：GTN1400 消費税率マスタメンテナンス"));
+    QCOMPARE(m_master->identification(), QStringLiteral("PID：GTN1400 消費税率マスタメンテナンス"));
     for (const auto& [name, caption] :
          {std::pair{"btnEscape", "ESC ： 入力中断"}, std::pair{"btnCancel", "F10 ： キャンセル"},
           std::pair{"btnKousin", "F11 ：  更　新"}, std::pair{"btnModoru", "F12 ： 戻　る"}})
         QCOMPARE(button(name)->text(), QString::fromUtf8(caption));
-    QStringList titles;
-    for (int c = 0; c < m_screen->gridModel()->columnCount(); ++c)
-        titles << m_screen->gridModel()->headerData(c, Qt::Horizontal).toString();
-    QCOMPARE(titles, (QStringList{"更新順", "開始日", "終了日", "消費税率", "F"}));
+    QCOMPARE(m_master->columnTitles(),
+             (QStringList{"更新順", "開始日", "終了日", "消費税率", "F"}));
     QCOMPARE(m_screen->gridModel()->index(1, 3).data().toString(), QStringLiteral("8"));
     QCOMPARE(m_screen->ckbUseFlg()->text(), QStringLiteral("有効"));
     // A new row starts not in use, and that alone is no edit.
     QVERIFY(!m_screen->ckbUseFlg()->isChecked());
     QCOMPARE(m_screen->cdsDTLE_ORG.FieldByName(schema::zeiritsu::ShiyoFlag).AsString(),
              QStringLiteral("0"));
-    for (DbEdit* edit : {m_screen->dedGyoNo(), m_screen->dedSTdate(), m_screen->dedZeiRitsu()})
-        QVERIFY(!edit->testAttribute(Qt::WA_InputMethodEnabled));
-    verifyMessages(m_env->messages);
+    for (const QString& edit : {kNoEdit, kStartEdit, kRateEdit})
+        QVERIFY(!m_master->edit(edit)->testAttribute(Qt::WA_InputMethodEnabled));
+    m_master->verifyMessages();
 }
 
 void TestTaxRateMasterScreen::numbering_data()
@@ -195,22 +175,24 @@ void TestTaxRateMasterScreen::numbering()
         table << rate(QString::number(n).rightJustified(2, u'0'), "1", "5", date, date);
     }
     QStringList shown;
-    if (next.isEmpty()) m_env->expectErrorDialog(&shown);
+    if (next.isEmpty()) env().expectErrorDialog(&shown);
     open(table);
-    verifyMessages(m_env->messages);
+    m_master->verifyMessages();
     QCOMPARE(m_screen->dedGyoNo()->text(), next);
-    QCOMPARE(m_screen->cdsDTLE.FieldByName(kGyoNo).AsString(), next);
+    QCOMPARE(m_master->editValue(kGyoNo), next);
     QCOMPARE(focused(), m_screen->ckbUseFlg());
     if (next.isEmpty()) {
-        QCOMPARE(shown, QStringList{QStringLiteral(
-                            "E00006|行番号が９９以上です、最大行番号または、行番号が９９を超えています。")});
-        QCOMPARE(krb::fieldColour(m_screen->dedGyoNo()), FieldColour::Error);
+        QCOMPARE(
+            shown,
+            QStringList{QStringLiteral(
+                "E00006|行番号が９９以上です、最大行番号または、行番号が９９を超えています。")});
+        QCOMPARE(m_master->colour(kNoEdit), FieldColour::Error);
     } else {
         keyRow(true, "20300101", "20301231", "10");
-        if (next == QLatin1String("99")) m_env->expectErrorDialog(&shown);
+        if (next == QLatin1String("99")) env().expectErrorDialog(&shown);
         press(Qt::Key_Return);
-        verifyMessages(m_env->messages);
-        QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, kGyoNo).last(), next);
+        m_master->verifyMessages();
+        QCOMPARE(m_master->listValues(kGyoNo).last(), next);
         QCOMPARE(shown.isEmpty(), next != QLatin1String("99"));
     }
 }
@@ -221,11 +203,11 @@ void TestTaxRateMasterScreen::datesTakeTheStrictRule()
 {
     open();
     QTest::keyClick(focused(), Qt::Key_Tab);
-    retype(m_screen->dedSTdate(), QStringLiteral("2019/2/30"));
-    m_env->messages.expect(
+    m_master->retype(kStartEdit, QStringLiteral("2019/2/30"));
+    env().messages.expect(
         Kind::Info, QStringLiteral("変換できない日付形式、または変換不可の日付が入力されました。"));
     QTest::keyClick(focused(), Qt::Key_Tab);
-    verifyMessages(m_env->messages);
+    m_master->verifyMessages();
     QCOMPARE(focused(), m_screen->dedSTdate());
     QCOMPARE(m_screen->dedSTdate()->text(), QString());
 
@@ -233,17 +215,17 @@ void TestTaxRateMasterScreen::datesTakeTheStrictRule()
     QTest::keyClick(focused(), Qt::Key_Tab);
     QCOMPARE(focused(), m_screen->dedEDdate());
     QCOMPARE(m_screen->dedSTdate()->text(), QStringLiteral("1999/11/05"));
-    QCOMPARE(m_screen->cdsDTLE.FieldByName(kStart).AsString(), QStringLiteral("1999/11/05"));
-    verifyMessages(m_env->messages);
+    QCOMPARE(m_master->editValue(kStart), QStringLiteral("1999/11/05"));
+    m_master->verifyMessages();
 }
 
 void TestTaxRateMasterScreen::storedDateIsEditedAsDigits()
 {
     open();
-    takeRow(2);
+    m_master->takeRow(2);
     QCOMPARE(focused(), m_screen->ckbUseFlg());
     QVERIFY(m_screen->ckbUseFlg()->isChecked());
-    QCOMPARE(krb::fieldColour(m_screen->dedGyoNo()), FieldColour::Fixed);
+    QCOMPARE(m_master->colour(kNoEdit), FieldColour::Fixed);
     press(Qt::Key_Return);
     QCOMPARE(focused(), m_screen->dedSTdate());
     QCOMPARE(m_screen->dedSTdate()->text(), QStringLiteral("20140401"));
@@ -252,7 +234,7 @@ void TestTaxRateMasterScreen::storedDateIsEditedAsDigits()
     QCOMPARE(m_screen->dedSTdate()->text(), QStringLiteral("2014/04/01"));
     QCOMPARE(m_screen->dedEDdate()->text(), QStringLiteral("20190930"));
     QVERIFY(!krb::RowDiffers(m_screen->cdsDTLE, m_screen->cdsDTLE_ORG));
-    verifyMessages(m_env->messages);
+    m_master->verifyMessages();
 }
 
 void TestTaxRateMasterScreen::inputCheck_data()
@@ -261,46 +243,69 @@ void TestTaxRateMasterScreen::inputCheck_data()
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("end");
     QTest::addColumn<QString>("percent");
-    QTest::addColumn<QString>("error");  // empty: accepted
-    QTest::addColumn<QStringList>("red");
+    QTest::addColumn<QString>("error");    // empty: accepted
+    QTest::addColumn<QStringList>("red");  // the first focused
 
     const QStringList dates{"dedSTdate", "dedEDdate"};
     const QString overlap = QStringLiteral("E00015|使用期間が重なっています。");
     const QString badRate = QStringLiteral("E00006|消費税率を( 99% )形式で入力してください。");
 
-    QTest::newRow("accepted") << 0 << "20300101" << "20301231" << "8" << "" << QStringList();
-    QTest::newRow("rate 0 accepted") << 0 << "20300101" << "20301231" << "0" << ""
-                                     << QStringList();
+    QTest::newRow("accepted") << 0 << "20300101"
+                              << "20301231"
+                              << "8"
+                              << "" << QStringList();
+    QTest::newRow("rate 0 accepted") << 0 << "20300101"
+                                     << "20301231"
+                                     << "0"
+                                     << "" << QStringList();
     // Several fields wrong: only the first failing condition is reported.
     QTest::newRow("start missing, first of several")
-        << 0 << "" << "" << ""
-        << QStringLiteral("E00003|開始日を 西暦年月日で入力してください。")
+        << 0 << ""
+        << ""
+        << "" << QStringLiteral("E00003|開始日を 西暦年月日で入力してください。")
         << QStringList{"dedSTdate"};
-    QTest::newRow("end missing") << 0 << "20300101" << "" << "8"
+    QTest::newRow("end missing") << 0 << "20300101"
+                                 << ""
+                                 << "8"
                                  << QStringLiteral("E00004|終了日を 西暦年月日で入力してください。")
                                  << QStringList{"dedEDdate"};
     // Refused before any overlap is looked for.
     QTest::newRow("start after end")
-        << 0 << "20290101" << "20280101" << ""
-        << QStringLiteral("E00005|開始日 と　終了日の大小比較エラー。") << dates;
-    QTest::newRow("starts on the day another ends, not in use")
-        << 0 << "20291231" << "20301231" << "8" << overlap << dates;
-    QTest::newRow("starts the next day") << 0 << "20300101" << "20300101" << "8" << ""
-                                         << QStringList();
-    QTest::newRow("ends on the day another starts")
-        << 0 << "19900101" << "19970401" << "8" << overlap << dates;
-    QTest::newRow("ends the day before another starts")
-        << 0 << "19900101" << "19970331" << "8" << "" << QStringList();
-    QTest::newRow("inside another") << 0 << "20150101" << "20150131" << "8" << overlap << dates;
-    QTest::newRow("around another") << 0 << "19900101" << "20400101" << "8" << overlap << dates;
-    QTest::newRow("row marked for deletion still counts")
-        << 1 << "19980101" << "19981231" << "8" << overlap << dates;
-    QTest::newRow("rate 100") << 0 << "20300101" << "20301231" << "100" << badRate
-                              << QStringList{"dedZeiRitsu"};
-    QTest::newRow("rate 8.5") << 0 << "20300101" << "20301231" << "8.5" << badRate
-                              << QStringList{"dedZeiRitsu"};
-    QTest::newRow("rate empty") << 0 << "20300101" << "20301231" << "" << badRate
-                                << QStringList{"dedZeiRitsu"};
+        << 0 << "20290101"
+        << "20280101"
+        << "" << QStringLiteral("E00005|開始日 と　終了日の大小比較エラー。") << dates;
+    QTest::newRow("starts on the day another ends, not in use") << 0 << "20291231"
+                                                                << "20301231"
+                                                                << "8" << overlap << dates;
+    QTest::newRow("starts the next day") << 0 << "20300101"
+                                         << "20300101"
+                                         << "8"
+                                         << "" << QStringList();
+    QTest::newRow("ends on the day another starts") << 0 << "19900101"
+                                                    << "19970401"
+                                                    << "8" << overlap << dates;
+    QTest::newRow("ends the day before another starts") << 0 << "19900101"
+                                                        << "19970331"
+                                                        << "8"
+                                                        << "" << QStringList();
+    QTest::newRow("inside another") << 0 << "20150101"
+                                    << "20150131"
+                                    << "8" << overlap << dates;
+    QTest::newRow("around another") << 0 << "19900101"
+                                    << "20400101"
+                                    << "8" << overlap << dates;
+    QTest::newRow("row marked for deletion still counts") << 1 << "19980101"
+                                                          << "19981231"
+                                                          << "8" << overlap << dates;
+    QTest::newRow("rate 100") << 0 << "20300101"
+                              << "20301231"
+                              << "100" << badRate << QStringList{"dedZeiRitsu"};
+    QTest::newRow("rate 8.5") << 0 << "20300101"
+                              << "20301231"
+                              << "8.5" << badRate << QStringList{"dedZeiRitsu"};
+    QTest::newRow("rate empty") << 0 << "20300101"
+                                << "20301231"
+                                << "" << badRate << QStringList{"dedZeiRitsu"};
 }
 
 void TestTaxRateMasterScreen::inputCheck()
@@ -314,38 +319,32 @@ void TestTaxRateMasterScreen::inputCheck()
 
     open();
     if (markDeleted > 0) {
-        takeRow(markDeleted);
-        pressButton(m_screen.get(), "btnMesaiSakujyo");
-        QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, schema::work::DeleteKB)
-                     .value(markDeleted - 1),
-                 QStringLiteral("1"));
-        m_screen->dedGyoNo()->setFocus();
+        m_master->takeRow(markDeleted);
+        m_master->deleteRow();
+        QCOMPARE(m_master->listValue(markDeleted, schema::work::DeleteKB), QStringLiteral("1"));
+        m_master->focus(kNoEdit);
     }
     keyRow(true, start, end, percent);
     QStringList shown;
-    if (!error.isEmpty()) m_env->expectErrorDialog(&shown);
+    if (!error.isEmpty()) env().expectErrorDialog(&shown);
     press(Qt::Key_Return);
-    verifyMessages(m_env->messages);
+    m_master->verifyMessages();
 
-    const QList<DbEdit*> fields{m_screen->dedGyoNo(), m_screen->dedSTdate(),
-                                m_screen->dedEDdate(), m_screen->dedZeiRitsu()};
     if (error.isEmpty()) {
-        QCOMPARE(m_screen->cdsDTL.RecordCount(), 4);
-        QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, kGyoNo).last(), QStringLiteral("04"));
-        QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, schema::work::InsertKB).last(),
-                 QStringLiteral("1"));
-        QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, schema::audit::SakujoFlag).last(),
-                 QStringLiteral("0"));
+        QCOMPARE(m_master->listCount(), 4);
+        QCOMPARE(m_master->listValues(kGyoNo).last(), QStringLiteral("04"));
+        QCOMPARE(m_master->listValues(schema::work::InsertKB).last(), QStringLiteral("1"));
+        QCOMPARE(m_master->listValues(schema::audit::SakujoFlag).last(), QStringLiteral("0"));
         // The edit area starts afresh, numbered from the new highest row.
         QCOMPARE(m_screen->dedGyoNo()->text(), QStringLiteral("05"));
         QCOMPARE(focused(), m_screen->ckbUseFlg());
         return;
     }
     QCOMPARE(shown, QStringList{error});
-    for (DbEdit* edit : fields)
-        QCOMPARE(krb::fieldColour(edit) == FieldColour::Error, red.contains(edit->objectName()));
-    QCOMPARE(focused()->objectName(), red.first());
-    QCOMPARE(m_screen->cdsDTL.RecordCount(), 3);
+    QCOMPARE(Driver::focusedName(), red.first());
+    red.sort();
+    QCOMPARE(m_master->redFields(), red);
+    QCOMPARE(m_master->listCount(), 3);
 }
 
 void TestTaxRateMasterScreen::checksOfStoredDates_data()
@@ -355,10 +354,14 @@ void TestTaxRateMasterScreen::checksOfStoredDates_data()
     QTest::addColumn<QString>("error");
     QTest::addColumn<QString>("field");
 
-    QTest::newRow("start no date") << "2030/02/30" << "2030/12/31"
-                                   << "E00013|開始日が日付の形式でありません。" << "dedSTdate";
-    QTest::newRow("end no date") << "2030/01/01" << "2030/13/01"
-                                 << "E00014|終了日が日付の形式でありません。" << "dedEDdate";
+    QTest::newRow("start no date") << "2030/02/30"
+                                   << "2030/12/31"
+                                   << "E00013|開始日が日付の形式でありません。"
+                                   << "dedSTdate";
+    QTest::newRow("end no date") << "2030/01/01"
+                                 << "2030/13/01"
+                                 << "E00014|終了日が日付の形式でありません。"
+                                 << "dedEDdate";
 }
 
 void TestTaxRateMasterScreen::checksOfStoredDates()
@@ -372,32 +375,27 @@ void TestTaxRateMasterScreen::checksOfStoredDates()
     QList<QStringList> rows = standardRates();
     rows << rate("04", "0", "8", start, end);
     open(rows);
-    takeRow(4);
+    m_master->takeRow(4);
     QTest::keyClick(m_screen->ckbUseFlg(), Qt::Key_Space);
     QStringList shown;
-    m_env->expectErrorDialog(&shown);
-    pressButton(m_screen.get(), "btnMesaiSet");
-    verifyMessages(m_env->messages);
+    env().expectErrorDialog(&shown);
+    m_master->setEditRow();
+    m_master->verifyMessages();
     QCOMPARE(shown, QStringList{error});
-    QCOMPARE(focused()->objectName(), field);
+    QCOMPARE(Driver::focusedName(), field);
 }
 
 void TestTaxRateMasterScreen::ownPeriodNeverConflicts()
 {
     open();
-    takeRow(2);
+    m_master->takeRow(2);
     press(Qt::Key_Return);
-    retype(m_screen->dedSTdate(), QStringLiteral("20140501"));
-    press(Qt::Key_Return);
-    press(Qt::Key_Return);
-    press(Qt::Key_Return);
-    QCOMPARE(focused(), button("btnMesaiSet"));
-    press(Qt::Key_Return);
-    verifyMessages(m_env->messages);
-    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, kStart).value(1),
-             QStringLiteral("2014/05/01"));
-    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, schema::work::UpdateKB),
-             (QStringList{"", "1", ""}));
+    m_master->enter(kStartEdit, QStringLiteral("20140501"));
+    Driver::pressEnter(2);
+    Driver::enterAtSetButton();
+    m_master->verifyMessages();
+    QCOMPARE(m_master->listValue(2, kStart), QStringLiteral("2014/05/01"));
+    QCOMPARE(m_master->rowMarks(), (QStringList{"", "U", ""}));
 }
 
 void TestTaxRateMasterScreen::rateFieldRange_data()
@@ -417,11 +415,11 @@ void TestTaxRateMasterScreen::rateFieldRange()
     QFETCH(bool, taken);
 
     open();
-    m_screen->dedZeiRitsu()->setFocus();
-    retype(m_screen->dedZeiRitsu(), typed);
-    if (!taken) m_env->messages.expect(Kind::Error, QStringLiteral("0 から 100 の範囲"));
+    m_master->focus(kRateEdit);
+    m_master->retype(kRateEdit, typed);
+    if (!taken) env().messages.expect(Kind::Error, QStringLiteral("0 から 100 の範囲"));
     press(Qt::Key_Return);
-    verifyMessages(m_env->messages);
+    m_master->verifyMessages();
     const krb::Field field = m_screen->cdsDTLE.FieldByName(schema::zeiritsu::Zeiritsu);
     if (taken) {
         QCOMPARE(field.AsFloat(), typed.toDouble());
@@ -435,22 +433,21 @@ void TestTaxRateMasterScreen::rateFieldRange()
 void TestTaxRateMasterScreen::deleteAndClearFocusTheList()
 {
     open();
-    takeRow(3);
-    pressButton(m_screen.get(), "btnMesaiSakujyo");
-    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, schema::work::DeleteKB).value(2),
-             QStringLiteral("1"));
+    m_master->takeRow(3);
+    m_master->deleteRow();
+    QCOMPARE(m_master->listValue(3, schema::work::DeleteKB), QStringLiteral("1"));
     QCOMPARE(focused(), m_screen->grid());
     // The emptied edit area was not numbered, so taking a row asks nothing.
     QCOMPARE(m_screen->dedGyoNo()->text(), QString());
-    takeRow(1, false);
+    m_master->takeRowUnasked(1);
     QCOMPARE(m_screen->dedGyoNo()->text(), QStringLiteral("01"));
 
-    m_env->messages.expect(Kind::YesNo, kDiscard, Answer::Yes);
+    env().messages.expect(Kind::YesNo, Driver::kDiscardQuestion, Answer::Yes);
     QTest::keyClick(m_screen->ckbUseFlg(), Qt::Key_Space);
-    pressButton(m_screen.get(), "btnMesaiClear");
-    verifyMessages(m_env->messages);
+    m_master->clearEditRow();
+    m_master->verifyMessages();
     QCOMPARE(focused(), m_screen->grid());
-    QCOMPARE(m_screen->cdsDTLE.FieldByName(kGyoNo).AsString(), QString());
+    QCOMPARE(m_master->editValue(kGyoNo), QString());
     QVERIFY(!m_screen->ckbUseFlg()->isChecked());
 }
 
@@ -459,29 +456,21 @@ void TestTaxRateMasterScreen::addChangeDeleteCommitReload()
     open();
     keyRow(true, "20300101", "20301231", "10");
     press(Qt::Key_Return);
-    takeRow(3);
+    m_master->takeRow(3);
     QVERIFY(!m_screen->ckbUseFlg()->isChecked());
     QTest::keyClick(m_screen->ckbUseFlg(), Qt::Key_Space);
-    pressButton(m_screen.get(), "btnMesaiSet");
-    takeRow(1);
-    pressButton(m_screen.get(), "btnMesaiSakujyo");
+    m_master->setEditRow();
+    m_master->takeRow(1);
+    m_master->deleteRow();
 
-    m_env->messages.expect(Kind::YesNo, kCommitQuestion, Answer::Yes);
-    m_env->messages.expect(Kind::Notice, kUpdated);
-    press(Qt::Key_F11);
-    verifyMessages(m_env->messages);
+    m_master->commit(CommitEnd::Updated);
 
-    krb::ClientTable& table = m_env->tables.cdsMainZeikn;
-    QCOMPARE(krb::test::columnValues(table, kGyoNo), (QStringList{"02", "03", "04"}));
-    QCOMPARE(krb::test::columnValues(table, schema::zeiritsu::ShiyoFlag),
-             (QStringList{"1", "1", "1"}));
-    QCOMPARE(krb::test::columnValues(table, schema::zeiritsu::Zeiritsu).last(),
-             QStringLiteral("10"));
-    QCOMPARE(krb::test::columnValues(table, kStart).last(), QStringLiteral("2030/01/01"));
-    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, kGyoNo),
-             krb::test::columnValues(table, kGyoNo));
-    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, schema::work::InsertKB),
-             QStringList(3, QString()));
+    QCOMPARE(m_master->storedValues(kGyoNo), (QStringList{"02", "03", "04"}));
+    QCOMPARE(m_master->storedValues(schema::zeiritsu::ShiyoFlag), (QStringList{"1", "1", "1"}));
+    QCOMPARE(m_master->storedValues(schema::zeiritsu::Zeiritsu).last(), QStringLiteral("10"));
+    QCOMPARE(m_master->storedValues(kStart).last(), QStringLiteral("2030/01/01"));
+    QCOMPARE(m_master->listValues(kGyoNo), m_master->storedValues(kGyoNo));
+    QCOMPARE(m_master->rowMarks(), QStringList(3, QString()));
     QCOMPARE(m_screen->dedGyoNo()->text(), QStringLiteral("05"));
     // Committing alone does not touch the rates in force.
     QCOMPARE(m_refills, 0);
@@ -504,12 +493,12 @@ void TestTaxRateMasterScreen::loadResult()
     QFETCH(int, result);
     QFETCH(QString, message);
 
-    if (result != 0) m_env->service.force(krb::requests::GetZeiritsuMaster, result);
-    if (!message.isEmpty()) m_env->messages.expect(Kind::Error, message);
+    if (result != 0) env().service.force(krb::requests::GetZeiritsuMaster, result);
+    if (!message.isEmpty()) env().messages.expect(Kind::Error, message);
     open({});
-    verifyMessages(m_env->messages);
+    m_master->verifyMessages();
     QCOMPARE(m_screen->state(), MasterScreen::State::Editing);
-    QCOMPARE(m_screen->cdsDTL.RecordCount(), 0);
+    QCOMPARE(m_master->listCount(), 0);
     QCOMPARE(m_screen->dedGyoNo()->text(), QStringLiteral("01"));
     QCOMPARE(focused(), m_screen->ckbUseFlg());
 }
@@ -529,24 +518,19 @@ void TestTaxRateMasterScreen::commitFailure()
     QFETCH(int, result);
     QFETCH(bool, locked);
 
-    m_env->service.force(krb::requests::UpdateZeiritsu, result);
+    env().service.force(krb::requests::UpdateZeiritsu, result);
     open();
     keyRow(true, "20300101", "20301231", "10");
     press(Qt::Key_Return);
-    m_env->messages.expect(Kind::YesNo, kCommitQuestion, Answer::Yes);
-    QStringList shown;
-    if (result == -999)
-        m_env->messages.expect(
-            Kind::Error, QStringLiteral("サーバーとのセッションが切断されました。再実行して下さい。"));
-    else
-        m_env->expectErrorDialog(&shown);
-    press(Qt::Key_F11);
-    verifyMessages(m_env->messages);
-    if (result != -999) QCOMPARE(shown, QStringList{QStringLiteral("E00003|更新処理に失敗しました。")});
-    QCOMPARE(m_env->service.calls(krb::requests::GetZeiritsuMaster), 1);
+    if (result == -999) {
+        m_master->commit(CommitEnd::ConnectionLost);
+    } else {
+        QCOMPARE(m_master->commit(CommitEnd::Refused),
+                 QStringList{QStringLiteral("E00003|更新処理に失敗しました。")});
+    }
+    QCOMPARE(env().service.calls(krb::requests::GetZeiritsuMaster), 1);
     // Not reloaded: the added row is still there.
-    QCOMPARE(krb::test::columnValues(m_screen->cdsDTL, schema::work::InsertKB).last(),
-             QStringLiteral("1"));
+    QCOMPARE(m_master->listValues(schema::work::InsertKB).last(), QStringLiteral("1"));
     QCOMPARE(m_screen->state(),
              locked ? MasterScreen::State::Locked : MasterScreen::State::Editing);
     QCOMPARE(button("btnKousin")->isEnabled(), !locked);
@@ -555,10 +539,7 @@ void TestTaxRateMasterScreen::commitFailure()
     if (locked) {
         QCOMPARE(focused(), button("btnModoru"));
         // Esc still works.
-        m_env->messages.expect(Kind::YesNo, QStringLiteral("強制終了します。よろしいですか？"),
-                               Answer::Yes);
-        press(Qt::Key_Escape);
-        verifyMessages(m_env->messages);
+        m_master->pressAnswering(Qt::Key_Escape, Driver::kExitQuestion, Answer::Yes);
         QVERIFY(!m_screen->isVisible());
         QCOMPARE(m_refills, 0);
     }
@@ -580,11 +561,11 @@ void TestTaxRateMasterScreen::leavingRefillsRatesOnlyByF12()
     QFETCH(bool, refilled);
 
     // The real main window, with the screens as the program registers them.
-    ScriptedMessages& messages = m_env->messages;
+    krb::test::ScriptedMessages& messages = env().messages;
     krb::TMainForm::Setup setup;
     setup.startOnFirstShow = false;
     krb::registerMasterScreens(setup.screens);
-    krb::TMainForm form(messages, m_env->errorModule, std::move(setup));
+    krb::TMainForm form(messages, env().errorModule, std::move(setup));
     form.resize(1100, 800);
     krb::test::fillTable(form.tables().cdsMainZeikn, standardRates());
     form.ZeiritsuAccessExecute();
@@ -608,19 +589,13 @@ void TestTaxRateMasterScreen::leavingRefillsRatesOnlyByF12()
     press(Qt::Key_Return);
     QTest::keyClicks(focused(), QStringLiteral("12"));
     press(Qt::Key_Return);
-    messages.expect(Kind::YesNo, kCommitQuestion, Answer::Yes);
-    messages.expect(Kind::Notice, kUpdated);
-    press(Qt::Key_F11);
+    m_master->commit(CommitEnd::Updated);
     QCOMPARE(form.tables().cdsMainZeikn.RecordCount(), 4);
     QCOMPARE(form.GetZeiritsu(inForce).percent().raw(), 0);
 
     switch (how) {
     case 0: press(Qt::Key_F12); break;
-    case 1:
-        messages.expect(Kind::YesNo, QStringLiteral("強制終了します。よろしいですか？"),
-                        Answer::Yes);
-        press(Qt::Key_Escape);
-        break;
+    case 1: m_master->pressAnswering(Qt::Key_Escape, Driver::kExitQuestion, Answer::Yes); break;
     case 2: qobject_cast<QMdiSubWindow*>(screen->parentWidget())->close(); break;
     }
     krb::test::verifyMessages(messages);
