@@ -117,6 +117,7 @@ def day_work(run):
     run.screenshot("statement-list")
     c.desk.key("F5")
     env.wait_pdf_files(1)
+    c.answer("Return", "PDFファイルを1件作成しました。 and its folder")
     c.desk.key("F12")
 
     run.step("add a member in the member master")
@@ -297,9 +298,10 @@ def grid_tab_leaves(run):
     run.step("line 2: clear the search box, Tab to the sort buttons, 商品コード順, the first")
     c.desk.key("Return")
     c.desk.wait_active(PRODUCT_LOOKUP)
-    # The search box keeps the text of the last search; the sort buttons are one Tab stop
-    # after it, entered on 商品名順.
-    c.desk.key("shift+Tab", "shift+Tab", "ctrl+a", "BackSpace", "Tab", "Left", "space",
+    # The search box is empty again at each opening (clearing it changes nothing); the
+    # sort buttons are one Tab stop after it, entered on the checked one (読み方順 here);
+    # Right moves to 商品コード順 and Space takes it, which moves on to the list.
+    c.desk.key("shift+Tab", "shift+Tab", "ctrl+a", "BackSpace", "Tab", "Right", "space",
                "ctrl+Home", "Return")
     c.wait_main()
     c.key_line(picked=True, buyer=KNOWN_BUYER)
@@ -365,7 +367,7 @@ def pdf_batch_files(run):
     check(all(len(numbers) == 1 for numbers in printed), f"slips per file: {printed}")
     check(set().union(*printed) == slips, f"slips printed {printed}, stored {sorted(slips)}")
     run.step("check the statement files")
-    printed = [set(re.findall(r"会員名\s+(\S+)\s+様", pdf_text(f))) for f in statement_files]
+    printed = [set(re.findall(r"会員名\s+(\S+?)\s*様", pdf_text(f))) for f in statement_files]
     check(all(len(names) == 1 for names in printed), f"members per file: {printed}")
     check(set().union(*printed) == members,
           f"statements printed for {sorted(set().union(*printed))}, expected {sorted(members)}")
@@ -637,7 +639,7 @@ def system_printer(run):
     first = min(((r["伝票日付"], name) for r in env.dump("statements")
                  for name in (r["会員名略称"], r["売買先略称"]) if name),
                 key=lambda row: (row[0], row[1].encode("cp932")))[1]
-    member = re.search(r"会員名\s+(\S+)\s+様", statement)
+    member = re.search(r"会員名\s+(\S+?)\s*様", statement)
     check(member and member.group(1) == first,
           f"the statement is for {member and member.group(1)}, expected {first}")
     for expected in ("交換会計算書", env.ORGANIZER, "売上総合計", "買上総合計",
