@@ -33,22 +33,6 @@ using namespace slipcol;
 
 namespace {
 
-// Keys that never reach a field as typing: focus moves and bare modifiers.
-bool isTyping(const QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_Meta:
-        return false;
-    default:
-        return true;
-    }
-}
-
 QLabel* caption(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -319,7 +303,7 @@ bool SlipHeaderPanel::handleKey(QWidget* receiver, QKeyEvent* event)
             sellerEnter();
             return true;
         }
-        if (isTyping(event)
+        if (!leavesTextAlone(event)
             && !m_tables.cdsSearch.FieldByName(kSellerCode).AsString().isEmpty()) {
             setSeller({}, {}, {});
             emptyNumberList();
@@ -331,7 +315,7 @@ bool SlipHeaderPanel::handleKey(QWidget* receiver, QKeyEvent* event)
             focusField(SlipNo);
             return true;
         }
-        if (isTyping(event)) emptyNumberList();
+        if (!leavesTextAlone(event)) emptyNumberList();
         return false;
     }
     if (receiver == m_dedDempyoNo && enter && m_btnEnter) {

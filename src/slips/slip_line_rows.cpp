@@ -231,17 +231,7 @@ bool SlipLineRows::handleKey(QWidget* receiver, QKeyEvent* event)
 // takes the code and name.
 void SlipLineRows::clearBuyerOnKey(int r, const QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_Meta:
-        return;
-    default:
-        break;
-    }
+    if (leavesTextAlone(event)) return;
     ClientTable& row = m_tables.row(r);
     if (row.IsEmpty()) return;
     const Field code = row.FieldByName(slipcol::kBuyerCode);
