@@ -189,6 +189,8 @@ QString setAside(const QString& path)
     return aside;
 }
 
+Appender::Appender() = default;
+
 Appender::~Appender()
 {
     close();

@@ -72,7 +72,7 @@ QString setAside(const QString& path);
 class Appender
 {
 public:
-    Appender() = default;
+    Appender();
     ~Appender();
     Appender(const Appender&) = delete;
     Appender& operator=(const Appender&) = delete;
