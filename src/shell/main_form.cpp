@@ -504,7 +504,7 @@ void TMainForm::showScreen(QWidget* screen)
     // Centred before it is shown, so a message the screen shows as it opens finds it in
     // place; once shown (its size final) it is placed and fitted for good.
     window->adjustSize();
-    window->move(qMax(0, (m_mdi->viewport()->width() - window->width()) / 2), m_state.ScreenTop);
+    mdi::centreAt(*m_mdi, *window, m_state.ScreenTop);
     window->show();
     mdi::placeNewWindow(*m_mdi, *window, m_state.ScreenTop);
     m_mdi->setActiveSubWindow(window);

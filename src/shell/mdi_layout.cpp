@@ -72,6 +72,11 @@ void arrangeIcons(QMdiArea& area)
     }
 }
 
+void centreAt(QMdiArea& area, QMdiSubWindow& window, int top)
+{
+    window.move(qMax(0, (area.viewport()->width() - window.width()) / 2), top);
+}
+
 void placeNewWindow(QMdiArea& area, QMdiSubWindow& window, int top)
 {
     const QRect r = area.viewport()->rect();
@@ -86,7 +91,7 @@ void placeNewWindow(QMdiArea& area, QMdiSubWindow& window, int top)
             window.resize(screen->size() + frame);
         }
     }
-    window.move(qMax(0, (r.width() - window.width()) / 2), top);
+    centreAt(area, window, top);
 }
 
 }  // namespace krb::mdi

@@ -16,6 +16,9 @@ void minimizeAll(QMdiArea& area);
 // Lines the minimized windows up along the bottom edge, left to right.
 void arrangeIcons(QMdiArea& area);
 
+// Puts window top pixels from the area's top, centred across, as it is now.
+void centreAt(QMdiArea& area, QMdiSubWindow& window, int top);
+
 // A window just shown: top pixels from the area's top, centred across. A screen gets at
 // least the height its controls need; one taller than the room below top is fitted into
 // it (Screen::fitHeight), so that on a small display its keys and totals stay in view.

@@ -196,6 +196,9 @@ private:
     TMainForm& makeForm(const Environment& env, std::function<QString()> pcName = {});
     // Starts with the password typed right; the form is then ready.
     bool startReady(const Environment& env);
+    // startReady with a parameter file of env's own (ENV/KRB.PRM); gives its path, empty
+    // when the start failed.
+    QString startWithParameterFile(Environment& env);
 
     ScriptedMessages m_messages;
     krb::TdmlComERR m_errors;
@@ -223,6 +226,15 @@ bool TestStartup::startReady(const Environment& env)
     m_messages.onDialog(typing(QStringLiteral("8093")), QStringLiteral("パスワードダイアログ"));
     form.FormShow();
     return form.startupCompleted() && m_messages.verifyDone();
+}
+
+QString TestStartup::startWithParameterFile(Environment& env)
+{
+    const QString prm = env.path(QStringLiteral("ENV/KRB.PRM"));
+    if (!writeFile(prm, kParamRecord)) return {};
+    env.set(QStringLiteral("DIR/PRMDIR"), prm);
+    if (!env.writeIni() || !startReady(env)) return {};
+    return prm;
 }
 
 void TestStartup::cleanup()
@@ -685,11 +697,8 @@ std::vector<krb::journalfile::Record> journalRecords(const QString& folder)
 void TestStartup::failedSaveCanEndWithoutSaving()
 {
     Environment env;
-    const QString prm = env.path(QStringLiteral("ENV/KRB.PRM"));
-    QVERIFY(writeFile(prm, kParamRecord));
-    env.set(QStringLiteral("DIR/PRMDIR"), prm);
-    QVERIFY(env.writeIni());
-    QVERIFY(startReady(env));
+    const QString prm = startWithParameterFile(env);
+    QVERIFY(!prm.isEmpty());
     TMainForm& form = *m_form;
     QCOMPARE(callService(form, krb::requests::FindOrAddKaiin,
                          krb::test::memberLookupRequest(QStringLiteral("新しい買方"))),
@@ -717,11 +726,8 @@ void TestStartup::failedSaveCanEndWithoutSaving()
 void TestStartup::unwritableParameterFileCanEndWithoutIt()
 {
     Environment env;
-    const QString prm = env.path(QStringLiteral("ENV/KRB.PRM"));
-    QVERIFY(writeFile(prm, kParamRecord));
-    env.set(QStringLiteral("DIR/PRMDIR"), prm);
-    QVERIFY(env.writeIni());
-    QVERIFY(startReady(env));
+    const QString prm = startWithParameterFile(env);
+    QVERIFY(!prm.isEmpty());
     TMainForm& form = *m_form;
     QVERIFY(QFile::remove(prm));
     QVERIFY(QDir().mkdir(prm));
@@ -744,11 +750,8 @@ void TestStartup::failedSaveKeepsTheWindowOpen()
     QFETCH(QString, blocked);
     QFETCH(QString, message);
     Environment env;
-    const QString prm = env.path(QStringLiteral("ENV/KRB.PRM"));
-    QVERIFY(writeFile(prm, kParamRecord));
-    env.set(QStringLiteral("DIR/PRMDIR"), prm);
-    QVERIFY(env.writeIni());
-    QVERIFY(startReady(env));
+    const QString prm = startWithParameterFile(env);
+    QVERIFY(!prm.isEmpty());
     TMainForm& form = *m_form;
 
     // Put something in the way of the save: a plain file where the table folder was, or a

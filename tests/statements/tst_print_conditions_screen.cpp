@@ -151,6 +151,23 @@ QString question()
     return text;
 }
 
+// A folder for the built-in PDF printer's files, with its settings file in a system folder
+// of its own while it lives.
+struct PdfPrinterFolder
+{
+    PdfPrinterFolder()
+    {
+        qputenv("KARUNEDA_SYSTEM_DIR", dir.filePath(QStringLiteral("SYSTEM")).toUtf8());
+    }
+    ~PdfPrinterFolder() { qunsetenv("KARUNEDA_SYSTEM_DIR"); }
+
+    // The folder as the screen's message names it.
+    QString shown() const { return QDir::toNativeSeparators(QDir(bin).absolutePath()); }
+
+    QTemporaryDir dir;
+    const QString bin = dir.filePath(QStringLiteral("PDF"));
+};
+
 }  // namespace
 
 class TestPrintConditions : public QObject
@@ -198,6 +215,9 @@ private:
     QStringList gridRows() const;
     QStringList organizerItems() const;
     void selectGridRow(int row);
+    // Opens the screen printing through jobs straight to the PDF printer, writing into
+    // folder, and searches every slip (F05).
+    void openOnPdfPrinter(const PdfPrinterFolder& folder, krb::ReportPrintJobs& jobs);
 
     std::unique_ptr<krb::test::ScreenTestEnv> m_env;
     std::unique_ptr<RecordingJobs> m_jobs;
@@ -924,21 +944,26 @@ void TestPrintConditions::realReportsPreview()
     verifyMessages(m_env->messages);
 }
 
-// F08 of every slip on the PDF printer, twice: each slip gets a file named after it, the
-// second batch adds files beside the first, and each batch says what it wrote and where.
-void TestPrintConditions::pdfBatchWritesEveryFile()
+void TestPrintConditions::openOnPdfPrinter(const PdfPrinterFolder& folder,
+                                           krb::ReportPrintJobs& jobs)
 {
-    QTemporaryDir dir;
-    qputenv("KARUNEDA_SYSTEM_DIR", dir.filePath(QStringLiteral("SYSTEM")).toUtf8());
-    const QString bin = dir.filePath(QStringLiteral("PDF"));
     m_env->app.PrnMode = QStringLiteral("1");
-    m_env->app.BinFolder = bin;
-    krb::ReportPrintJobs jobs(m_env->context());
+    m_env->app.BinFolder = folder.bin;
     m_screen = new TfrmGTN1500(m_env->context(), jobs, kPrinters);
     m_screen->show();
     m_screen->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_screen));
     press(Qt::Key_F5);
+}
+
+// F08 of every slip on the PDF printer, twice: each slip gets a file named after it, the
+// second batch adds files beside the first, and each batch says what it wrote and where.
+void TestPrintConditions::pdfBatchWritesEveryFile()
+{
+    const PdfPrinterFolder folder;
+    krb::ReportPrintJobs jobs(m_env->context());
+    openOnPdfPrinter(folder, jobs);
+    if (QTest::currentTestFailed()) return;
 
     const QString day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
     QStringList expected;
@@ -953,36 +978,24 @@ void TestPrintConditions::pdfBatchWritesEveryFile()
         verifyMessages(m_env->messages);
         for (const QString& stem : std::as_const(expected)) names << stem + suffix;
         names.sort();
-        QCOMPARE(QDir(bin).entryList(QDir::Files, QDir::Name), names);
-        QVERIFY(m_env->messages.shown().constLast().text.contains(
-            QDir::toNativeSeparators(QDir(bin).absolutePath())));
+        QCOMPARE(QDir(folder.bin).entryList(QDir::Files, QDir::Name), names);
+        QVERIFY(m_env->messages.shown().constLast().text.contains(folder.shown()));
     }
-    qunsetenv("KARUNEDA_SYSTEM_DIR");
 }
 
 // F09 of one slip on the PDF printer says which file it wrote, as a batch does.
 void TestPrintConditions::pdfSinglePrintSaysItsFile()
 {
-    QTemporaryDir dir;
-    qputenv("KARUNEDA_SYSTEM_DIR", dir.filePath(QStringLiteral("SYSTEM")).toUtf8());
-    const QString bin = dir.filePath(QStringLiteral("PDF"));
-    m_env->app.PrnMode = QStringLiteral("1");
-    m_env->app.BinFolder = bin;
+    const PdfPrinterFolder folder;
     krb::ReportPrintJobs jobs(m_env->context());
-    m_screen = new TfrmGTN1500(m_env->context(), jobs, kPrinters);
-    m_screen->show();
-    m_screen->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_screen));
-    press(Qt::Key_F5);
+    openOnPdfPrinter(folder, jobs);
+    if (QTest::currentTestFailed()) return;
 
     m_env->messages.expect(Kind::Info, QStringLiteral("PDFファイルを1件作成しました。"));
     press(Qt::Key_F9);
     verifyMessages(m_env->messages);
-    const QStringList files = QDir(bin).entryList(QDir::Files);
-    QCOMPARE(files.size(), 1);
-    QVERIFY(m_env->messages.shown().constLast().text.contains(
-        QDir::toNativeSeparators(QDir(bin).absolutePath())));
-    qunsetenv("KARUNEDA_SYSTEM_DIR");
+    QCOMPARE(QDir(folder.bin).entryList(QDir::Files).size(), 1);
+    QVERIFY(m_env->messages.shown().constLast().text.contains(folder.shown()));
 }
 
 QTEST_MAIN(TestPrintConditions)
